@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace vireo::db {
+
+// The five connection parameters of the register's one connection.
+struct ConnectionParams
+{
+    QString serverName;     // "SERVER NAME": local file, "server:path" or "server/port:path"
+    QString userName;       // "USER NAME"
+    QString password;       // "PASSWORD"
+    bool enableBcd = true;  // "ENABLE BCD": exact NUMERIC/DECIMAL values as decimal text
+    int blobsToCache = 10240; // "BLOBS TO CACHE": how many blob values a data set keeps
+
+    // True when serverName names a Firebird server rather than a local file.
+    bool isRemote() const;
+};
+
+// Splits a database path into its server part ("host" or "host/port", empty for a local
+// file) and the path on that server. A drive letter ("C:\...") is not a server.
+struct DatabasePath
+{
+    QString server;
+    QString file;
+    static DatabasePath parse(const QString &path);
+};
+
+} // namespace vireo::db

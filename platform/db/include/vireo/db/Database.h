@@ -1,0 +1,90 @@
+#pragma once
+
+#include "vireo/db/ConnectionParams.h"
+#include "vireo/db/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace vireo::db {
+
+class Transaction;
+class Statement;
+struct AttachmentHandle;
+
+using Row = std::vector<Value>;
+
+struct TransactionOptions
+{
+    enum class Isolation { ReadCommitted, Snapshot };
+    Isolation isolation = Isolation::ReadCommitted;
+    bool readOnly = false;
+    // Seconds to wait for a conflicting lock; 0 fails at once, -1 waits forever.
+    int lockTimeout = 0;
+};
+
+struct CreateOptions
+{
+    int pageSize = 8192;
+    QString defaultCharSet = QStringLiteral("WIN1252");
+};
+
+// One attachment to a Firebird database. Move-only; transactions and statements made from it
+// keep the attachment alive, so they may outlive this object safely.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(Database &&) noexcept;
+    Database &operator=(Database &&) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    static Database attach(const ConnectionParams &params);
+    // Creates a new database file (dialect 1) and returns the attachment to it.
+    // Refuses an existing local file.
+    static Database create(const ConnectionParams &params, const CreateOptions &options = {});
+
+    bool isOpen() const;
+    void detach();
+    // Removes the database file; the attachment is gone afterwards.
+    void drop();
+
+    const ConnectionParams &params() const;
+
+    Transaction startTransaction(const TransactionOptions &options = {});
+
+    // Prepares a statement (dialect 1) with :NAME or ? parameters.
+    Statement prepare(Transaction &tr, const QString &sql);
+
+    // Runs a statement with no result in its own transaction and commits it.
+    // DDL goes through here or Transaction::executeImmediate (no parameter parsing).
+    void executeCommitted(const QString &sql, const std::vector<Value> &params = {});
+
+    // Convenience: run a query in its own read-committed transaction and return all rows.
+    std::vector<Row> queryAll(const QString &sql, const std::vector<Value> &params = {});
+    // First column of the first row, or null when there is no row.
+    Value scalar(const QString &sql, const std::vector<Value> &params = {});
+
+    std::shared_ptr<AttachmentHandle> handle() const { return m_handle; }
+    // Another owner of the same attachment (the attachment stays open while any owner lives).
+    static Database fromHandle(std::shared_ptr<AttachmentHandle> h);
+
+private:
+    explicit Database(std::shared_ptr<AttachmentHandle> h);
+    std::shared_ptr<AttachmentHandle> m_handle;
+};
+
+// Sets the embedded engine's lock directory to one of this user's own (unless FIREBIRD_LOCK
+// is already set). Called by the layer before its first Firebird call; idempotent.
+void prepareEnvironment();
+
+// The Windows-1252 repertoire: true when every character of text can be stored in the
+// register's single-byte columns.
+bool fitsWin1252(const QString &text);
+
+} // namespace vireo::db

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "vireo/db/Database.h"
+#include "vireo/db/Value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace vireo::db {
+
+class Transaction;
+struct StatementImpl;
+
+enum class StatementKind { Select, SelectForUpdate, Insert, Update, Delete, Ddl, ExecProcedure, Other };
+
+// A prepared statement. Parameters are bound by position (0-based over the ? and :NAME
+// marks in order) or by name (every occurrence of :NAME). Values stay bound between runs.
+class Statement
+{
+public:
+    Statement();
+    ~Statement();
+    Statement(Statement &&) noexcept;
+    Statement &operator=(Statement &&) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const;
+    const QString &sql() const;
+    StatementKind kind() const;
+
+    int paramCount() const;
+    // Distinct parameter names in order of first appearance (upper case); empty for ? marks.
+    const QStringList &paramNames() const;
+    bool hasParam(const QString &name) const;
+    void setParam(int index, const Value &value);
+    void setParam(const QString &name, const Value &value);
+    void setParams(const std::vector<Value> &values);
+    void clearParams();
+
+    // Result columns, known right after prepare (no row is fetched).
+    const std::vector<ColumnInfo> &columns() const;
+    int columnCount() const;
+    // Index of a column by alias (case-insensitive), -1 when absent.
+    int columnIndex(const QString &alias) const;
+
+    // Runs the statement in tr. A select opens a cursor (read it with fetch); a statement
+    // that returns one row (INSERT ... RETURNING, EXECUTE PROCEDURE) makes that row current
+    // and fetch() then returns true once.
+    void execute(Transaction &tr);
+    bool fetch();
+    bool isOpen() const;
+    void closeCursor();
+
+    Value value(int column) const;
+    Value value(const QString &alias) const;
+    Row row() const;
+    // Rows changed by the last run (insert, update, delete).
+    int rowsAffected() const;
+
+private:
+    friend class Database;
+    explicit Statement(std::unique_ptr<StatementImpl> impl);
+    std::unique_ptr<StatementImpl> m_impl;
+};
+
+// Turns :NAME marks into ? and reports the name of each mark in order. Skips quoted texts
+// (single and double quotes, which are string literals in dialect 1), quoted identifiers and
+// comments. ? marks are reported with an empty name.
+struct ParsedSql
+{
+    QString sql;
+    QStringList marks;
+};
+ParsedSql parseNamedParameters(const QString &sql);
+
+} // namespace vireo::db

@@ -1,0 +1,227 @@
+#include "Internal.h"
+
+#include "vireo/db/Database.h"
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+
+#include <QFileInfo>
+
+namespace vireo::db {
+
+using namespace Firebird;
+using detail::Status;
+
+static constexpr unsigned kDialect = 1;
+
+AttachmentHandle::~AttachmentHandle()
+{
+    if (!attachment)
+        return;
+    Status st;
+    attachment->detach(st.get());
+    if (st.failed())
+        attachment->release();
+    attachment = nullptr;
+}
+
+void AttachmentHandle::detach()
+{
+    if (!attachment)
+        return;
+    Status st;
+    attachment->detach(st.get());
+    st.check();
+    attachment = nullptr;
+}
+
+namespace {
+
+class Xpb
+{
+public:
+    explicit Xpb(unsigned kind)
+    {
+        Status st;
+        m_builder = detail::util()->getXpbBuilder(st.get(), kind, nullptr, 0);
+        st.check();
+    }
+    ~Xpb() { m_builder->dispose(); }
+    void tag(unsigned char t)
+    {
+        Status st;
+        m_builder->insertTag(st.get(), t);
+        st.check();
+    }
+    void str(unsigned char t, const QByteArray &v)
+    {
+        Status st;
+        m_builder->insertString(st.get(), t, v.constData());
+        st.check();
+    }
+    void num(unsigned char t, int v)
+    {
+        Status st;
+        m_builder->insertInt(st.get(), t, v);
+        st.check();
+    }
+    unsigned length()
+    {
+        Status st;
+        const unsigned n = m_builder->getBufferLength(st.get());
+        st.check();
+        return n;
+    }
+    const unsigned char *buffer()
+    {
+        Status st;
+        const unsigned char *b = m_builder->getBuffer(st.get());
+        st.check();
+        return b;
+    }
+
+private:
+    IXpbBuilder *m_builder = nullptr;
+};
+
+void putCredentials(Xpb &dpb, const ConnectionParams &p)
+{
+    if (!p.userName.isEmpty())
+        dpb.str(isc_dpb_user_name, p.userName.toUtf8());
+    if (!p.password.isEmpty())
+        dpb.str(isc_dpb_password, p.password.toUtf8());
+    // The program's text is UTF-8; the engine transliterates to the columns' WIN1252.
+    dpb.str(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+}
+
+QByteArray nativePath(const ConnectionParams &p)
+{
+    if (p.serverName.isEmpty())
+        throw DbUsageError(QStringLiteral("Nenhum banco de dados foi informado."));
+    return p.serverName.toUtf8();
+}
+
+} // namespace
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(Database &&) noexcept = default;
+Database &Database::operator=(Database &&) noexcept = default;
+Database::Database(std::shared_ptr<AttachmentHandle> h) : m_handle(std::move(h)) {}
+Database Database::fromHandle(std::shared_ptr<AttachmentHandle> h) { return Database(std::move(h)); }
+
+Database Database::attach(const ConnectionParams &params)
+{
+    IProvider *provider = detail::master()->getDispatcher();
+    Xpb dpb(IXpbBuilder::DPB);
+    putCredentials(dpb, params);
+    Status st;
+    IAttachment *att = provider->attachDatabase(st.get(), nativePath(params).constData(), dpb.length(), dpb.buffer());
+    provider->release();
+    st.check();
+    auto h = std::make_shared<AttachmentHandle>();
+    h->attachment = att;
+    h->params = params;
+    return Database(std::move(h));
+}
+
+Database Database::create(const ConnectionParams &params, const CreateOptions &options)
+{
+    if (!params.isRemote() && QFileInfo::exists(params.serverName))
+        throw DbUsageError(QStringLiteral("O arquivo %1 já existe.").arg(params.serverName));
+    IProvider *provider = detail::master()->getDispatcher();
+    Xpb dpb(IXpbBuilder::DPB);
+    putCredentials(dpb, params);
+    dpb.num(isc_dpb_page_size, options.pageSize);
+    dpb.num(isc_dpb_sql_dialect, int(kDialect));
+    dpb.str(isc_dpb_set_db_charset, options.defaultCharSet.toUtf8());
+    Status st;
+    IAttachment *att = provider->createDatabase(st.get(), nativePath(params).constData(), dpb.length(), dpb.buffer());
+    provider->release();
+    st.check();
+    auto h = std::make_shared<AttachmentHandle>();
+    h->attachment = att;
+    h->params = params;
+    return Database(std::move(h));
+}
+
+bool Database::isOpen() const { return m_handle && m_handle->attachment; }
+
+void Database::detach()
+{
+    if (m_handle)
+        m_handle->detach();
+    m_handle.reset();
+}
+
+void Database::drop()
+{
+    if (!isOpen())
+        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+    Status st;
+    m_handle->attachment->dropDatabase(st.get());
+    st.check();
+    m_handle->attachment = nullptr;
+    m_handle.reset();
+}
+
+const ConnectionParams &Database::params() const
+{
+    static const ConnectionParams none;
+    return m_handle ? m_handle->params : none;
+}
+
+Transaction Database::startTransaction(const TransactionOptions &options)
+{
+    if (!isOpen())
+        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+    Xpb tpb(IXpbBuilder::TPB);
+    tpb.tag(options.readOnly ? isc_tpb_read : isc_tpb_write);
+    if (options.isolation == TransactionOptions::Isolation::ReadCommitted) {
+        tpb.tag(isc_tpb_read_committed);
+        tpb.tag(isc_tpb_rec_version);
+    } else {
+        tpb.tag(isc_tpb_concurrency);
+    }
+    if (options.lockTimeout == 0) {
+        tpb.tag(isc_tpb_nowait);
+    } else {
+        tpb.tag(isc_tpb_wait);
+        if (options.lockTimeout > 0)
+            tpb.num(isc_tpb_lock_timeout, options.lockTimeout);
+    }
+    Status st;
+    ITransaction *tra = m_handle->attachment->startTransaction(st.get(), tpb.length(), tpb.buffer());
+    st.check();
+    auto h = std::make_shared<TransactionHandle>();
+    h->db = m_handle;
+    h->transaction = tra;
+    return Transaction(std::move(h));
+}
+
+void Database::executeCommitted(const QString &sql, const std::vector<Value> &params)
+{
+    Transaction tr = startTransaction();
+    if (params.empty())
+        tr.executeImmediate(sql);
+    else
+        tr.execute(sql, params);
+    tr.commit();
+}
+
+std::vector<Row> Database::queryAll(const QString &sql, const std::vector<Value> &params)
+{
+    Transaction tr = startTransaction({TransactionOptions::Isolation::ReadCommitted, true, 0});
+    auto rows = tr.queryAll(sql, params);
+    tr.commit();
+    return rows;
+}
+
+Value Database::scalar(const QString &sql, const std::vector<Value> &params)
+{
+    Transaction tr = startTransaction({TransactionOptions::Isolation::ReadCommitted, true, 0});
+    Value v = tr.scalar(sql, params);
+    tr.commit();
+    return v;
+}
+
+} // namespace vireo::db

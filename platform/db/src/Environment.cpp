@@ -1,0 +1,125 @@
+#include "Internal.h"
+
+#include "vireo/db/Database.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace vireo::db {
+
+void prepareEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+            return;
+        // The engine's default lock directory (/tmp/firebird) may belong to another user, and
+        // then attaching fails; every user of this program gets a directory of their own.
+        QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (base.isEmpty() || !QDir(base).exists())
+            base = QDir::tempPath();
+#ifdef Q_OS_UNIX
+        const QString dir = base + QStringLiteral("/vireo-firebird-%1").arg(::getuid());
+#else
+        const QString dir = base + QStringLiteral("/vireo-firebird");
+#endif
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+    });
+}
+
+namespace detail {
+
+Firebird::IMaster *master()
+{
+    static Firebird::IMaster *m = [] {
+        prepareEnvironment();
+        return Firebird::fb_get_master_interface();
+    }();
+    return m;
+}
+
+Firebird::IUtil *util() { return master()->getUtilInterface(); }
+
+Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+
+Status::~Status() { m_status->dispose(); }
+
+bool Status::failed() const { return (m_wrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+
+void Status::check()
+{
+    if (failed()) {
+        FbError e = makeError(&m_wrapper);
+        m_wrapper.init();
+        throw e;
+    }
+    m_wrapper.init();
+}
+
+FbError makeError(Firebird::IStatus *status)
+{
+    std::vector<std::intptr_t> codes;
+    const ISC_STATUS *v = status->getErrors();
+    for (const ISC_STATUS *p = v; *p != isc_arg_end;) {
+        const ISC_STATUS tag = *p++;
+        const ISC_STATUS arg = *p++;
+        if (tag == isc_arg_gds)
+            codes.push_back(arg);
+        else if (tag == isc_arg_cstring)
+            ++p; // length, then pointer
+    }
+    char buffer[2048];
+    util()->formatStatus(buffer, sizeof buffer, status);
+    const int sqlCode = isc_sqlcode(v);
+    return FbError(std::move(codes), sqlCode, QString::fromUtf8(buffer).trimmed());
+}
+
+QByteArray toUtf8Checked(const QString &s)
+{
+    return s.toUtf8();
+}
+
+} // namespace detail
+
+bool fitsWin1252(const QString &text)
+{
+    // The 27 characters that Windows-1252 places in 0x80-0x9F.
+    static const char16_t extra[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                                     0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            continue;
+        if (std::find(std::begin(extra), std::end(extra), u) == std::end(extra))
+            return false;
+    }
+    return true;
+}
+
+bool ConnectionParams::isRemote() const { return !DatabasePath::parse(serverName).server.isEmpty(); }
+
+DatabasePath DatabasePath::parse(const QString &path)
+{
+    DatabasePath r;
+    const int colon = path.indexOf(u':');
+    // "C:\..." or "C:/..." is a drive letter, not a host; a path without a colon is a file.
+    if (colon <= 0 || (colon == 1 && path.at(0).isLetter())) {
+        r.file = path;
+        return r;
+    }
+    r.server = path.left(colon);
+    r.file = path.mid(colon + 1);
+    return r;
+}
+
+} // namespace vireo::db

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "vireo/db/ConnectionParams.h"
+#include "vireo/db/FbError.h"
+
+#include <firebird/Interface.h>
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+namespace vireo::db::detail {
+
+Firebird::IMaster *master();
+Firebird::IUtil *util();
+
+// A status object that throws FbError after a failing call.
+class Status
+{
+public:
+    Status();
+    ~Status();
+    Status(const Status &) = delete;
+    Status &operator=(const Status &) = delete;
+
+    Firebird::CheckStatusWrapper *operator&() { return &m_wrapper; }
+    Firebird::CheckStatusWrapper *get() { return &m_wrapper; }
+    // Throws FbError when the last call failed; clears the status either way.
+    void check();
+    bool failed() const;
+
+private:
+    Firebird::IStatus *m_status;
+    Firebird::CheckStatusWrapper m_wrapper;
+};
+
+FbError makeError(Firebird::IStatus *status);
+
+QByteArray toUtf8Checked(const QString &s);
+
+} // namespace vireo::db::detail
+
+namespace vireo::db {
+
+struct AttachmentHandle
+{
+    Firebird::IAttachment *attachment = nullptr;
+    ConnectionParams params;
+    ~AttachmentHandle();
+    void detach();
+};
+
+struct TransactionHandle
+{
+    std::shared_ptr<AttachmentHandle> db;
+    Firebird::ITransaction *transaction = nullptr;
+    ~TransactionHandle();
+    void rollbackQuietly() noexcept;
+};
+
+} // namespace vireo::db

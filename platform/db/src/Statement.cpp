@@ -1,0 +1,781 @@
+#include "Internal.h"
+
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstring>
+
+namespace vireo::db {
+
+using namespace Firebird;
+using detail::Status;
+
+namespace {
+
+constexpr unsigned kDialect = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetOctets = 1;
+
+int bytesPerChar(unsigned charSet)
+{
+    switch (charSet) {
+    case kCharsetUtf8: return 4;
+    case 3: return 3; // UNICODE_FSS
+    default: return 1;
+    }
+}
+
+ColumnType columnTypeOf(unsigned sqlType, int scale, int subType)
+{
+    switch (sqlType) {
+    case SQL_VARYING: return ColumnType::Varchar;
+    case SQL_TEXT: return ColumnType::Char;
+    case SQL_SHORT: return scale ? ColumnType::Numeric : ColumnType::SmallInt;
+    case SQL_LONG: return scale ? ColumnType::Numeric : ColumnType::Integer;
+    case SQL_INT64: return scale ? ColumnType::Numeric : ColumnType::BigInt;
+    case SQL_FLOAT: return ColumnType::Float;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return ColumnType::Double;
+    case SQL_TIMESTAMP: return ColumnType::DateTime;
+    case SQL_TYPE_DATE: return ColumnType::Date;
+    case SQL_TYPE_TIME: return ColumnType::Time;
+    case SQL_BLOB: return subType == 1 ? ColumnType::TextBlob : ColumnType::BinaryBlob;
+    case SQL_BOOLEAN: return ColumnType::Boolean;
+    default: return ColumnType::Unknown;
+    }
+}
+
+StatementKind kindOf(unsigned t)
+{
+    switch (t) {
+    case isc_info_sql_stmt_select: return StatementKind::Select;
+    case isc_info_sql_stmt_select_for_upd: return StatementKind::SelectForUpdate;
+    case isc_info_sql_stmt_insert: return StatementKind::Insert;
+    case isc_info_sql_stmt_update: return StatementKind::Update;
+    case isc_info_sql_stmt_delete: return StatementKind::Delete;
+    case isc_info_sql_stmt_ddl:
+    case isc_info_sql_stmt_set_generator: return StatementKind::Ddl;
+    case isc_info_sql_stmt_exec_procedure: return StatementKind::ExecProcedure;
+    default: return StatementKind::Other;
+    }
+}
+
+ISC_TIMESTAMP encodeTimestamp(const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    ISC_TIMESTAMP ts;
+    ts.timestamp_date = detail::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+    ts.timestamp_time = detail::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                                   unsigned(t.msec()) * 10);
+    return ts;
+}
+
+QDate decodeDate(ISC_DATE d)
+{
+    unsigned y, m, day;
+    detail::util()->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
+QTime decodeTime(ISC_TIME t)
+{
+    unsigned h, m, s, f;
+    detail::util()->decodeTime(t, &h, &m, &s, &f);
+    return QTime(int(h), int(m), int(s), int(f / 10));
+}
+
+Value scaled(qint64 v, int scale, bool bcd)
+{
+    if (scale == 0)
+        return Value(v);
+    if (bcd) {
+        // Exact decimal text, "." as separator.
+        const bool neg = v < 0;
+        QString digits = QString::number(neg ? -v : v).rightJustified(-scale + 1, u'0');
+        digits.insert(digits.size() + scale, u'.');
+        return Value(neg ? u'-' + digits : digits);
+    }
+    return Value(double(v) / std::pow(10.0, -scale));
+}
+
+// A parameter's wire form as we send it; the input message is rebuilt only when it changes.
+struct ParamShape
+{
+    unsigned type = 0;
+    unsigned length = 0;
+    unsigned charSet = 0;
+    int scale = 0;
+    int subType = 0;
+    bool operator==(const ParamShape &) const = default;
+};
+
+} // namespace
+
+struct StatementImpl
+{
+    std::shared_ptr<AttachmentHandle> db;
+    IStatement *stmt = nullptr;
+    QString sql;
+    StatementKind kind = StatementKind::Other;
+    QStringList marks;             // name of each mark in order ("" for ?)
+    QStringList names;             // distinct names
+    std::vector<Value> params;
+    IMessageMetadata *describedIn = nullptr;
+    IMessageMetadata *in = nullptr; // what we send
+    std::vector<ParamShape> inShape;
+    std::vector<unsigned char> inBuffer;
+    IMessageMetadata *out = nullptr;
+    std::vector<unsigned char> outBuffer;
+    std::vector<ColumnInfo> columns;
+    QHash<QString, int> columnByAlias;
+    IResultSet *cursor = nullptr;
+    std::shared_ptr<TransactionHandle> tr;
+    bool singleton = false; // a one-row result is waiting for fetch()
+    bool hasRow = false;
+    Row current;
+    int affected = 0;
+
+    ~StatementImpl()
+    {
+        closeCursor();
+        if (in)
+            in->release();
+        if (describedIn)
+            describedIn->release();
+        if (out)
+            out->release();
+        if (stmt) {
+            Status st;
+            if (db && db->attachment)
+                stmt->free(st.get());
+            if (!db || !db->attachment || st.failed())
+                stmt->release();
+        }
+    }
+
+    void closeCursor()
+    {
+        if (cursor) {
+            Status st;
+            cursor->close(st.get());
+            if (st.failed())
+                cursor->release();
+            cursor = nullptr;
+        }
+        singleton = false;
+        hasRow = false;
+    }
+
+    void prepare(Transaction &t, const QString &text)
+    {
+        sql = text;
+        ParsedSql parsed = parseNamedParameters(text);
+        marks = parsed.marks;
+        for (const QString &m : marks)
+            if (!m.isEmpty() && !names.contains(m))
+                names << m;
+        Status st;
+        stmt = db->attachment->prepare(st.get(), t.handle()->transaction, 0, parsed.sql.toUtf8().constData(), kDialect,
+                                       IStatement::PREPARE_PREFETCH_METADATA);
+        st.check();
+        kind = kindOf(stmt->getType(st.get()));
+        st.check();
+        describedIn = stmt->getInputMetadata(st.get());
+        st.check();
+        out = stmt->getOutputMetadata(st.get());
+        st.check();
+        const unsigned nIn = describedIn->getCount(st.get());
+        st.check();
+        if (int(nIn) != marks.size())
+            throw DbUsageError(QStringLiteral("O comando tem %1 parâmetros, mas o texto marca %2.").arg(nIn).arg(marks.size()));
+        params.assign(nIn, Value());
+        const unsigned nOut = out->getCount(st.get());
+        st.check();
+        outBuffer.assign(out->getMessageLength(st.get()), 0);
+        st.check();
+        columns.reserve(nOut);
+        for (unsigned i = 0; i < nOut; ++i) {
+            ColumnInfo c;
+            c.name = QString::fromUtf8(out->getField(st.get(), i));
+            c.alias = QString::fromUtf8(out->getAlias(st.get(), i));
+            c.relation = QString::fromUtf8(out->getRelation(st.get(), i));
+            const unsigned type = out->getType(st.get(), i);
+            c.scale = out->getScale(st.get(), i);
+            c.subType = out->getSubType(st.get(), i);
+            c.charSet = out->getCharSet(st.get(), i);
+            c.nullable = out->isNullable(st.get(), i);
+            const unsigned len = out->getLength(st.get(), i);
+            st.check();
+            c.type = columnTypeOf(type, c.scale, c.subType);
+            c.size = (type == SQL_TEXT || type == SQL_VARYING) ? int(len) / bytesPerChar(c.charSet) : int(len);
+            if (c.alias.isEmpty())
+                c.alias = c.name;
+            if (!columnByAlias.contains(c.alias.toUpper()))
+                columnByAlias.insert(c.alias.toUpper(), int(i));
+            columns.push_back(c);
+        }
+    }
+
+    ParamShape shapeFor(unsigned i, const Value &v, QByteArray &bytes)
+    {
+        Status st;
+        ParamShape d;
+        d.type = describedIn->getType(st.get(), i);
+        d.length = describedIn->getLength(st.get(), i);
+        d.charSet = describedIn->getCharSet(st.get(), i);
+        d.scale = describedIn->getScale(st.get(), i);
+        d.subType = describedIn->getSubType(st.get(), i);
+        st.check();
+        if (isNull(v) || d.type == SQL_BLOB)
+            return d;
+        ParamShape s;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            if (d.type == SQL_BOOLEAN)
+                return d;
+            s.type = SQL_INT64;
+            s.length = 8;
+            return s;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            s.type = SQL_INT64;
+            s.length = 8;
+            return s;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            s.type = SQL_DOUBLE;
+            s.length = 8;
+            return s;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            s.type = SQL_TIMESTAMP;
+            s.length = sizeof(ISC_TIMESTAMP);
+            return s;
+        case QMetaType::QTime:
+            s.type = SQL_TYPE_TIME;
+            s.length = sizeof(ISC_TIME);
+            return s;
+        case QMetaType::QByteArray:
+            bytes = v.toByteArray();
+            s.type = SQL_VARYING;
+            s.charSet = kCharsetOctets;
+            break;
+        default:
+            if (!v.canConvert<QString>())
+                throw DbUsageError(QStringLiteral("Valor de parâmetro de tipo não suportado: %1").arg(QString::fromUtf8(v.typeName())));
+            bytes = v.toString().toUtf8();
+            s.type = SQL_VARYING;
+            s.charSet = (d.type == SQL_TEXT || d.type == SQL_VARYING) && d.charSet != kCharsetOctets ? d.charSet : kCharsetUtf8;
+            break;
+        }
+        // Room for at least the described width keeps the message shape stable between runs;
+        // a longer value is sent whole so the engine reports the truncation.
+        const unsigned described = (d.type == SQL_TEXT || d.type == SQL_VARYING) ? d.length : 0;
+        s.length = std::max<unsigned>({unsigned(bytes.size()), described, 1u});
+        return s;
+    }
+
+    void buildInput(Transaction &t)
+    {
+        Status st;
+        const unsigned n = unsigned(params.size());
+        std::vector<ParamShape> shapes(n);
+        std::vector<QByteArray> bytes(n);
+        for (unsigned i = 0; i < n; ++i)
+            shapes[i] = shapeFor(i, params[i], bytes[i]);
+        if (!in || shapes != inShape) {
+            IMetadataBuilder *b = describedIn->getBuilder(st.get());
+            st.check();
+            for (unsigned i = 0; i < n; ++i) {
+                b->setType(st.get(), i, shapes[i].type);
+                b->setLength(st.get(), i, shapes[i].length);
+                b->setScale(st.get(), i, shapes[i].scale);
+                b->setSubType(st.get(), i, shapes[i].subType);
+                b->setCharSet(st.get(), i, shapes[i].charSet);
+                st.check();
+            }
+            IMessageMetadata *m = b->getMetadata(st.get());
+            b->release();
+            st.check();
+            if (in)
+                in->release();
+            in = m;
+            inShape = shapes;
+            inBuffer.assign(in->getMessageLength(st.get()), 0);
+            st.check();
+        }
+        unsigned char *buf = inBuffer.data();
+        for (unsigned i = 0; i < n; ++i) {
+            const Value &v = params[i];
+            const unsigned off = in->getOffset(st.get(), i);
+            const unsigned nullOff = in->getNullOffset(st.get(), i);
+            st.check();
+            auto *nullFlag = reinterpret_cast<short *>(buf + nullOff);
+            if (isNull(v)) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            unsigned char *p = buf + off;
+            switch (shapes[i].type) {
+            case SQL_INT64: {
+                const qint64 x = v.toLongLong();
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double x = v.toDouble();
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_BOOLEAN: {
+                const FB_BOOLEAN x = v.toBool() ? FB_TRUE : FB_FALSE;
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+                if (!dt.isValid())
+                    throw DbUsageError(QStringLiteral("Data inválida no parâmetro %1.").arg(i + 1));
+                const ISC_TIMESTAMP ts = encodeTimestamp(dt);
+                std::memcpy(p, &ts, sizeof ts);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const QTime tm = v.toTime();
+                const ISC_TIME x = detail::util()->encodeTime(unsigned(tm.hour()), unsigned(tm.minute()),
+                                                              unsigned(tm.second()), unsigned(tm.msec()) * 10);
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_VARYING: {
+                const auto len = static_cast<unsigned short>(bytes[i].size());
+                std::memcpy(p, &len, sizeof len);
+                std::memcpy(p + sizeof len, bytes[i].constData(), size_t(bytes[i].size()));
+                break;
+            }
+            case SQL_BLOB: {
+                const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                ISC_QUAD id;
+                IBlob *blob = db->attachment->createBlob(st.get(), t.handle()->transaction, &id, 0, nullptr);
+                st.check();
+                constexpr qsizetype chunk = 32 * 1024;
+                for (qsizetype pos = 0; pos < data.size(); pos += chunk) {
+                    const qsizetype n2 = std::min(chunk, data.size() - pos);
+                    blob->putSegment(st.get(), unsigned(n2), data.constData() + pos);
+                    if (st.failed()) {
+                        FbError e = detail::makeError(st.get());
+                        blob->release();
+                        throw e;
+                    }
+                }
+                blob->close(st.get());
+                if (st.failed()) {
+                    FbError e = detail::makeError(st.get());
+                    blob->release();
+                    throw e;
+                }
+                std::memcpy(p, &id, sizeof id);
+                break;
+            }
+            default: {
+                // Described type kept (a null-capable type we bind as text never reaches here).
+                throw DbUsageError(QStringLiteral("Tipo de parâmetro não suportado no parâmetro %1.").arg(i + 1));
+            }
+            }
+        }
+    }
+
+    QByteArray readBlob(ISC_QUAD id)
+    {
+        Status st;
+        IBlob *blob = db->attachment->openBlob(st.get(), tr->transaction, &id, 0, nullptr);
+        st.check();
+        QByteArray data;
+        char buffer[32 * 1024];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(st.get(), sizeof buffer, buffer, &got);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
+                data.append(buffer, qsizetype(got));
+                continue;
+            }
+            if (r == IStatus::RESULT_NO_DATA)
+                break;
+            FbError e = detail::makeError(st.get());
+            blob->release();
+            throw e;
+        }
+        blob->close(st.get());
+        if (st.failed())
+            blob->release();
+        return data;
+    }
+
+    void decodeRow()
+    {
+        Status st;
+        const bool bcd = db->params.enableBcd;
+        const unsigned n = unsigned(columns.size());
+        current.assign(n, Value());
+        const unsigned char *buf = outBuffer.data();
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned off = out->getOffset(st.get(), i);
+            const unsigned nullOff = out->getNullOffset(st.get(), i);
+            const unsigned type = out->getType(st.get(), i);
+            const unsigned len = out->getLength(st.get(), i);
+            st.check();
+            if (*reinterpret_cast<const short *>(buf + nullOff))
+                continue;
+            const unsigned char *p = buf + off;
+            const ColumnInfo &c = columns[i];
+            switch (type) {
+            case SQL_TEXT: {
+                QByteArray raw(reinterpret_cast<const char *>(p), qsizetype(len));
+                if (c.charSet == kCharsetOctets) {
+                    current[i] = raw;
+                    break;
+                }
+                // Blank-padded CHAR: a blank code reads as empty.
+                qsizetype e = raw.size();
+                while (e > 0 && raw.at(e - 1) == ' ')
+                    --e;
+                raw.truncate(e);
+                current[i] = QString::fromUtf8(raw);
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short l;
+                std::memcpy(&l, p, sizeof l);
+                const char *s = reinterpret_cast<const char *>(p + sizeof l);
+                if (c.charSet == kCharsetOctets)
+                    current[i] = QByteArray(s, l);
+                else
+                    current[i] = QString::fromUtf8(s, l);
+                break;
+            }
+            case SQL_SHORT: {
+                short x;
+                std::memcpy(&x, p, sizeof x);
+                current[i] = c.scale ? scaled(x, c.scale, bcd) : Value(int(x));
+                break;
+            }
+            case SQL_LONG: {
+                ISC_LONG x;
+                std::memcpy(&x, p, sizeof x);
+                current[i] = c.scale ? scaled(x, c.scale, bcd) : Value(int(x));
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 x;
+                std::memcpy(&x, p, sizeof x);
+                current[i] = scaled(x, c.scale, bcd);
+                break;
+            }
+            case SQL_FLOAT: {
+                float x;
+                std::memcpy(&x, p, sizeof x);
+                current[i] = double(x);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double x;
+                std::memcpy(&x, p, sizeof x);
+                current[i] = x;
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, p, sizeof ts);
+                current[i] = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d;
+                std::memcpy(&d, p, sizeof d);
+                current[i] = decodeDate(d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t;
+                std::memcpy(&t, p, sizeof t);
+                current[i] = decodeTime(t);
+                break;
+            }
+            case SQL_BOOLEAN:
+                current[i] = bool(*p);
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                const QByteArray data = readBlob(id);
+                if (c.subType == 1)
+                    current[i] = QString::fromUtf8(data);
+                else
+                    current[i] = data;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+};
+
+Statement::Statement() = default;
+Statement::~Statement() = default;
+Statement::Statement(Statement &&) noexcept = default;
+Statement &Statement::operator=(Statement &&) noexcept = default;
+Statement::Statement(std::unique_ptr<StatementImpl> impl) : m_impl(std::move(impl)) {}
+
+Statement Database::prepare(Transaction &tr, const QString &sql)
+{
+    if (!isOpen())
+        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+    if (!tr.isActive())
+        throw DbUsageError(QStringLiteral("A transação não está ativa."));
+    auto impl = std::make_unique<StatementImpl>();
+    impl->db = m_handle;
+    impl->prepare(tr, sql);
+    return Statement(std::move(impl));
+}
+
+static StatementImpl &impl(const std::unique_ptr<StatementImpl> &p)
+{
+    if (!p)
+        throw DbUsageError(QStringLiteral("Comando não preparado."));
+    return *p;
+}
+
+bool Statement::isValid() const { return m_impl != nullptr; }
+const QString &Statement::sql() const { return impl(m_impl).sql; }
+StatementKind Statement::kind() const { return impl(m_impl).kind; }
+int Statement::paramCount() const { return int(impl(m_impl).params.size()); }
+const QStringList &Statement::paramNames() const { return impl(m_impl).names; }
+bool Statement::hasParam(const QString &name) const { return impl(m_impl).names.contains(name.toUpper()); }
+
+void Statement::setParam(int index, const Value &value)
+{
+    auto &d = impl(m_impl);
+    if (index < 0 || index >= int(d.params.size()))
+        throw DbUsageError(QStringLiteral("Parâmetro %1 inexistente.").arg(index + 1));
+    d.params[size_t(index)] = value;
+}
+
+void Statement::setParam(const QString &name, const Value &value)
+{
+    auto &d = impl(m_impl);
+    const QString key = name.toUpper();
+    bool found = false;
+    for (int i = 0; i < d.marks.size(); ++i) {
+        if (d.marks[i] == key) {
+            d.params[size_t(i)] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw DbUsageError(QStringLiteral("Parâmetro %1 inexistente.").arg(name));
+}
+
+void Statement::setParams(const std::vector<Value> &values)
+{
+    auto &d = impl(m_impl);
+    if (values.size() > d.params.size())
+        throw DbUsageError(QStringLiteral("Foram passados %1 valores para %2 parâmetros.").arg(values.size()).arg(d.params.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        d.params[i] = values[i];
+}
+
+void Statement::clearParams()
+{
+    auto &d = impl(m_impl);
+    std::fill(d.params.begin(), d.params.end(), Value());
+}
+
+const std::vector<ColumnInfo> &Statement::columns() const { return impl(m_impl).columns; }
+int Statement::columnCount() const { return int(impl(m_impl).columns.size()); }
+
+int Statement::columnIndex(const QString &alias) const
+{
+    return impl(m_impl).columnByAlias.value(alias.toUpper(), -1);
+}
+
+void Statement::execute(Transaction &tr)
+{
+    auto &d = impl(m_impl);
+    if (!tr.isActive())
+        throw DbUsageError(QStringLiteral("A transação não está ativa."));
+    if (!d.db->attachment)
+        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+    d.closeCursor();
+    d.tr = tr.handle();
+    d.affected = 0;
+    d.buildInput(tr);
+    Status st;
+    ITransaction *t = tr.handle()->transaction;
+    void *inBuf = d.inBuffer.empty() ? nullptr : d.inBuffer.data();
+    if (d.kind == StatementKind::Select || d.kind == StatementKind::SelectForUpdate) {
+        d.cursor = d.stmt->openCursor(st.get(), t, d.in, inBuf, d.out, 0);
+        st.check();
+        return;
+    }
+    if (!d.columns.empty()) {
+        d.stmt->execute(st.get(), t, d.in, inBuf, d.out, d.outBuffer.data());
+        st.check();
+        d.decodeRow();
+        d.singleton = true;
+    } else {
+        d.stmt->execute(st.get(), t, d.in, inBuf, nullptr, nullptr);
+        st.check();
+    }
+    if (d.kind == StatementKind::Insert || d.kind == StatementKind::Update || d.kind == StatementKind::Delete) {
+        d.affected = int(d.stmt->getAffectedRecords(st.get()));
+        st.check();
+    }
+}
+
+bool Statement::fetch()
+{
+    auto &d = impl(m_impl);
+    if (d.singleton) {
+        d.singleton = false;
+        d.hasRow = true;
+        return true;
+    }
+    if (!d.cursor) {
+        d.hasRow = false;
+        return false;
+    }
+    Status st;
+    const int r = d.cursor->fetchNext(st.get(), d.outBuffer.data());
+    st.check();
+    if (r != IStatus::RESULT_OK) {
+        d.closeCursor();
+        return false;
+    }
+    d.decodeRow();
+    d.hasRow = true;
+    return true;
+}
+
+bool Statement::isOpen() const { return m_impl && (m_impl->cursor || m_impl->singleton); }
+
+void Statement::closeCursor()
+{
+    if (m_impl)
+        m_impl->closeCursor();
+}
+
+Value Statement::value(int column) const
+{
+    auto &d = impl(m_impl);
+    if (!d.hasRow)
+        throw DbUsageError(QStringLiteral("Nenhuma linha corrente."));
+    if (column < 0 || column >= int(d.current.size()))
+        throw DbUsageError(QStringLiteral("Coluna %1 inexistente.").arg(column));
+    return d.current[size_t(column)];
+}
+
+Value Statement::value(const QString &alias) const
+{
+    const int i = columnIndex(alias);
+    if (i < 0)
+        throw DbUsageError(QStringLiteral("Coluna %1 inexistente.").arg(alias));
+    return value(i);
+}
+
+Row Statement::row() const
+{
+    auto &d = impl(m_impl);
+    if (!d.hasRow)
+        throw DbUsageError(QStringLiteral("Nenhuma linha corrente."));
+    return d.current;
+}
+
+int Statement::rowsAffected() const { return impl(m_impl).affected; }
+
+ParsedSql parseNamedParameters(const QString &sql)
+{
+    ParsedSql r;
+    r.sql.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            // Quoted text; a doubled quote stays inside.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            r.sql += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype e = sql.indexOf(u'\n', i);
+            const qsizetype end = e < 0 ? n : e;
+            r.sql += sql.mid(i, end - i);
+            i = end;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype end = e < 0 ? n : e + 2;
+            r.sql += sql.mid(i, end - i);
+            i = end;
+        } else if (c == u'?') {
+            r.marks << QString();
+            r.sql += c;
+            ++i;
+        } else if (c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'$'))
+                ++j;
+            r.marks << sql.mid(i + 1, j - i - 1).toUpper();
+            r.sql += u'?';
+            i = j;
+        } else {
+            r.sql += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+QString columnTypeName(ColumnType t)
+{
+    switch (t) {
+    case ColumnType::Varchar: return QStringLiteral("VARCHAR");
+    case ColumnType::Char: return QStringLiteral("CHAR");
+    case ColumnType::SmallInt: return QStringLiteral("SMALLINT");
+    case ColumnType::Integer: return QStringLiteral("INTEGER");
+    case ColumnType::BigInt: return QStringLiteral("BIGINT");
+    case ColumnType::Float: return QStringLiteral("FLOAT");
+    case ColumnType::Double: return QStringLiteral("DOUBLE PRECISION");
+    case ColumnType::Numeric: return QStringLiteral("NUMERIC");
+    case ColumnType::DateTime: return QStringLiteral("DATE");
+    case ColumnType::Date: return QStringLiteral("DATE (dialeto 3)");
+    case ColumnType::Time: return QStringLiteral("TIME");
+    case ColumnType::TextBlob: return QStringLiteral("BLOB SUB_TYPE TEXT");
+    case ColumnType::BinaryBlob: return QStringLiteral("BLOB");
+    case ColumnType::Boolean: return QStringLiteral("BOOLEAN");
+    case ColumnType::Unknown: break;
+    }
+    return QStringLiteral("?");
+}
+
+} // namespace vireo::db

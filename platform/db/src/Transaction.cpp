@@ -1,0 +1,107 @@
+#include "Internal.h"
+
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+
+namespace vireo::db {
+
+using detail::Status;
+
+TransactionHandle::~TransactionHandle() { rollbackQuietly(); }
+
+void TransactionHandle::rollbackQuietly() noexcept
+{
+    if (!transaction)
+        return;
+    Status st;
+    transaction->rollback(st.get());
+    // A rollback that fails (the connection is gone) still frees the client's object.
+    if (st.failed())
+        transaction->release();
+    transaction = nullptr;
+}
+
+Transaction::Transaction() = default;
+Transaction::~Transaction() = default;
+Transaction::Transaction(Transaction &&) noexcept = default;
+Transaction &Transaction::operator=(Transaction &&) noexcept = default;
+Transaction::Transaction(std::shared_ptr<TransactionHandle> h) : m_handle(std::move(h)) {}
+
+bool Transaction::isActive() const { return m_handle && m_handle->transaction; }
+
+static void requireActive(const Transaction &t)
+{
+    if (!t.isActive())
+        throw DbUsageError(QStringLiteral("A transação não está ativa."));
+}
+
+void Transaction::commit()
+{
+    requireActive(*this);
+    Status st;
+    m_handle->transaction->commit(st.get());
+    st.check();
+    m_handle->transaction = nullptr;
+}
+
+void Transaction::rollback()
+{
+    requireActive(*this);
+    Status st;
+    m_handle->transaction->rollback(st.get());
+    st.check();
+    m_handle->transaction = nullptr;
+}
+
+void Transaction::commitRetaining()
+{
+    requireActive(*this);
+    Status st;
+    m_handle->transaction->commitRetaining(st.get());
+    st.check();
+}
+
+void Transaction::executeImmediate(const QString &sql)
+{
+    requireActive(*this);
+    if (!m_handle->db->attachment)
+        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+    Status st;
+    m_handle->db->attachment->execute(st.get(), m_handle->transaction, 0, sql.toUtf8().constData(), 1, nullptr,
+                                      nullptr, nullptr, nullptr);
+    st.check();
+}
+
+int Transaction::execute(const QString &sql, const std::vector<Value> &params)
+{
+    Database db = Database::fromHandle(m_handle->db);
+    Statement s = db.prepare(*this, sql);
+    s.setParams(params);
+    s.execute(*this);
+    return s.rowsAffected();
+}
+
+std::vector<Row> Transaction::queryAll(const QString &sql, const std::vector<Value> &params)
+{
+    Database db = Database::fromHandle(m_handle->db);
+    Statement s = db.prepare(*this, sql);
+    s.setParams(params);
+    s.execute(*this);
+    std::vector<Row> rows;
+    while (s.fetch())
+        rows.push_back(s.row());
+    return rows;
+}
+
+Value Transaction::scalar(const QString &sql, const std::vector<Value> &params)
+{
+    Database db = Database::fromHandle(m_handle->db);
+    Statement s = db.prepare(*this, sql);
+    s.setParams(params);
+    s.execute(*this);
+    if (!s.fetch() || s.columnCount() == 0)
+        return Value();
+    return s.value(0);
+}
+
+} // namespace vireo::db

@@ -1,0 +1,183 @@
+#include "vireo/db/Database.h"
+#include "vireo/db/FbError.h"
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/test/TestDatabase.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace vireo::db;
+using vireo::test::TempDir;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        params = vireo::test::newDatabaseParams(dir);
+        db = Database::create(params);
+        db.executeCommitted(QStringLiteral(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(20), CS CHAR(2), QT SMALLINT, "
+            "VL DOUBLE PRECISION, DT DATE, TX BLOB SUB_TYPE TEXT, PARENT INTEGER)"));
+    }
+
+    TempDir dir;
+    ConnectionParams params;
+    Database db;
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, RoundTripsEveryColumnType)
+{
+    const QDateTime when(QDate(2026, 12, 21), QTime(14, 35, 7, 250));
+    const QString name = QStringLiteral("Ação São João");
+    const QString memo = QString(40000, u'ç') + QStringLiteral(" fim");
+    {
+        Transaction tr = db.startTransaction();
+        Statement s = db.prepare(tr, QStringLiteral("INSERT INTO T (ID, NM, CS, QT, VL, DT, TX) VALUES (:ID, :NM, :CS, :QT, :VL, :DT, :TX)"));
+        s.setParam(QStringLiteral("id"), 1);
+        s.setParam(QStringLiteral("NM"), name);
+        s.setParam(QStringLiteral("CS"), QStringLiteral("P"));
+        s.setParam(QStringLiteral("QT"), 7);
+        s.setParam(QStringLiteral("VL"), 123.25);
+        s.setParam(QStringLiteral("DT"), when);
+        s.setParam(QStringLiteral("TX"), memo);
+        s.execute(tr);
+        EXPECT_EQ(s.rowsAffected(), 1);
+        s.clearParams();
+        s.setParam(QStringLiteral("ID"), 2);
+        s.execute(tr);
+        tr.commit();
+    }
+    auto rows = db.queryAll(QStringLiteral("SELECT ID, NM, CS, QT, VL, DT, TX FROM T ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].toInt(), 1);
+    EXPECT_EQ(rows[0][1].toString(), name);
+    EXPECT_EQ(rows[0][2].toString(), QStringLiteral("P")); // CHAR(2) blank dropped
+    EXPECT_EQ(rows[0][3].toInt(), 7);
+    EXPECT_DOUBLE_EQ(rows[0][4].toDouble(), 123.25);
+    EXPECT_EQ(rows[0][5].toDateTime(), when); // dialect 1 DATE keeps the time of day
+    EXPECT_EQ(rows[0][6].toString(), memo);
+    for (int c = 1; c < 7; ++c)
+        EXPECT_TRUE(isNull(rows[1][size_t(c)])) << c;
+}
+
+TEST_F(DatabaseTest, DoubleQuotesAreStringLiteralsInDialect1)
+{
+    db.executeCommitted(QStringLiteral("INSERT INTO T (ID, NM) VALUES (1, \"aspas duplas\")"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM T WHERE NM = \"aspas duplas\"")).toString(),
+              QStringLiteral("aspas duplas"));
+    // Dialect 1 DATE literal with a time of day.
+    db.executeCommitted(QStringLiteral("UPDATE T SET DT = '2026-01-02 03:04:05' WHERE ID = 1"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DT FROM T")).toDateTime(),
+              QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+}
+
+TEST_F(DatabaseTest, CharacterOutsideWin1252IsRefused)
+{
+    try {
+        db.executeCommitted(QStringLiteral("INSERT INTO T (ID, NM) VALUES (?, ?)"), {1, QStringLiteral("Ω ohm")});
+        FAIL() << "stored a character outside Windows-1252";
+    } catch (const FbError &e) {
+        EXPECT_TRUE(e.hasCode(gds::Transliteration) || e.hasCode(gds::ArithmeticOrTruncation)) << e.message().toStdString();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    EXPECT_TRUE(fitsWin1252(QStringLiteral("€ Ação ‰")));
+    EXPECT_FALSE(fitsWin1252(QStringLiteral("Ω")));
+}
+
+TEST_F(DatabaseTest, ColumnMetadataWithoutFetching)
+{
+    Transaction tr = db.startTransaction();
+    Statement s = db.prepare(tr, QStringLiteral("SELECT ID, NM AS NOME, CS, DT, TX, ID + 1 AS CALC FROM T WHERE 1 = 0"));
+    const auto &c = s.columns();
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(c[0].type, ColumnType::Integer);
+    EXPECT_EQ(c[0].origin(), QStringLiteral("T.ID"));
+    EXPECT_FALSE(c[0].nullable);
+    EXPECT_EQ(c[1].alias, QStringLiteral("NOME"));
+    EXPECT_EQ(c[1].name, QStringLiteral("NM"));
+    EXPECT_EQ(c[1].type, ColumnType::Varchar);
+    EXPECT_EQ(c[1].size, 20);
+    EXPECT_EQ(c[2].type, ColumnType::Char);
+    EXPECT_EQ(c[2].size, 2);
+    EXPECT_EQ(c[3].type, ColumnType::DateTime);
+    EXPECT_EQ(c[4].type, ColumnType::TextBlob);
+    EXPECT_TRUE(c[5].origin().isEmpty());
+    EXPECT_EQ(s.columnIndex(QStringLiteral("nome")), 1);
+}
+
+TEST_F(DatabaseTest, EngineErrorsCarryTheirCodes)
+{
+    db.executeCommitted(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    db.executeCommitted(QStringLiteral("ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY (PARENT) REFERENCES T (ID)"));
+    struct Case
+    {
+        const char *sql;
+        std::intptr_t code;
+        int sqlCode;
+    } cases[] = {
+        {"INSERT INTO T (ID) VALUES (1)", gds::UniqueKeyViolation, -803},
+        {"INSERT INTO T (ID, PARENT) VALUES (2, 99)", gds::ForeignKey, -530},
+        {"SELECT * FROM NAO_EXISTE", gds::TableUnknown, -204},
+    };
+    for (const auto &c : cases) {
+        try {
+            db.executeCommitted(QString::fromUtf8(c.sql), {});
+            ADD_FAILURE() << c.sql;
+        } catch (const FbError &e) {
+            EXPECT_TRUE(e.hasCode(c.code)) << c.sql << ": " << e.message().toStdString();
+            EXPECT_EQ(e.sqlCode(), c.sqlCode) << c.sql;
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+}
+
+TEST_F(DatabaseTest, LockConflictBetweenTwoConnections)
+{
+    db.executeCommitted(QStringLiteral("INSERT INTO T (ID, NM) VALUES (1, 'a')"));
+    Database other = Database::attach(params);
+    Transaction t1 = db.startTransaction();
+    Transaction t2 = other.startTransaction();
+    t1.execute(QStringLiteral("UPDATE T SET NM = 'b' WHERE ID = 1"));
+    try {
+        t2.execute(QStringLiteral("UPDATE T SET NM = 'c' WHERE ID = 1"));
+        FAIL() << "no conflict";
+    } catch (const FbError &e) {
+        EXPECT_TRUE(e.hasCode(gds::Deadlock) || e.hasCode(gds::UpdateConflict)) << e.message().toStdString();
+    }
+    t1.commit();
+}
+
+TEST_F(DatabaseTest, UncommittedTransactionRollsBackWhenDropped)
+{
+    {
+        Transaction tr = db.startTransaction();
+        tr.execute(QStringLiteral("INSERT INTO T (ID) VALUES (5)"));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+}
+
+TEST_F(DatabaseTest, InsertReturningGivesTheNewKey)
+{
+    db.executeCommitted(QStringLiteral("CREATE GENERATOR G_T"));
+    db.executeCommitted(QStringLiteral("SET GENERATOR G_T TO 41"));
+    Transaction tr = db.startTransaction();
+    Statement s = db.prepare(tr, QStringLiteral("INSERT INTO T (ID, NM) VALUES (GEN_ID(G_T, 1), :NM) RETURNING ID"));
+    s.setParam(QStringLiteral("NM"), QStringLiteral("x"));
+    s.execute(tr);
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toInt(), 42);
+    EXPECT_FALSE(s.fetch());
+    tr.commit();
+}
+
+TEST_F(DatabaseTest, CreateRefusesAnExistingFile)
+{
+    EXPECT_THROW(Database::create(params), DbUsageError);
+}

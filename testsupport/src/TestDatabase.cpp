@@ -1,0 +1,61 @@
+#include "vireo/test/TestDatabase.h"
+
+#include <QDir>
+#include <QUuid>
+
+namespace vireo::test {
+
+TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/vireo-test-XXXXXX"))
+{
+    // The embedded engine runs in this process; a server reads the file as its own user.
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+std::optional<TestServer> TestServer::fromEnvironment()
+{
+    TestServer s;
+    s.address = qEnvironmentVariable("VIREO_TEST_SERVER");
+    if (s.address.isEmpty())
+        return std::nullopt;
+    s.directory = qEnvironmentVariable("VIREO_TEST_SERVER_DIR");
+    s.adminUser = qEnvironmentVariable("VIREO_TEST_SERVER_USER", QStringLiteral("SYSDBA"));
+    s.adminPassword = qEnvironmentVariable("VIREO_TEST_SERVER_PASSWORD");
+    s.appUser = qEnvironmentVariable("VIREO_TEST_SERVER_APP_USER");
+    s.appPassword = qEnvironmentVariable("VIREO_TEST_SERVER_APP_PASSWORD");
+    return s;
+}
+
+QString TestServer::databasePath(const QString &name) const
+{
+    return address + u':' + directory + u'/' + name;
+}
+
+db::ConnectionParams newDatabaseParams(const TempDir &dir, const QString &name)
+{
+    db::ConnectionParams p;
+    p.serverName = dir.file(name);
+    p.userName = QStringLiteral("SYSDBA");
+    return p;
+}
+
+db::ConnectionParams newServerDatabaseParams(const TestServer &server, const QString &name)
+{
+    db::ConnectionParams p;
+    p.serverName = server.databasePath(name);
+    p.userName = server.adminUser;
+    p.password = server.adminPassword;
+    return p;
+}
+
+QString uniqueName(const QString &prefix)
+{
+    return prefix + u'-' + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+}
+
+QString sourceDir()
+{
+    const QString s = qEnvironmentVariable("VIREO_SOURCE_DIR");
+    return s.isEmpty() ? QStringLiteral(VIREO_SOURCE_DIR_DEFAULT) : s;
+}
+
+} // namespace vireo::test
