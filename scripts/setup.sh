@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian 12, as root), then configures and builds.
-# Usage: scripts/setup.sh [build-dir]   (default: build)
+# Installs what the build needs (Debian 12, as root; packages already there are skipped),
+# then configures and builds.
+# Usage: scripts/setup.sh [--with-server] [build-dir]   (default build dir: build)
+#   --with-server  also installs the Firebird server the tests start privately
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+with_server=0
+if [ "${1:-}" = "--with-server" ]; then with_server=1; shift; fi
 build=${1:-"$here/build"}
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools
   firebird3.0-server-core firebird3.0-utils firebird3.0-common libfbclient2 firebird-dev
   zlib1g-dev libgtest-dev libgmock-dev googletest
 )
+[ "$with_server" = 1 ] && packages+=(firebird3.0-server)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,8 +30,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  # The server package would start a system-wide service; the tests run their own.
+  policy=/usr/sbin/policy-rc.d
+  own_policy=0
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' > "$policy"; chmod +x "$policy"; own_policy=1
+  fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  [ "$own_policy" = 1 ] && rm -f "$policy"
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

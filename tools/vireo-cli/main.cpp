@@ -1,0 +1,57 @@
+#include "Cli.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <exception>
+
+using namespace vireo::cli;
+
+static void printCommandList(QTextStream &s)
+{
+    s << "Uso: vireo-cli COMANDO [ARGUMENTOS]\n\nComandos:\n";
+    auto list = commands();
+    std::sort(list.begin(), list.end(), [](const Command &a, const Command &b) { return a.name < b.name; });
+    for (const Command &c : list)
+        s << "  " << c.name.leftJustified(18) << ' ' << c.summary << '\n';
+    s << "\n\"vireo-cli COMANDO --help\" mostra os argumentos de cada comando.\n";
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Io io;
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        printCommandList(io.err);
+        return Usage;
+    }
+    if (args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
+        printCommandList(io.out);
+        return Ok;
+    }
+    const QString name = args.takeFirst();
+    const auto &list = commands();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const Command &c) { return c.name == name; });
+    if (it == list.end()) {
+        io.err << "Comando desconhecido: " << name << "\n\n";
+        printCommandList(io.err);
+        return Usage;
+    }
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        io.out << it->help << '\n';
+        return Ok;
+    }
+    try {
+        return it->run(args, io);
+    } catch (const UsageError &e) {
+        io.err << e.text << "\n\n" << it->help << '\n';
+        return Usage;
+    } catch (const Failed &e) {
+        io.err << e.text << '\n';
+        return Failure;
+    } catch (const std::exception &e) {
+        io.err << QString::fromUtf8(e.what()) << '\n';
+        return Failure;
+    }
+}
