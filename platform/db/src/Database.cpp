@@ -15,6 +15,7 @@ static constexpr unsigned kDialect = 1;
 
 AttachmentHandle::~AttachmentHandle()
 {
+    work.reset();
     if (!attachment)
         return;
     Status st;
@@ -28,6 +29,9 @@ void AttachmentHandle::detach()
 {
     if (!attachment)
         return;
+    if (work && work->transaction)
+        throw DbUsageError(QStringLiteral("Há uma transação ativa no banco de dados."));
+    work.reset();
     Status st;
     attachment->detach(st.get());
     st.check();
@@ -170,10 +174,55 @@ const ConnectionParams &Database::params() const
     return m_handle ? m_handle->params : none;
 }
 
+static ITransaction *startRaw(IAttachment *att, const TransactionOptions &options);
+
 Transaction Database::startTransaction(const TransactionOptions &options)
 {
     if (!isOpen())
         throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+    auto h = std::make_shared<TransactionHandle>();
+    h->db = m_handle;
+    h->transaction = startRaw(m_handle->attachment, options);
+    return Transaction(std::move(h));
+}
+
+void Database::startWork(const TransactionOptions &options)
+{
+    if (!isOpen())
+        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+    if (inWork())
+        throw DbUsageError(QStringLiteral("Já existe uma transação ativa no banco de dados."));
+    auto h = std::make_shared<TransactionHandle>();
+    h->weakDb = m_handle;
+    h->transaction = startRaw(m_handle->attachment, options);
+    m_handle->work = std::move(h);
+}
+
+bool Database::inWork() const { return m_handle && m_handle->work && m_handle->work->transaction; }
+
+Transaction Database::work()
+{
+    if (!inWork())
+        throw DbUsageError(QStringLiteral("Não há transação ativa no banco de dados."));
+    return Transaction(m_handle->work);
+}
+
+void Database::commitWork()
+{
+    Transaction t = work();
+    t.commit();
+    m_handle->work.reset();
+}
+
+void Database::rollbackWork()
+{
+    Transaction t = work();
+    m_handle->work.reset();
+    t.rollback();
+}
+
+static ITransaction *startRaw(IAttachment *att, const TransactionOptions &options)
+{
     Xpb tpb(IXpbBuilder::TPB);
     tpb.tag(options.readOnly ? isc_tpb_read : isc_tpb_write);
     if (options.isolation == TransactionOptions::Isolation::ReadCommitted) {
@@ -190,12 +239,9 @@ Transaction Database::startTransaction(const TransactionOptions &options)
             tpb.num(isc_tpb_lock_timeout, options.lockTimeout);
     }
     Status st;
-    ITransaction *tra = m_handle->attachment->startTransaction(st.get(), tpb.length(), tpb.buffer());
+    ITransaction *tra = att->startTransaction(st.get(), tpb.length(), tpb.buffer());
     st.check();
-    auto h = std::make_shared<TransactionHandle>();
-    h->db = m_handle;
-    h->transaction = tra;
-    return Transaction(std::move(h));
+    return tra;
 }
 
 void Database::executeCommitted(const QString &sql, const std::vector<Value> &params)

@@ -43,20 +43,27 @@ QByteArray toUtf8Checked(const QString &s);
 
 namespace vireo::db {
 
+struct TransactionHandle;
+
 struct AttachmentHandle
 {
     Firebird::IAttachment *attachment = nullptr;
     ConnectionParams params;
+    // The connection-wide transaction; it refers back to this handle weakly, so it never keeps
+    // the attachment alive by itself.
+    std::shared_ptr<TransactionHandle> work;
     ~AttachmentHandle();
     void detach();
 };
 
 struct TransactionHandle
 {
-    std::shared_ptr<AttachmentHandle> db;
+    std::shared_ptr<AttachmentHandle> db;   // ordinary transactions keep their attachment
+    std::weak_ptr<AttachmentHandle> weakDb; // the connection-wide one does not
     Firebird::ITransaction *transaction = nullptr;
     ~TransactionHandle();
     void rollbackQuietly() noexcept;
+    std::shared_ptr<AttachmentHandle> attachment() const { return db ? db : weakDb.lock(); }
 };
 
 } // namespace vireo::db

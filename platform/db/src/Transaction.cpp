@@ -64,17 +64,19 @@ void Transaction::commitRetaining()
 void Transaction::executeImmediate(const QString &sql)
 {
     requireActive(*this);
-    if (!m_handle->db->attachment)
+    const auto db = m_handle->attachment();
+    if (!db || !db->attachment)
         throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
     Status st;
-    m_handle->db->attachment->execute(st.get(), m_handle->transaction, 0, sql.toUtf8().constData(), 1, nullptr,
+    db->attachment->execute(st.get(), m_handle->transaction, 0, sql.toUtf8().constData(), 1, nullptr,
                                       nullptr, nullptr, nullptr);
     st.check();
 }
 
 int Transaction::execute(const QString &sql, const std::vector<Value> &params)
 {
-    Database db = Database::fromHandle(m_handle->db);
+    requireActive(*this);
+    Database db = Database::fromHandle(m_handle->attachment());
     Statement s = db.prepare(*this, sql);
     s.setParams(params);
     s.execute(*this);
@@ -83,7 +85,8 @@ int Transaction::execute(const QString &sql, const std::vector<Value> &params)
 
 std::vector<Row> Transaction::queryAll(const QString &sql, const std::vector<Value> &params)
 {
-    Database db = Database::fromHandle(m_handle->db);
+    requireActive(*this);
+    Database db = Database::fromHandle(m_handle->attachment());
     Statement s = db.prepare(*this, sql);
     s.setParams(params);
     s.execute(*this);
@@ -95,7 +98,8 @@ std::vector<Row> Transaction::queryAll(const QString &sql, const std::vector<Val
 
 Value Transaction::scalar(const QString &sql, const std::vector<Value> &params)
 {
-    Database db = Database::fromHandle(m_handle->db);
+    requireActive(*this);
+    Database db = Database::fromHandle(m_handle->attachment());
     Statement s = db.prepare(*this, sql);
     s.setParams(params);
     s.execute(*this);

@@ -1,5 +1,6 @@
 #include "vireo/db/Database.h"
 #include "vireo/db/FbError.h"
+#include "vireo/db/Session.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/test/TestDatabase.h"
@@ -180,4 +181,54 @@ TEST_F(DatabaseTest, InsertReturningGivesTheNewKey)
 TEST_F(DatabaseTest, CreateRefusesAnExistingFile)
 {
     EXPECT_THROW(Database::create(params), DbUsageError);
+}
+
+TEST_F(DatabaseTest, ConnectionWideTransactionTakesAutoRunWork)
+{
+    auto insert = [&](int id) {
+        db.autoRun([&](Transaction &t) { t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (?)"), {id}); });
+    };
+    insert(1); // committed on its own
+    db.startWork();
+    insert(2);
+    insert(3);
+    EXPECT_THROW(db.startWork(), DbUsageError);
+    EXPECT_THROW(db.detach(), DbUsageError); // not with work pending
+    db.rollbackWork();
+    EXPECT_FALSE(db.inWork());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    db.startWork();
+    insert(4);
+    db.commitWork();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+    // A failing autoRun outside work leaves nothing behind.
+    EXPECT_THROW(db.autoRun([&](Transaction &t) {
+        t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (9)"));
+        t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (9)"));
+    }),
+                 FbError);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+}
+
+TEST_F(DatabaseTest, SessionHandsOutTheFirstOpenDatabase)
+{
+    EXPECT_FALSE(Session::firstOpen().has_value());
+    Session::registerDatabase(db);
+    Database other = Database::attach(params);
+    Session::registerDatabase(other);
+    ASSERT_TRUE(Session::firstOpen().has_value());
+    EXPECT_EQ(Session::first().handle(), db.handle());
+    db.detach();
+    EXPECT_EQ(Session::first().handle(), other.handle());
+    Session::unregisterDatabase(other);
+    EXPECT_THROW(Session::first(), DbUsageError);
+}
+
+TEST_F(DatabaseTest, WorkTransactionDoesNotKeepTheAttachmentAlive)
+{
+    Database second = Database::attach(params);
+    second.startWork();
+    second.work().execute(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    second = Database(); // last owner gone: the work is rolled back and the file closed
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace vireo::db {
@@ -57,6 +58,19 @@ public:
     const ConnectionParams &params() const;
 
     Transaction startTransaction(const TransactionOptions &options = {});
+
+    // The connection-wide transaction of the desktop-engine model (start, commit, rollback,
+    // "in transaction"): while it is active, autoRun() work takes part in it.
+    void startWork(const TransactionOptions &options = {});
+    bool inWork() const;
+    Transaction work();
+    void commitWork();
+    void rollbackWork();
+    // Runs fn(Transaction &) in the connection-wide transaction when one is active, else in a
+    // transaction of its own that is committed when fn returns and rolled back when it throws.
+    // (Defined in Transaction.h.)
+    template <class F>
+    decltype(auto) autoRun(F &&fn);
 
     // Prepares a statement (dialect 1) with :NAME or ? parameters.
     Statement prepare(Transaction &tr, const QString &sql);

@@ -40,4 +40,22 @@ private:
     std::shared_ptr<TransactionHandle> m_handle;
 };
 
+template <class F>
+decltype(auto) Database::autoRun(F &&fn)
+{
+    if (inWork()) {
+        Transaction t = work();
+        return fn(t);
+    }
+    Transaction t = startTransaction();
+    if constexpr (std::is_void_v<decltype(fn(t))>) {
+        fn(t);
+        t.commit();
+    } else {
+        auto result = fn(t);
+        t.commit();
+        return result;
+    }
+}
+
 } // namespace vireo::db
