@@ -61,7 +61,7 @@ echo "CREATE DATABASE '$root/security3.fdb';" | isql-fb -q -user SYSDBA >/dev/nu
 isql-fb -q -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$root/security3.fdb" >/dev/null
 isql-fb -q -user SYSDBA "$root/security3.fdb" >/dev/null <<SQL
 CREATE USER SYSDBA PASSWORD '$admin_pw';
-CREATE USER VIREO_TESTE PASSWORD '$app_pw';
+CREATE USER VIREO PASSWORD '$app_pw';
 COMMIT;
 SQL
 
@@ -79,7 +79,7 @@ export VIREO_TEST_SERVER=127.0.0.1/$port
 export VIREO_TEST_SERVER_DIR=$dir/data
 export VIREO_TEST_SERVER_USER=SYSDBA
 export VIREO_TEST_SERVER_PASSWORD=$admin_pw
-export VIREO_TEST_SERVER_APP_USER=VIREO_TESTE
+export VIREO_TEST_SERVER_APP_USER=VIREO
 export VIREO_TEST_SERVER_APP_PASSWORD=$app_pw
 ENV
 echo "Firebird test server on 127.0.0.1/$port"
