@@ -115,8 +115,17 @@ struct ParamShape
 
 } // namespace
 
+struct FieldSlot
+{
+    unsigned type = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
 struct StatementImpl
 {
+    Status st; // reused: making a status object per call is not free
     std::shared_ptr<AttachmentHandle> db;
     IStatement *stmt = nullptr;
     QString sql;
@@ -125,8 +134,11 @@ struct StatementImpl
     QStringList names;             // distinct names
     std::vector<Value> params;
     IMessageMetadata *describedIn = nullptr;
+    std::vector<ParamShape> described;
     IMessageMetadata *in = nullptr; // what we send
     std::vector<ParamShape> inShape;
+    std::vector<FieldSlot> inSlots;
+    std::vector<FieldSlot> outSlots;
     std::vector<unsigned char> inBuffer;
     IMessageMetadata *out = nullptr;
     std::vector<unsigned char> outBuffer;
@@ -193,6 +205,16 @@ struct StatementImpl
         if (int(nIn) != marks.size())
             throw DbUsageError(QStringLiteral("O comando tem %1 parâmetros, mas o texto marca %2.").arg(nIn).arg(marks.size()));
         params.assign(nIn, Value());
+        described.resize(nIn);
+        for (unsigned i = 0; i < nIn; ++i) {
+            ParamShape &d = described[i];
+            d.type = describedIn->getType(st.get(), i);
+            d.length = describedIn->getLength(st.get(), i);
+            d.charSet = describedIn->getCharSet(st.get(), i);
+            d.scale = describedIn->getScale(st.get(), i);
+            d.subType = describedIn->getSubType(st.get(), i);
+            st.check();
+        }
         const unsigned nOut = out->getCount(st.get());
         st.check();
         outBuffer.assign(out->getMessageLength(st.get()), 0);
@@ -210,6 +232,13 @@ struct StatementImpl
             c.nullable = out->isNullable(st.get(), i);
             const unsigned len = out->getLength(st.get(), i);
             st.check();
+            FieldSlot slot;
+            slot.type = type;
+            slot.length = len;
+            slot.offset = out->getOffset(st.get(), i);
+            slot.nullOffset = out->getNullOffset(st.get(), i);
+            st.check();
+            outSlots.push_back(slot);
             c.type = columnTypeOf(type, c.scale, c.subType);
             c.size = (type == SQL_TEXT || type == SQL_VARYING) ? int(len) / bytesPerChar(c.charSet) : int(len);
             if (c.alias.isEmpty())
@@ -222,14 +251,7 @@ struct StatementImpl
 
     ParamShape shapeFor(unsigned i, const Value &v, QByteArray &bytes)
     {
-        Status st;
-        ParamShape d;
-        d.type = describedIn->getType(st.get(), i);
-        d.length = describedIn->getLength(st.get(), i);
-        d.charSet = describedIn->getCharSet(st.get(), i);
-        d.scale = describedIn->getScale(st.get(), i);
-        d.subType = describedIn->getSubType(st.get(), i);
-        st.check();
+        const ParamShape &d = described[i];
         if (isNull(v) || d.type == SQL_BLOB)
             return d;
         ParamShape s;
@@ -287,7 +309,6 @@ struct StatementImpl
 
     void buildInput(Transaction &t)
     {
-        Status st;
         const unsigned n = unsigned(params.size());
         std::vector<ParamShape> shapes(n);
         std::vector<QByteArray> bytes(n);
@@ -313,13 +334,18 @@ struct StatementImpl
             inShape = shapes;
             inBuffer.assign(in->getMessageLength(st.get()), 0);
             st.check();
+            inSlots.resize(n);
+            for (unsigned i = 0; i < n; ++i) {
+                inSlots[i].offset = in->getOffset(st.get(), i);
+                inSlots[i].nullOffset = in->getNullOffset(st.get(), i);
+                st.check();
+            }
         }
         unsigned char *buf = inBuffer.data();
         for (unsigned i = 0; i < n; ++i) {
             const Value &v = params[i];
-            const unsigned off = in->getOffset(st.get(), i);
-            const unsigned nullOff = in->getNullOffset(st.get(), i);
-            st.check();
+            const unsigned off = inSlots[i].offset;
+            const unsigned nullOff = inSlots[i].nullOffset;
             auto *nullFlag = reinterpret_cast<short *>(buf + nullOff);
             if (isNull(v)) {
                 *nullFlag = -1;
@@ -398,7 +424,6 @@ struct StatementImpl
 
     QByteArray readBlob(ISC_QUAD id)
     {
-        Status st;
         IBlob *blob = db->attachment->openBlob(st.get(), tr->transaction, &id, 0, nullptr);
         st.check();
         QByteArray data;
@@ -424,17 +449,15 @@ struct StatementImpl
 
     void decodeRow()
     {
-        Status st;
         const bool bcd = db->params.enableBcd;
         const unsigned n = unsigned(columns.size());
         current.assign(n, Value());
         const unsigned char *buf = outBuffer.data();
         for (unsigned i = 0; i < n; ++i) {
-            const unsigned off = out->getOffset(st.get(), i);
-            const unsigned nullOff = out->getNullOffset(st.get(), i);
-            const unsigned type = out->getType(st.get(), i);
-            const unsigned len = out->getLength(st.get(), i);
-            st.check();
+            const unsigned off = outSlots[i].offset;
+            const unsigned nullOff = outSlots[i].nullOffset;
+            const unsigned type = outSlots[i].type;
+            const unsigned len = outSlots[i].length;
             if (*reinterpret_cast<const short *>(buf + nullOff))
                 continue;
             const unsigned char *p = buf + off;
@@ -622,7 +645,7 @@ void Statement::execute(Transaction &tr)
     d.tr = tr.handle();
     d.affected = 0;
     d.buildInput(tr);
-    Status st;
+    Status &st = d.st;
     ITransaction *t = tr.handle()->transaction;
     void *inBuf = d.inBuffer.empty() ? nullptr : d.inBuffer.data();
     if (d.kind == StatementKind::Select || d.kind == StatementKind::SelectForUpdate) {
@@ -657,7 +680,7 @@ bool Statement::fetch()
         d.hasRow = false;
         return false;
     }
-    Status st;
+    Status &st = d.st;
     const int r = d.cursor->fetchNext(st.get(), d.outBuffer.data());
     st.check();
     if (r != IStatus::RESULT_OK) {
