@@ -1,0 +1,169 @@
+#include "kvx/KvxClassRegistry.h"
+#include "kvx/KvxError.h"
+#include "kvx/KvxPackage.h"
+
+#include "vireo/db/Abort.h"
+#include "vireo/test/TestDatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kvx;
+
+namespace {
+
+class TPlainView : public KvxViewForm
+{
+public:
+    using KvxViewForm::KvxViewForm;
+    bool refuse = false;
+
+protected:
+    void FormCloseQuery(bool &canClose) override { canClose = !refuse; }
+};
+
+class TTwoViewIntf : public KvxModuleInterface
+{
+public:
+    TTwoViewIntf() { setViewSlotCount(2); }
+    int created = 0;
+
+protected:
+    KvxViewForm *GetView(int viewIndex, QWidget *parent) override
+    {
+        if (!parent)
+            return nullptr;
+        if (viewIndex < 1 || viewIndex > 2)
+            invalidViewIndex();
+        ++created;
+        return new TPlainView(nullptr, parent);
+    }
+};
+
+struct Page
+{
+    QWidget widget;
+    Page() { widget.resize(400, 300); }
+};
+
+} // namespace
+
+TEST(KvxModuleInterface, OpenViewTwiceGivesTheSameViewCountedOnce)
+{
+    Page page;
+    TTwoViewIntf intf;
+    KvxViewForm *a = intf.OpenView(1, &page.widget);
+    KvxViewForm *b = intf.OpenView(1, &page.widget);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(intf.created, 1);
+    EXPECT_EQ(intf.OpenViewCount(), 1);
+    EXPECT_THROW(intf.OpenView(3, &page.widget), EListError);
+    EXPECT_THROW(intf.OpenView(0, &page.widget), EListError);
+
+    // Without a parent nothing comes back, and the slot still counts (as handed out).
+    Page other;
+    EXPECT_EQ(intf.OpenView(2, nullptr), nullptr);
+    EXPECT_EQ(intf.OpenViewCount(), 2);
+
+    TPlainView stranger(nullptr, &other.widget);
+    intf.NotifyClose(&stranger);
+    EXPECT_EQ(intf.OpenViewCount(), 2);
+    intf.NotifyClose(a);
+    EXPECT_EQ(intf.OpenViewCount(), 1);
+    EXPECT_EQ(intf.ModuleViews(0), nullptr);
+}
+
+TEST(KvxViewForm, DockedViewFillsItsPageWithoutCaption)
+{
+    Page page;
+    auto *docked = new TPlainView(nullptr, &page.widget);
+    page.widget.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(docked->isDocked());
+    EXPECT_FALSE(docked->isWindow());
+    EXPECT_EQ(docked->parentWidget(), &page.widget);
+    EXPECT_EQ(docked->geometry(), page.widget.rect());
+
+    TPlainView loose;
+    EXPECT_FALSE(loose.isDocked());
+    EXPECT_TRUE(loose.isWindow());
+}
+
+TEST(KvxViewForm, CloseViewHonoursCloseQueryAndHandler)
+{
+    Page page;
+    QPointer<TPlainView> view = new TPlainView(nullptr, &page.widget);
+    view->refuse = true;
+    EXPECT_THROW(view->CloseView(), vireo::db::Abort);
+    QApplication::processEvents();
+    ASSERT_TRUE(view);
+
+    // The host's handler frees the page itself and answers "none": a silent abort.
+    view->refuse = false;
+    int calls = 0;
+    view->setOnClose([&](KvxViewForm *, TCloseAction &action) {
+        ++calls;
+        action = caNone;
+    });
+    EXPECT_THROW(view->CloseView(), vireo::db::Abort);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(view);
+
+    view->setOnClose({});
+    view->CloseView();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
+}
+
+TEST(KvxPackage, LoadsModulesByNameAndReportsBadFiles)
+{
+    const QString dir = QStringLiteral(KVX_FIXTURE_MODULE_DIR);
+    Page page;
+
+    auto good = KvxPackage::LoadPackage(QStringLiteral("GoodModule.bpl"), dir);
+    ASSERT_TRUE(KvxClassRegistry::IsRegistered(QStringLiteral("TGoodIntf")));
+    KvxModuleInterface *intf = KvxClassRegistry::Create(QStringLiteral("TGoodIntf"));
+    ASSERT_NE(intf, nullptr);
+    KvxViewForm *view = intf->OpenView(1, &page.widget);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parentWidget(), &page.widget);
+    EXPECT_NE(view->findChild<QLabel *>(), nullptr);
+    try {
+        intf->OpenView(2, &page.widget);
+        FAIL() << "no error for an index outside the slots";
+    } catch (const EListError &) {
+    }
+    delete intf;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    KvxPackage::LoadPackage(QStringLiteral("BrokenModule.bpl"), dir);
+    std::unique_ptr<KvxModuleInterface> broken(KvxClassRegistry::Create(QStringLiteral("TBrokenIntf")));
+    ASSERT_TRUE(broken);
+    try {
+        broken->OpenView(1, &page.widget);
+        FAIL() << "broken module handed out a view";
+    } catch (const EKvxError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("TBrokenIntf.GetView: Código de View inválido"));
+    }
+
+    const QStringList before = KvxClassRegistry::RegisteredClasses();
+    KvxPackage::LoadPackage(QStringLiteral("EmptyModule.bpl"), dir);
+    EXPECT_EQ(KvxClassRegistry::RegisteredClasses().size(), before.size());
+    EXPECT_EQ(KvxClassRegistry::Create(QStringLiteral("TEmptyIntf")), nullptr);
+
+    EXPECT_THROW(KvxPackage::LoadPackage(QStringLiteral("Missing.bpl"), dir), EKvxError);
+    vireo::test::TempDir tmp;
+    QFile notModule(tmp.file(QStringLiteral("Texto.so")));
+    ASSERT_TRUE(notModule.open(QIODevice::WriteOnly));
+    notModule.write("isto não é um módulo");
+    notModule.close();
+    EXPECT_THROW(KvxPackage::LoadPackage(QStringLiteral("Texto.bpl"), tmp.path()), EKvxError);
+
+    // Unloading a module takes its class out of the registry.
+    KvxPackage::UnloadPackage(good);
+    EXPECT_FALSE(KvxClassRegistry::IsRegistered(QStringLiteral("TGoodIntf")));
+}
