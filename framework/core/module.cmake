@@ -3,6 +3,8 @@ list(APPEND KVX_SOURCES
   src/KvxClassRegistry.cpp
   src/KvxPackage.cpp
   src/KvxViewForm.cpp
+  src/TMenuBar.cpp
+  include/kvx/TMenuBar.h
   include/kvx/KvxModuleInterface.h
   include/kvx/KvxViewForm.h
 )

@@ -1,6 +1,7 @@
 #include "kvx/KvxClassRegistry.h"
 #include "kvx/KvxError.h"
 #include "kvx/KvxPackage.h"
+#include "kvx/TMenuBar.h"
 
 #include "vireo/db/Abort.h"
 #include "vireo/test/TestDatabase.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -166,4 +169,27 @@ TEST(KvxPackage, LoadsModulesByNameAndReportsBadFiles)
     // Unloading a module takes its class out of the registry.
     KvxPackage::UnloadPackage(good);
     EXPECT_FALSE(KvxClassRegistry::IsRegistered(QStringLiteral("TGoodIntf")));
+}
+
+TEST(TMenuBar, MirrorsTheTopLevelItems)
+{
+    QMenuBar menu;
+    QMenu *file = menu.addMenu(QStringLiteral("&Arquivo"));
+    file->addAction(QStringLiteral("Sair"));
+    menu.addMenu(QStringLiteral("A&juda"));
+    TMenuBar bar;
+    bar.SetMenu(&menu);
+    QList<QToolButton *> buttons;
+    for (QToolButton *b : bar.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (b->defaultAction()) // not the toolbar's own extension button
+            buttons << b;
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("&Arquivo"));
+    EXPECT_EQ(buttons[0]->defaultAction()->menu(), file);
+
+    QMenuBar other;
+    other.addMenu(QStringLiteral("Outro"));
+    bar.SetMenu(&other);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bar.actions().size(), 1);
 }
