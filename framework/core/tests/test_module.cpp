@@ -184,7 +184,7 @@ TEST(TMenuBar, MirrorsTheTopLevelItems)
         if (b->defaultAction()) // not the toolbar's own extension button
             buttons << b;
     ASSERT_EQ(buttons.size(), 2);
-    EXPECT_EQ(buttons[0]->text(), QStringLiteral("&Arquivo"));
+    EXPECT_EQ(buttons[0]->defaultAction()->text(), QStringLiteral("&Arquivo"));
     EXPECT_EQ(buttons[0]->defaultAction()->menu(), file);
 
     QMenuBar other;
