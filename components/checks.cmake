@@ -1,0 +1,8 @@
+# Check digits and registration-number edits, Clipper helpers and character filter,
+# competência edits, SQL statement builder.
+set(CMAKE_AUTOMOC ON)
+list(APPEND QOR_SOURCES
+  src/Clipper.cpp
+  src/CodePages.cpp
+  src/TrocaCaracteres.cpp
+)

@@ -1,0 +1,3 @@
+vireo_add_test(NAME test_qor_checks
+  SOURCES tests/test_clipper.cpp tests/test_trocacaracteres.cpp
+  LIBS QorLib VireoDb)
