@@ -5,4 +5,6 @@ list(APPEND QOR_SOURCES
   src/Clipper.cpp
   src/CodePages.cpp
   src/TrocaCaracteres.cpp
+  src/CritMatricula.cpp
+  src/MatriculaEdit.cpp include/qor/MatriculaEdit.h
 )

@@ -1,3 +1,3 @@
 vireo_add_test(NAME test_qor_checks
-  SOURCES tests/test_clipper.cpp tests/test_trocacaracteres.cpp
+  SOURCES tests/test_clipper.cpp tests/test_trocacaracteres.cpp tests/test_critmatricula.cpp
   LIBS QorLib VireoDb)
