@@ -7,4 +7,6 @@ list(APPEND QOR_SOURCES
   src/TrocaCaracteres.cpp
   src/CritMatricula.cpp
   src/MatriculaEdit.cpp include/qor/MatriculaEdit.h
+  src/Competencia.cpp
+  src/CompetenciaEdit.cpp include/qor/CompetenciaEdit.h
 )
