@@ -9,4 +9,6 @@ list(APPEND QOR_SOURCES
   src/MatriculaEdit.cpp include/qor/MatriculaEdit.h
   src/Competencia.cpp
   src/CompetenciaEdit.cpp include/qor/CompetenciaEdit.h
+  src/FieldValues.cpp
+  src/QorStatementSQL.cpp
 )

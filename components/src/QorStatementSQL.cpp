@@ -1,0 +1,83 @@
+#include "qor/QorStatementSQL.h"
+
+#include "qor/Clipper.h"
+
+#include <QStringList>
+
+namespace qor {
+
+void QorStatementSQL::setTableName(const QString &name) { m_table = AllTrim(name).toUpper(); }
+
+QString QorStatementSQL::condicoes() const
+{
+    QStringList conds;
+    for (int i = 0; i < m_values.Count(); ++i) {
+        const TFieldValue &v = m_values.Items(i);
+        if (!v.InWhere)
+            continue;
+        const bool nulo = v.Value.toLower() == u"null";
+        conds << v.Field + (nulo ? QStringLiteral(" IS ") : QStringLiteral(" = ")) + v.Value;
+    }
+    return conds.join(QStringLiteral(" AND "));
+}
+
+QString QorStatementSQL::MontaInsertSQL() const
+{
+    QStringList campos;
+    QStringList valores;
+    for (int i = 0; i < m_values.Count(); ++i) {
+        campos << m_values.Items(i).Field;
+        valores << m_values.Items(i).Value;
+    }
+    const QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + campos.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return sql.toUpper();
+}
+
+QString QorStatementSQL::MontaUpdateSQL() const
+{
+    QStringList set;
+    for (int i = 0; i < m_values.Count(); ++i)
+        set << m_values.Items(i).Field + QStringLiteral(" = ") + m_values.Items(i).Value;
+    QString sql = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + set.join(QStringLiteral(", "));
+    const QString where = condicoes();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql.toUpper();
+}
+
+QString QorStatementSQL::MontaDeleteSQL() const
+{
+    QString sql = QStringLiteral("DELETE FROM ") + m_table;
+    const QString where = condicoes();
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql.toUpper();
+}
+
+QString QorStatementSQL::SQL() const
+{
+    switch (m_type) {
+    case TSQLType::stDelete:
+        return MontaDeleteSQL();
+    case TSQLType::stInsert:
+        return MontaInsertSQL();
+    case TSQLType::stUpdate:
+        return MontaUpdateSQL();
+    }
+    return MontaInsertSQL();
+}
+
+QList<std::pair<QString, QVariant>> QorStatementSQL::Params() const
+{
+    QList<std::pair<QString, QVariant>> out;
+    for (int i = 0; i < m_values.Count(); ++i) {
+        const TFieldValue &v = m_values.Items(i);
+        if (!v.IsParam() || (m_type == TSQLType::stDelete && !v.InWhere))
+            continue;
+        out.append({v.ParamName, v.Param});
+    }
+    return out;
+}
+
+} // namespace qor
