@@ -11,4 +11,5 @@ list(APPEND QOR_SOURCES
   src/CompetenciaEdit.cpp include/qor/CompetenciaEdit.h
   src/FieldValues.cpp
   src/QorStatementSQL.cpp
+  src/CapturaClipBoard.cpp
 )
