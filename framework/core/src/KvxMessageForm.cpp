@@ -136,7 +136,10 @@ KvxMessageForm::KvxMessageForm(MessageKind kind, const QString &text, QWidget *p
     m_titleLabel->setPalette(titlePalette);
     QFont titleFont = m_titleLabel->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    else
+        titleFont.setPixelSize(titleFont.pixelSize() * 6 / 5);
     m_titleLabel->setFont(titleFont);
 
     m_messageLabel = new QLabel(this);
@@ -177,12 +180,9 @@ int KvxMessageForm::formWidth() { return kWidth; }
 
 QPixmap KvxMessageForm::imageListIcon(int index)
 {
-    static QPixmap images[4];
     if (index < 0 || index > 3)
         return QPixmap();
-    if (images[index].isNull())
-        images[index] = drawIcon(index);
-    return images[index];
+    return drawIcon(index);
 }
 
 void KvxMessageForm::centreOn(const QWidget *window)

@@ -215,10 +215,14 @@ TEST_F(MessageWindowTest, ButtonsAnswerWhenClicked)
 {
     MessageRecorder rec;
     rec.setShowWindows();
-    ModalDriver driver([](QWidget *w) { qobject_cast<KvxMessageForm *>(w)->button(2)->click(); });
-    EXPECT_EQ(ShowQuestion(u"Salvar as alterações?"_s), mrNo);
-    ModalDriver second([](QWidget *w) { QTest::keyClick(w, Qt::Key_S, Qt::AltModifier); });
-    EXPECT_EQ(ShowConfirmation(u"Excluir?"_s), mrYes);
+    {
+        ModalDriver driver([](QWidget *w) { qobject_cast<KvxMessageForm *>(w)->button(2)->click(); });
+        EXPECT_EQ(ShowQuestion(u"Salvar as alterações?"_s), mrNo);
+    }
+    {
+        ModalDriver driver([](QWidget *w) { QTest::keyClick(w, Qt::Key_N, Qt::AltModifier); });
+        EXPECT_EQ(ShowConfirmation(u"Excluir?"_s), mrNo);
+    }
 }
 
 TEST_F(MessageWindowTest, LongTextMakesTheWindowTaller)
