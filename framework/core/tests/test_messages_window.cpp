@@ -2,15 +2,15 @@
 #include "kvx/MessageRecorder.h"
 #include "kvx/Messages.h"
 
+#include "vireo/test/ModalDriver.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -20,59 +20,12 @@
 
 using namespace Qt::StringLiterals;
 using namespace kvx;
+using vireo::test::ModalDriver;
 
 void PrintTo(const QColor &c, std::ostream *os) { *os << c.name(QColor::HexArgb).toStdString(); }
 void PrintTo(const QPoint &p, std::ostream *os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
 
 namespace {
-
-// Acts on each new modal window once it is up. The action runs queued, outside the timer's
-// slot (a nested exec() inside that slot hangs); a window nobody handled within the time-out
-// is closed so that the test fails instead of hanging.
-class ModalDriver : public QObject
-{
-public:
-    explicit ModalDriver(std::function<void(QWidget *)> action) : m_action(std::move(action))
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
-        m_poll.start(10);
-        m_watchdog.setSingleShot(true);
-        connect(&m_watchdog, &QTimer::timeout, this, [this] {
-            m_timedOut = true;
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        m_watchdog.start(10000);
-    }
-    bool timedOut() const { return m_timedOut; }
-    int handled() const { return m_handled; }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last)
-            return;
-        m_last = modal;
-        QPointer<QWidget> target = modal;
-        QMetaObject::invokeMethod(
-            this,
-            [this, target] {
-                if (target && target->isVisible()) {
-                    ++m_handled;
-                    m_action(target);
-                }
-            },
-            Qt::QueuedConnection);
-    }
-
-    std::function<void(QWidget *)> m_action;
-    QTimer m_poll;
-    QTimer m_watchdog;
-    QPointer<QWidget> m_last;
-    int m_handled = 0;
-    bool m_timedOut = false;
-};
 
 void pressKey(QWidget *window, Qt::Key key)
 {
