@@ -1,4 +1,4 @@
-# File version information.
+# File version information, Enter as Tab.
 set(CMAKE_AUTOMOC ON)
 list(APPEND QOR_SOURCES
   src/BinaryReader.cpp
@@ -8,6 +8,7 @@ list(APPEND QOR_SOURCES
   src/VersionBlockWriter.cpp
   src/QorFileVersion.cpp include/qor/QorFileVersion.h
   src/VersionNumber.cpp
+  src/EnterAsTab.cpp include/qor/EnterAsTab.h
 )
 
 # Build-time tool that writes the version block source of qor_add_version_block.

@@ -1,4 +1,4 @@
-# Tests of the version reader.
+# Tests of the version reader and Enter as Tab.
 
 # A small program of our own that carries a version block made by qor_add_version_block.
 add_executable(fileinfo_sample tests/fileinfo_sample.c)
@@ -18,3 +18,5 @@ add_dependencies(test_fileversion fileinfo_sample)
 target_compile_definitions(test_fileversion PRIVATE
   QOR_SAMPLE_EXE="$<TARGET_FILE:fileinfo_sample>"
   VIREO_PROJECT_VERSION="${CMAKE_PROJECT_VERSION}")
+
+vireo_add_test(NAME test_enterastab SOURCES tests/test_enterastab.cpp LIBS QorLib GUI)

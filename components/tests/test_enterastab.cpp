@@ -1,0 +1,179 @@
+#include "qor/EnterAsTab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+// A form of the usual controls, in tab order.
+class Form : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w : std::initializer_list<QWidget *>{first, second, memo, rich, button, check, spin, last})
+            layout->addWidget(w);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        enterAsTab.Enable();
+    }
+
+    void TearDown() override { enterAsTab.Disable(); }
+
+    // Focuses w and presses Enter in it (keypad: the numeric keypad's Enter); returns the
+    // widget that has the focus once the queued events have run.
+    QWidget *enterIn(QWidget *w, bool keypad = false)
+    {
+        w->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w);
+        const Qt::Key key = keypad ? Qt::Key_Enter : Qt::Key_Return;
+        const Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, key, mods, QStringLiteral("\r"));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, QStringLiteral("\r"));
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+
+    QWidget window;
+    QLineEdit *first = new QLineEdit;
+    QLineEdit *second = new QLineEdit;
+    QPlainTextEdit *memo = new QPlainTextEdit;
+    QTextEdit *rich = new QTextEdit;
+    QPushButton *button = new QPushButton(QStringLiteral("Gravar"));
+    QCheckBox *check = new QCheckBox(QStringLiteral("Ativo"));
+    QSpinBox *spin = new QSpinBox;
+    QLineEdit *last = new QLineEdit;
+    TEnterAsTab enterAsTab;
+};
+
+} // namespace
+
+TEST_F(Form, EnterMovesOnFromOrdinaryControls)
+{
+    const struct
+    {
+        const char *name;
+        QWidget *from;
+        QWidget *to;
+    } cases[] = {
+        {"line edit", first, second},
+        {"check box", check, spin},
+        {"spin box", spin, last},
+        {"last control wraps to the first", last, first},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(enterIn(c.from), c.to);
+        EXPECT_EQ(enterIn(c.from, /*keypad=*/true), c.to);
+    }
+}
+
+TEST_F(Form, TheControlStillGetsItsEnter)
+{
+    int returned = 0;
+    QObject::connect(first, &QLineEdit::returnPressed, [&] { ++returned; });
+    EXPECT_EQ(enterIn(first), second);
+    EXPECT_EQ(returned, 1);
+}
+
+TEST_F(Form, ExcludedControlsKeepTheirEnter)
+{
+    EXPECT_EQ(enterIn(memo), memo);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n"));
+    EXPECT_EQ(enterIn(rich), rich);
+    EXPECT_EQ(enterIn(button), button);
+}
+
+TEST_F(Form, ExcludeComponentsReplacesTheList)
+{
+    // The host's own list; the memo names cover the plain and the rich text edits.
+    enterAsTab.setExcludeComponents(
+        {QStringLiteral("TBitBtn"), QStringLiteral("TButton"), QStringLiteral("TDBMemo"), QStringLiteral("TMemo")});
+    EXPECT_EQ(enterIn(rich), rich);
+    EXPECT_EQ(enterIn(memo), memo);
+
+    const struct
+    {
+        const char *name;
+        QStringList exclude;
+        QWidget *from;
+        QWidget *to;
+    } cases[] = {
+        {"desktop name of the edit", {QStringLiteral("tedit")}, first, first},
+        {"Qt class name", {QStringLiteral("QLineEdit")}, first, first},
+        {"Qt base class name", {QStringLiteral("QAbstractSpinBox")}, spin, spin},
+        {"buttons no longer excluded", {QStringLiteral("TMemo")}, button, check},
+        {"empty list", {}, second, memo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        enterAsTab.setExcludeComponents(c.exclude);
+        EXPECT_EQ(enterAsTab.ExcludeComponents(), c.exclude);
+        EXPECT_EQ(enterIn(c.from), c.to);
+    }
+}
+
+TEST_F(Form, EachEnterKeyHasItsOwnSetting)
+{
+    enterAsTab.setKeypadEnterType(kyEnter);
+    EXPECT_EQ(enterIn(first, /*keypad=*/true), first);
+    EXPECT_EQ(enterIn(first), second);
+
+    enterAsTab.setKeypadEnterType(kyTab);
+    enterAsTab.setKeyboardEnterType(kyEnter);
+    EXPECT_EQ(enterIn(first), first);
+    EXPECT_EQ(enterIn(first, /*keypad=*/true), second);
+}
+
+TEST_F(Form, DisableTakesTheHandlingAway)
+{
+    enterAsTab.Disable();
+    EXPECT_EQ(enterIn(first), first);
+    enterAsTab.Enable();
+    EXPECT_EQ(enterIn(first), second);
+}
+
+TEST_F(Form, DefaultsOfANewComponent)
+{
+    const TEnterAsTab fresh;
+    EXPECT_EQ(fresh.KeyboardEnterType(), kyTab);
+    EXPECT_EQ(fresh.KeypadEnterType(), kyTab);
+    EXPECT_EQ(fresh.ExcludeComponents(),
+              QStringList({QStringLiteral("TBitBtn"), QStringLiteral("TButton"), QStringLiteral("TDBMemo"),
+                           QStringLiteral("TDBRichEdit"), QStringLiteral("TMemo"), QStringLiteral("TRichEdit")}));
+    EXPECT_FALSE(fresh.isEnabled());
+}
+
+TEST_F(Form, AClickEndsTheBusyCursor)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QPointF at(5, 5);
+    QMouseEvent middle(QEvent::MouseButtonPress, at, first->mapToGlobal(at), Qt::MiddleButton, Qt::MiddleButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(first, &middle);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+
+    QMouseEvent right(QEvent::MouseButtonPress, at, first->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(first, &right);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
