@@ -1,4 +1,4 @@
-# File version information, Enter as Tab.
+# File version information, Enter as Tab, checksums.
 set(CMAKE_AUTOMOC ON)
 list(APPEND QOR_SOURCES
   src/BinaryReader.cpp
@@ -9,6 +9,9 @@ list(APPEND QOR_SOURCES
   src/QorFileVersion.cpp include/qor/QorFileVersion.h
   src/VersionNumber.cpp
   src/EnterAsTab.cpp include/qor/EnterAsTab.h
+  src/UCodeCrc32.cpp
+  src/UCodeMD5.cpp
+  src/QorCheckSum.cpp include/qor/QorCheckSum.h
 )
 
 # Build-time tool that writes the version block source of qor_add_version_block.

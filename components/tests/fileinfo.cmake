@@ -1,4 +1,4 @@
-# Tests of the version reader and Enter as Tab.
+# Tests of the version reader, Enter as Tab and the checksums.
 
 # A small program of our own that carries a version block made by qor_add_version_block.
 add_executable(fileinfo_sample tests/fileinfo_sample.c)
@@ -20,3 +20,4 @@ target_compile_definitions(test_fileversion PRIVATE
   VIREO_PROJECT_VERSION="${CMAKE_PROJECT_VERSION}")
 
 vireo_add_test(NAME test_enterastab SOURCES tests/test_enterastab.cpp LIBS QorLib GUI)
+vireo_add_test(NAME test_checksum SOURCES tests/test_checksum.cpp LIBS QorLib)
