@@ -1,0 +1,52 @@
+#pragma once
+
+#include "vireo/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vireo::domain {
+
+// A column of one of the register's two views: its name, its source expression and (printing
+// view only) the description that the templates show as the marker's text.
+struct ViewColumn
+{
+    QString name;
+    QString source;
+    QString description;
+};
+
+// The register's schema: the DDL of a new database at the current version, and of the
+// version-1 base from which the upgrade steps start.
+class Schema
+{
+public:
+    static constexpr int VersaoAtual = 6;
+    // The database account of the application, which the schema grants its rights to.
+    static QString usuarioAplicacao() { return QStringLiteral("VIREO"); }
+
+    static const std::vector<ViewColumn> &colunasExportacao();
+    static const std::vector<ViewColumn> &colunasImpressao();
+    static QString createViewExportacao();
+    static QString createViewImpressao();
+    // The description of a column of V_DADOS_IMPRESSAO, empty for an unknown column.
+    static QString descricaoImpressao(const QString &coluna);
+
+    // The register's tables, in an order in which they can be created.
+    static QStringList tabelas();
+
+    // The DDL that builds an empty database at the current version (tables, keys,
+    // generators, triggers, indexes, views and their descriptions, grants), in order.
+    static QStringList comandosVersaoAtual();
+    // The same for the version-1 base: without the columns, key, generator and view
+    // definitions that the steps 2 to 6 bring.
+    static QStringList comandosVersao1();
+
+    // Builds the schema of the version (1 or the current one) on an empty database in one
+    // transaction, then records the version in VIREO_INI.
+    static void cria(db::Database &db, int versao = VersaoAtual);
+};
+
+} // namespace vireo::domain

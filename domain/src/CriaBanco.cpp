@@ -1,0 +1,87 @@
+#include "vireo/domain/CriaBanco.h"
+
+#include "vireo/db/FbError.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/PasswordHash.h"
+#include "vireo/domain/ReferenceData.h"
+#include "vireo/domain/Schema.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace vireo::domain {
+
+QString CriticaLoginAdministrador(const QString &login)
+{
+    if (login.trimmed().isEmpty())
+        return u"A identificação do usuário deve ser informada."_s;
+    if (login.size() > 8)
+        return u"A identificação do usuário deve ter até 8 caracteres."_s;
+    for (QChar c : login) {
+        if (c.isSpace() || !c.isPrint())
+            return u"A identificação do usuário não pode conter espaços."_s;
+    }
+    if (!db::fitsWin1252(login))
+        return u"A identificação do usuário contém caracteres não permitidos."_s;
+    return {};
+}
+
+QString CriticaSenhaAdministrador(const QString &senha)
+{
+    if (senha.isEmpty())
+        return u"Deve ser informado uma senha."_s;
+    if (senha.size() > 8)
+        return u"A senha deve ter até 8 caracteres."_s;
+    for (QChar c : senha) {
+        // The login window turns every letter typed into lower case.
+        if (c.isUpper())
+            return u"A senha não pode conter letras maiúsculas."_s;
+        if (!c.isPrint())
+            return u"A senha contém caracteres não permitidos."_s;
+    }
+    return {};
+}
+
+QString GeraSenha()
+{
+    // No l, o, 0 or 1, which are easily read one for the other.
+    static const QString alphabet = u"abcdefghijkmnpqrstuvwxyz23456789"_s;
+    QString s;
+    for (int i = 0; i < 8; ++i)
+        s += alphabet[int(QRandomGenerator::system()->bounded(quint32(alphabet.size())))];
+    return s;
+}
+
+db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha)
+{
+    if (const QString e = CriticaLoginAdministrador(login); !e.isEmpty())
+        throw db::DbUsageError(e);
+    if (const QString e = CriticaSenhaAdministrador(senha); !e.isEmpty())
+        throw db::DbUsageError(e);
+
+    db::Database db = db::Database::create(params);
+    try {
+        Schema::cria(db);
+        ReferenceData::carrega(db);
+        db.executeCommitted(u"INSERT INTO USUARIOS (ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS, DT_ATUALIZACAO) "
+                            u"VALUES (?, ?, 3, ?, ?)"_s,
+                            {login.toUpper(), u"Administrador do Sistema"_s, PasswordHash::hash(senha),
+                             QDateTime(QDate::currentDate(), QTime(0, 0))});
+    } catch (const std::exception &) {
+        // Leave no half-made database behind; the first error is the one to report.
+        try {
+            db.drop();
+        } catch (const db::FbError &dropError) {
+            qWarning("O banco de dados incompleto não pôde ser removido: %s", qUtf8Printable(dropError.message()));
+        }
+        throw;
+    }
+    return db;
+}
+
+} // namespace vireo::domain

@@ -1,0 +1,231 @@
+#include "DomainFixture.h"
+
+#include "vireo/db/FbError.h"
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/Schema.h"
+#include "vireo/domain/VersaoBanco.h"
+#include "vireo/domain/VireoLib.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+using namespace vireo;
+using namespace vireo::domain;
+using vireo::domain::test::RegisterDatabase;
+
+namespace {
+
+QSet<QString> columnsOf(db::Database &db, const QString &relation)
+{
+    db::Transaction t = db.startTransaction();
+    db::Statement s = db.prepare(t, u"SELECT * FROM "_s + relation);
+    QSet<QString> r;
+    for (const db::ColumnInfo &c : s.columns())
+        r.insert(u"%1 %2 %3"_s.arg(c.name, db::columnTypeName(c.type)).arg(c.size));
+    return r;
+}
+
+QString description(db::Database &db, const QString &column)
+{
+    return db
+        .scalar(u"SELECT RDB$DESCRIPTION FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'V_DADOS_IMPRESSAO' "
+                u"AND RDB$FIELD_NAME = ?"_s,
+                {column})
+        .toString();
+}
+
+bool hasConstraint(db::Database &db, const QString &name)
+{
+    return db.scalar(u"SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"_s, {name}).toInt()
+           > 0;
+}
+
+} // namespace
+
+class VersaoBancoTest : public RegisterDatabase
+{
+protected:
+    void SetUp() override
+    {
+        RegisterDatabase::SetUp();
+        recreateAsVersion1();
+    }
+    void upgradeTo(int version)
+    {
+        for (int v = VireoLib::PegaVersaoBanco() + 1; v <= version; ++v) {
+            ASSERT_TRUE(VireoLib::AtualizaParaVersao(v)) << v;
+            VireoLib::AtualizaVersaoBanco(v);
+        }
+    }
+    int count(const QString &sql) { return db.scalar(sql).toInt(); }
+};
+
+TEST_F(VersaoBancoTest, TheVersion1BaseLacksWhatTheStepsBring)
+{
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 1);
+    for (const auto &[table, column] : {std::pair{u"OBRA"_s, u"NU_PAVIMENTO"_s}, {u"OBRA"_s, u"NU_UNIDADE"_s},
+                                        {u"OBRA"_s, u"NU_DDD_TEL"_s}, {u"OBRA"_s, u"NU_DDD_FAX"_s},
+                                        {u"RESPONSAVEL"_s, u"NU_DDD_TEL"_s}, {u"RESPONSAVEL"_s, u"NU_DDD_FAX"_s},
+                                        {u"V_DADOS_EXPORTACAO"_s, u"DDD_TEL_OBRA"_s}})
+        EXPECT_FALSE(VireoLib::ExisteCampo(table, column)) << table.toStdString() << "." << column.toStdString();
+    EXPECT_FALSE(VireoLib::ExisteGenerator(u"GEN_SELECT"_s));
+    EXPECT_FALSE(hasConstraint(db, u"PK_PREFEITURA"_s));
+    EXPECT_TRUE(description(db, u"NOME_OBRA"_s).isEmpty());
+}
+
+TEST_F(VersaoBancoTest, StepsInOrderBringVersion1ToTheCurrentSchema)
+{
+    upgradeTo(Schema::VersaoAtual);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 6);
+
+    vireo::test::TempDir otherDir;
+    db::Database fresh = db::Database::create(vireo::test::newDatabaseParams(otherDir));
+    Schema::cria(fresh);
+    for (const QString &relation : Schema::tabelas() + QStringList{u"V_DADOS_EXPORTACAO"_s, u"V_DADOS_IMPRESSAO"_s})
+        EXPECT_EQ(columnsOf(db, relation), columnsOf(fresh, relation)) << relation.toStdString();
+    for (const ViewColumn &c : Schema::colunasImpressao())
+        EXPECT_EQ(description(db, c.name), c.description) << c.name.toStdString();
+    EXPECT_TRUE(hasConstraint(db, u"PK_PREFEITURA"_s));
+    EXPECT_EQ(VireoLib::PegaGenerator(u"GEN_SELECT"_s, false), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'VIREO' "
+                    u"AND RDB$RELATION_NAME STARTING WITH 'V_DADOS_'"_s),
+              8);
+}
+
+TEST_F(VersaoBancoTest, StepsRunAgainWithoutAddingTwice)
+{
+    upgradeTo(Schema::VersaoAtual);
+    db.executeCommitted(u"COMMENT ON COLUMN V_DADOS_IMPRESSAO.NOME_OBRA IS 'alterada'"_s);
+    for (int v = 2; v <= 6; ++v)
+        EXPECT_TRUE(VireoLib::AtualizaParaVersao(v)) << v;
+    for (const char *column : {"NU_PAVIMENTO", "NU_UNIDADE", "NU_DDD_TEL", "NU_DDD_FAX"}) {
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'OBRA' "
+                        u"AND RDB$FIELD_NAME = '%1'"_s.arg(QLatin1String(column))),
+                  1)
+            << column;
+    }
+    // The second run still recreates the views and rewrites every description.
+    EXPECT_EQ(description(db, u"NOME_OBRA"_s), u"Nome da obra"_s);
+    EXPECT_TRUE(VireoLib::ExisteView(u"V_DADOS_EXPORTACAO"_s));
+}
+
+TEST_F(VersaoBancoTest, Step4ResetsGenSelectAndRemovesIncompleteWorks)
+{
+    insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Nunca salva"_s}});
+    const int saved = addWorkWithOwner(u"12345678901"_s);
+    upgradeTo(4);
+    EXPECT_EQ(VireoLib::PegaGenerator(u"GEN_SELECT"_s, false), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA"_s), 1);
+    EXPECT_EQ(count(u"SELECT ID_OBRA FROM OBRA"_s), saved);
+
+    VireoLib::AlteraGenerator(u"GEN_SELECT"_s, 77);
+    EXPECT_TRUE(VireoLib::AtualizaParaVersao4());
+    EXPECT_EQ(VireoLib::PegaGenerator(u"GEN_SELECT"_s, false), 1);
+}
+
+TEST_F(VersaoBancoTest, Step6KeepsOnlyCityHallsWithoutDuplicates)
+{
+    upgradeTo(5);
+    for (const char *cnpj : {"11111111000111", "11111111000111", "22222222000122"})
+        insert(u"PREFEITURA"_s, {{u"ID_PREFEITURA"_s, QString::fromLatin1(cnpj)}});
+    addWorkWithOwner(u"12345678901"_s);
+    insert(u"RESPONSAVEL"_s, {{u"ID_RESPONSAVEL"_s, u"98765432100"_s}}); // no link
+    insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Nunca salva"_s}});
+
+    EXPECT_TRUE(VireoLib::AtualizaParaVersao6());
+    const auto rows = db.queryAll(u"SELECT ID_PREFEITURA FROM PREFEITURA"_s);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), u"22222222000122"_s);
+    EXPECT_TRUE(hasConstraint(db, u"PK_PREFEITURA"_s));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM RESPONSAVEL"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA WHERE DT_ATUALIZACAO IS NULL"_s), 0);
+    EXPECT_THROW(insert(u"PREFEITURA"_s, {{u"ID_PREFEITURA"_s, u"22222222000122"_s}}), db::FbError);
+    EXPECT_TRUE(VireoLib::AtualizaParaVersao6());
+}
+
+TEST_F(VersaoBancoTest, Step6AddsNoKeyToACityHallTableWithAnIndex)
+{
+    upgradeTo(5);
+    db.executeCommitted(u"CREATE INDEX IDX_PREFEITURA_NOME ON PREFEITURA (NM_PREFEITURA)"_s);
+    EXPECT_TRUE(VireoLib::AtualizaParaVersao6());
+    EXPECT_FALSE(hasConstraint(db, u"PK_PREFEITURA"_s));
+}
+
+TEST_F(VersaoBancoTest, AFailingStepLeavesTheDatabaseAsItWas)
+{
+    upgradeTo(4);
+    // A column the views need is missing, so step 5 fails after it added its columns.
+    db.executeCommitted(u"DROP VIEW V_DADOS_EXPORTACAO"_s);
+    db.executeCommitted(u"DROP VIEW V_DADOS_IMPRESSAO"_s);
+    db.executeCommitted(u"ALTER TABLE RESPONSAVEL DROP NM_BAIRRO_CORR"_s);
+    EXPECT_THROW(VireoLib::AtualizaParaVersao5(), db::FbError);
+    EXPECT_FALSE(db.inWork());
+    EXPECT_FALSE(VireoLib::ExisteCampo(u"OBRA"_s, u"NU_DDD_TEL"_s));
+    EXPECT_FALSE(VireoLib::ExisteCampo(u"RESPONSAVEL"_s, u"NU_DDD_FAX"_s));
+    EXPECT_FALSE(VireoLib::ExisteView(u"V_DADOS_EXPORTACAO"_s));
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 4);
+}
+
+TEST_F(VersaoBancoTest, TheVersionItem)
+{
+    db.executeCommitted(u"DELETE FROM VIREO_INI"_s);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), -1);
+    VireoLib::AtualizaVersaoBanco(6);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 6);
+    VireoLib::AtualizaVersaoBanco(7);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 7);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM VIREO_INI"_s), 1);
+    db.executeCommitted(u"UPDATE VIREO_INI SET TX_DESCRICAO = 'seis'"_s);
+    EXPECT_THROW(VireoLib::PegaVersaoBanco(), db::DbUsageError);
+    EXPECT_THROW(VireoLib::AtualizaParaVersao(7), db::DbUsageError);
+}
+
+using DeletaObrasVaziasTest = RegisterDatabase;
+
+TEST_F(DeletaObrasVaziasTest, RemovesIncompleteWorksOnceADay)
+{
+    const QDate monday(2026, 12, 21);
+    const auto incomplete = [&] { return db.scalar(u"SELECT COUNT(*) FROM OBRA WHERE DT_ATUALIZACAO IS NULL"_s).toInt(); };
+    const auto item = [&] {
+        return db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = 'EXC_OBRAS_VAZIAS'"_s).toString();
+    };
+    addWorkWithOwner(u"12345678901"_s);
+    insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Abandonada"_s}});
+
+    VireoLib::DeletaObrasVazias(monday);
+    EXPECT_EQ(incomplete(), 0);
+    EXPECT_EQ(item(), u"21/12/2026"_s);
+
+    // Saved incompletely after the first start of the day: it survives until the next day.
+    insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Incompleta"_s}});
+    VireoLib::DeletaObrasVazias(monday);
+    EXPECT_EQ(incomplete(), 1);
+    VireoLib::DeletaObrasVazias(monday.addDays(-1)); // a clock set back changes nothing
+    EXPECT_EQ(incomplete(), 1);
+    VireoLib::DeletaObrasVazias(monday.addDays(1));
+    EXPECT_EQ(incomplete(), 0);
+    EXPECT_EQ(item(), u"22/12/2026"_s);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 1);
+}
+
+TEST_F(DeletaObrasVaziasTest, AnUnreadableDateStopsItUntilCorrected)
+{
+    insert(u"VIREO_INI"_s, {{u"ID_ITEM"_s, u"EXC_OBRAS_VAZIAS"_s}, {u"TX_DESCRICAO"_s, u"2026-12-21"_s}});
+    insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Abandonada"_s}});
+    VireoLib::DeletaObrasVazias(QDate(2027, 1, 5));
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 1);
+}
+
+TEST_F(DeletaObrasVaziasTest, ADatabaseErrorDoesNotReachTheCaller)
+{
+    insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Abandonada"_s}});
+    db::Database other = db::Database::attach(params);
+    db::Transaction lock = other.startTransaction();
+    lock.execute(u"INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES ('EXC_OBRAS_VAZIAS', '01/01/2026')"_s);
+    // The other connection's pending item makes the write conflict.
+    EXPECT_NO_THROW(VireoLib::DeletaObrasVazias(QDate(2026, 12, 21)));
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 1);
+}
