@@ -1,0 +1,229 @@
+#include "vireo/domain/Paths.h"
+
+#include "vireo/domain/AppPathOverride.h"
+#include "vireo/domain/FileDialogHook.h"
+#include "vireo/domain/PrinterStatus.h"
+#include "vireo/os/IniFile.h"
+
+#include "SystemPrinterStatus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+namespace vireo::domain::VireoLib {
+
+namespace {
+
+PrinterStatus *g_printerStatus = nullptr;
+
+QString &appPathOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+OpenFileHook &openFileHook()
+{
+    static OpenFileHook hook;
+    return hook;
+}
+
+std::optional<QString> chooseFile(const OpenFileRequest &request)
+{
+    if (const OpenFileHook &hook = openFileHook())
+        return hook(request);
+    QFileDialog dialog(nullptr, request.title, request.directory, request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+QString runningProgram()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+#ifdef Q_OS_WIN
+    wchar_t buffer[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
+    return QString::fromWCharArray(buffer, int(n));
+#else
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+#endif
+}
+
+QString firstCommandLineItem()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::arguments().value(0);
+#ifdef Q_OS_WIN
+    int argc = 0;
+    LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    QString first = argv && argc > 0 ? QString::fromWCharArray(argv[0]) : QString();
+    LocalFree(argv);
+    return first;
+#else
+    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray all = cmdline.readAll();
+    return QFile::decodeName(all.left(all.indexOf('\0')));
+#endif
+}
+
+bool endsWithSeparator(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.endsWith(u'\\') || path.endsWith(u'/');
+#else
+    return path.endsWith(u'/');
+#endif
+}
+
+QString folderOf(const QString &file)
+{
+    return BarDir(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+}
+
+} // namespace
+
+void setAppPathOverride(const QString &folder)
+{
+    appPathOverride() = folder.isEmpty() ? QString() : BarDir(QDir::toNativeSeparators(folder));
+}
+
+void setPrinterStatus(PrinterStatus *status)
+{
+    g_printerStatus = status;
+}
+
+void setOpenFileHook(OpenFileHook hook)
+{
+    openFileHook() = std::move(hook);
+}
+
+QString AppPath()
+{
+    if (!appPathOverride().isEmpty())
+        return appPathOverride();
+    return folderOf(runningProgram());
+}
+
+QString GetExeDir()
+{
+    if (!appPathOverride().isEmpty())
+        return appPathOverride();
+    QString program = firstCommandLineItem();
+    // A bare name was found through PATH, not in the current folder.
+    if (!program.isEmpty() && !program.contains(u'/') && !program.contains(QDir::separator()))
+        program = QStandardPaths::findExecutable(program);
+    return program.isEmpty() ? AppPath() : folderOf(program);
+}
+
+QString BarDir(const QString &path)
+{
+    if (path.isEmpty() || endsWithSeparator(path))
+        return path;
+    return path + QDir::separator();
+}
+
+QString VireoNetPath()
+{
+    const QString app = AppPath();
+    const vireo::os::IniFile ini(app + QStringLiteral("Vireo.INI"));
+    QString folder = ini.readString(QStringLiteral("NET"), QStringLiteral("PATH"));
+    // An empty value would look for the program in whatever folder is current.
+    folder = folder.isEmpty() ? app + QStringLiteral("VireoNet") + QDir::separator() : BarDir(folder);
+    if (QFileInfo::exists(folder + QStringLiteral("VireoNet.exe")))
+        return folder;
+
+    const std::optional<QString> chosen = chooseFile({QStringLiteral("Informe o caminho para o VireoNet.exe"),
+                                                      QStringLiteral("VireoNet (VireoNet.exe)"), app});
+    if (!chosen || chosen->isEmpty() || !QFileInfo(*chosen).isFile())
+        return folder;
+    const QString picked = folderOf(*chosen);
+    ini.writeString(QStringLiteral("NET"), QStringLiteral("PATH"), picked);
+    return picked;
+}
+
+void ExecutaEAguarda(const QString &commandLine)
+{
+    QStringList args = QProcess::splitCommand(commandLine);
+    if (args.isEmpty())
+        return;
+    const QString program = args.takeFirst();
+
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    // The started program gets no handles of ours.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (process.waitForStarted(-1))
+        process.waitForFinished(-1);
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+bool Impressora_Online()
+{
+    static SystemPrinterStatus system;
+    const PrinterStatus &printers = g_printerStatus ? *g_printerStatus : system;
+    const QString entry = printers.currentPrinter();
+    if (entry.isEmpty())
+        return false;
+    QString name = entry;
+    for (const QString &joint : {QStringLiteral(" on "), QStringLiteral(" em ")}) {
+        const qsizetype at = entry.indexOf(joint);
+        if (at >= 0) {
+            name = entry.mid(at + joint.size());
+            break;
+        }
+    }
+    return !name.isEmpty() && printers.canQuery(name);
+}
+
+bool ELocal(const QString &path)
+{
+    const qsizetype colon = path.indexOf(u':');
+    if (colon == 1)
+        return true;
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return colon < 0 && path.startsWith(u'/');
+#endif
+}
+
+QString Cript(const QString &key, const QString &text)
+{
+    if (key.isEmpty())
+        throw std::invalid_argument("Cript: a chave não pode ser vazia");
+    const int m = ((int(key.at(0).unicode()) - int(key.size())) % 256 + 256) % 256;
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(char16_t(text.at(i).unicode() ^ m));
+    return out;
+}
+
+} // namespace vireo::domain::VireoLib
