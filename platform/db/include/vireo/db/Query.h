@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vireo/db/DataSet.h"
+#include "vireo/db/DataSource.h"
 #include "vireo/db/Database.h"
 #include "vireo/db/Param.h"
 #include "vireo/db/Statement.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace vireo::db {
-
-class DataSource;
 
 // A data set over an SQL statement with :NAME parameters.
 //
