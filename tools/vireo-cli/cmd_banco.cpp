@@ -1,0 +1,310 @@
+// The register's database commands: create a new database, show and bring forward its
+// schema version, and show what it holds.
+#include "Cli.h"
+
+#include "vireo/db/ConnectionParams.h"
+#include "vireo/db/Database.h"
+#include "vireo/db/FbError.h"
+#include "vireo/db/Session.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/CriaBanco.h"
+#include "vireo/domain/ReferenceData.h"
+#include "vireo/domain/Schema.h"
+#include "vireo/domain/SqlText.h"
+#include "vireo/domain/VersaoBanco.h"
+#include "vireo/os/IniError.h"
+#include "vireo/os/IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+using namespace vireo;
+using namespace vireo::cli;
+
+namespace {
+
+// Options every command takes to reach a database on a server.
+const QStringList kConnectionValues{u"--usuario"_s, u"--configuracao"_s};
+const QStringList kConnectionFlags{u"--senha-stdin"_s};
+
+const QString kConnectionHelp =
+    u"BANCO é um arquivo local (o motor embutido, sem servidor) ou \"servidor:caminho\" /\n"
+    u"\"servidor/porta:caminho\" num servidor Firebird. Para um servidor, o usuário e a senha vêm de\n"
+    u"  --usuario USUARIO   o usuário do servidor\n"
+    u"  --senha-stdin       lê a senha desse usuário da primeira linha da entrada padrão\n"
+    u"ou, sem essas opções, das chaves ADMIN_USER e ADMIN_PASSWORD da seção [DATABASE] do arquivo\n"
+    u"de configuração da instalação (Vireo.INI na pasta do programa, ou --configuracao ARQUIVO),\n"
+    u"que só o seu dono deve poder ler."_s;
+
+QString settingsFile(const Args &args)
+{
+    const QString given = args.value(u"--configuracao"_s);
+    if (!given.isEmpty())
+        return QFileInfo(given).absoluteFilePath();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(u"Vireo.INI"_s);
+}
+
+// The connection parameters of BANCO, with the credentials from the options, standard
+// input or the installation's settings file. Never a built-in password.
+db::ConnectionParams connectionFor(const QString &path, const Args &args, Io &io)
+{
+    db::ConnectionParams p;
+    p.serverName = path;
+    const bool fromStdin = args.has(u"--senha-stdin"_s);
+    if (!p.isRemote()) {
+        // The embedded engine checks no password; the user name owns what it creates.
+        p.serverName = QFileInfo(path).absoluteFilePath();
+        p.userName = args.value(u"--usuario"_s, u"SYSDBA"_s);
+        if (fromStdin)
+            p.password = readSecretLine(io);
+        return p;
+    }
+    if (args.has(u"--usuario"_s)) {
+        if (!fromStdin)
+            throw UsageError(u"Com --usuario, informe a senha pela entrada padrão (--senha-stdin)."_s);
+        p.userName = args.value(u"--usuario"_s);
+        p.password = readSecretLine(io);
+        return p;
+    }
+    const QString file = settingsFile(args);
+    try {
+        const os::IniFile ini(file);
+        p.userName = ini.readString(u"DATABASE"_s, u"ADMIN_USER"_s);
+        p.password = fromStdin ? readSecretLine(io) : ini.readString(u"DATABASE"_s, u"ADMIN_PASSWORD"_s);
+    } catch (const os::IniError &e) {
+        throw Failed(e.message());
+    }
+    if (p.userName.isEmpty() || p.password.isEmpty()) {
+        throw Failed(u"Informe o usuário e a senha do servidor (--usuario e --senha-stdin) ou configure "
+                     u"ADMIN_USER e ADMIN_PASSWORD na seção [DATABASE] de %1."_s.arg(QDir::toNativeSeparators(file)));
+    }
+    const QFileInfo info(file);
+    if (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        io.err << u"Aviso: %1 guarda uma senha e pode ser lido por outros usuários.\n"_s.arg(QDir::toNativeSeparators(file));
+    return p;
+}
+
+QString pathShown(const db::ConnectionParams &p)
+{
+    return p.isRemote() ? p.serverName : QDir::toNativeSeparators(p.serverName);
+}
+
+// Runs a command body and turns the data layer's errors into the user's message.
+template <class F>
+int guarded(F &&body)
+{
+    try {
+        return body();
+    } catch (const db::FbError &e) {
+        throw Failed(u"Erro do banco de dados: "_s + e.message());
+    } catch (const db::DbUsageError &e) {
+        throw Failed(e.message());
+    }
+}
+
+db::Database open(const db::ConnectionParams &p)
+{
+    if (!p.isRemote() && !QFileInfo::exists(p.serverName))
+        throw Failed(u"O arquivo %1 não existe."_s.arg(pathShown(p)));
+    db::Database db = db::Database::attach(p);
+    db::Session::registerDatabase(db);
+    return db;
+}
+
+// ---- criar-banco
+
+int criarBanco(const QStringList &argv, Io &io)
+{
+    const Args args(argv, kConnectionValues + QStringList{u"--admin"_s, u"--senha-admin"_s},
+                    kConnectionFlags + QStringList{u"--senha-admin-stdin"_s});
+    args.expectPositional(1, 1);
+    const QString login = args.value(u"--admin"_s);
+    if (!args.has(u"--admin"_s))
+        throw UsageError(u"Informe o usuário administrador do sistema com --admin LOGIN."_s);
+    if (const QString e = domain::CriticaLoginAdministrador(login); !e.isEmpty())
+        throw UsageError(e);
+    if (args.has(u"--senha-admin"_s) && args.has(u"--senha-admin-stdin"_s))
+        throw UsageError(u"Use --senha-admin ou --senha-admin-stdin, não as duas."_s);
+
+    return guarded([&] {
+        // The server's password comes first on standard input, the administrator's after it.
+        const db::ConnectionParams params = connectionFor(args.positional().front(), args, io);
+        QString password;
+        bool generated = false;
+        if (args.has(u"--senha-admin"_s)) {
+            password = args.value(u"--senha-admin"_s);
+        } else if (args.has(u"--senha-admin-stdin"_s)) {
+            password = readSecretLine(io);
+        } else {
+            password = domain::GeraSenha();
+            generated = true;
+        }
+        if (const QString e = domain::CriticaSenhaAdministrador(password); !e.isEmpty())
+            throw UsageError(e);
+        if (!params.isRemote()) {
+            const QFileInfo file(params.serverName);
+            if (file.exists())
+                throw Failed(u"O arquivo %1 já existe; nada foi alterado."_s.arg(pathShown(params)));
+            if (!file.dir().exists())
+                throw Failed(u"A pasta %1 não existe."_s.arg(QDir::toNativeSeparators(file.absolutePath())));
+        }
+
+        db::Database db = domain::CriaBanco(params, login, password);
+        db.detach();
+        io.err << u"Banco de dados criado: %1 (versão %2).\n"_s.arg(pathShown(params)).arg(domain::Schema::VersaoAtual);
+        io.err << u"A tabela de CEP é uma amostra de demonstração; carregue a tabela oficial antes do uso.\n"_s;
+        if (generated) {
+            io.out << u"Senha do usuário %1: %2\n"_s.arg(login.toUpper(), password);
+            io.err << u"Anote a senha: ela não será mostrada novamente.\n"_s;
+        } else {
+            io.err << u"Usuário administrador: %1\n"_s.arg(login.toUpper());
+        }
+        return int(Ok);
+    });
+}
+
+// ---- versao-banco
+
+int versaoBanco(const QStringList &argv, Io &io)
+{
+    const Args args(argv, kConnectionValues, kConnectionFlags);
+    args.expectPositional(1, 1);
+    return guarded([&] {
+        db::Database db = open(connectionFor(args.positional().front(), args, io));
+        const int version = domain::VireoLib::PegaVersaoBanco();
+        io.out << version << '\n';
+        if (version == -1)
+            io.err << u"O banco de dados não tem o item VERSAO_BANCO: a versão é desconhecida.\n"_s;
+        return int(Ok);
+    });
+}
+
+// ---- atualizar-banco
+
+int atualizarBanco(const QStringList &argv, Io &io)
+{
+    const Args args(argv, kConnectionValues, kConnectionFlags);
+    args.expectPositional(1, 1);
+    return guarded([&] {
+        db::Database db = open(connectionFor(args.positional().front(), args, io));
+        // The steps change metadata: nobody else may be connected meanwhile.
+        const int others = db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                     u"CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"_s)
+                               .toInt();
+        if (others > 0) {
+            throw Failed(u"Há %1 outra(s) conexão(ões) com o banco de dados. Feche o sistema em todas as "
+                         u"estações antes de atualizar; nada foi alterado."_s.arg(others));
+        }
+        const int current = domain::VireoLib::PegaVersaoBanco();
+        if (current < 1) {
+            throw Failed(u"A versão do banco de dados é desconhecida (falta o item VERSAO_BANCO em VIREO_INI); "
+                         u"nada foi alterado."_s);
+        }
+        if (current >= domain::Schema::VersaoAtual) {
+            io.err << u"O banco de dados já está na versão %1; nada a fazer.\n"_s.arg(current);
+            return int(Ok);
+        }
+        for (int v = current + 1; v <= domain::Schema::VersaoAtual; ++v) {
+            try {
+                domain::VireoLib::AtualizaParaVersao(v);
+                domain::VireoLib::AtualizaVersaoBanco(v);
+            } catch (const db::FbError &e) {
+                throw Failed(u"A atualização para a versão %1 falhou e foi desfeita; o banco de dados continua na "
+                             u"versão %2.\nErro do banco de dados: %3"_s.arg(v).arg(v - 1).arg(e.message()));
+            }
+            io.err << u"Versão %1 aplicada.\n"_s.arg(v);
+        }
+        io.err << u"O banco de dados está na versão %1.\n"_s.arg(domain::Schema::VersaoAtual);
+        return int(Ok);
+    });
+}
+
+// ---- info-banco
+
+int infoBanco(const QStringList &argv, Io &io)
+{
+    const Args args(argv, kConnectionValues, kConnectionFlags);
+    args.expectPositional(1, 1);
+    return guarded([&] {
+        const db::ConnectionParams params = connectionFor(args.positional().front(), args, io);
+        db::Database db = open(params);
+        io.out << u"Banco de dados: %1\n"_s.arg(pathShown(params));
+        QString version;
+        try {
+            const int v = domain::VireoLib::PegaVersaoBanco();
+            version = v == -1 ? u"desconhecida (sem o item VERSAO_BANCO)"_s : QString::number(v);
+        } catch (const db::FbError &e) {
+            if (!e.hasCode(db::gds::TableUnknown))
+                throw;
+            version = u"desconhecida (sem a tabela VIREO_INI)"_s;
+        } catch (const db::DbUsageError &e) {
+            version = u"inválida: "_s + e.message();
+        }
+        io.out << u"Versão do banco: %1\n"_s.arg(version);
+
+        db::Transaction t = db.startTransaction({db::TransactionOptions::Isolation::Snapshot, true, 0});
+        const auto tables = t.queryAll(u"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
+                                       u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"_s);
+        io.out << u"Tabelas (linhas):\n"_s;
+        for (const auto &row : tables) {
+            const QString name = row.front().toString().trimmed();
+            // Catalogue names that are not plain identifiers cannot be written in dialect 1.
+            const QString count = domain::SqlText::isPlainName(name)
+                                      ? t.scalar(u"SELECT COUNT(*) FROM "_s + name).toString()
+                                      : u"?"_s;
+            io.out << u"  %1 %2\n"_s.arg(name.leftJustified(16), count.rightJustified(8));
+        }
+        const auto note = t.queryAll(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = ?"_s,
+                                     {domain::ReferenceData::itemAmostra()});
+        if (!note.empty())
+            io.out << u"Observação: %1\n"_s.arg(note.front().front().toString());
+        t.commit();
+        return int(Ok);
+    });
+}
+
+const bool registeredCriar = registerCommand(
+    {u"criar-banco"_s, u"cria um banco de dados novo do registro, com as tabelas de referência"_s,
+     u"Uso: vireo-cli criar-banco ARQUIVO --admin LOGIN [--senha-admin SENHA | --senha-admin-stdin]\n"
+     u"\n"
+     u"Cria um banco de dados completo na versão atual: as tabelas, as visões, os geradores, as\n"
+     u"tabelas de referência (com uma amostra de demonstração da tabela de CEP) e um usuário do\n"
+     u"sistema de nível 3 (administrador). Não substitui um arquivo que já existe.\n"
+     u"\n"
+     u"  --admin LOGIN          login do administrador (até 8 caracteres, gravado em maiúsculas)\n"
+     u"  --senha-admin SENHA    a senha dele (até 8 caracteres, sem letras maiúsculas)\n"
+     u"  --senha-admin-stdin    lê a senha dele da entrada padrão (depois da senha do servidor,\n"
+     u"                         quando --senha-stdin também é usada)\n"
+     u"Sem senha, o programa sorteia uma e a mostra uma única vez.\n"
+     u"\n"_s + kConnectionHelp,
+     criarBanco});
+
+const bool registeredVersao = registerCommand(
+    {u"versao-banco"_s, u"mostra a versão do esquema de um banco de dados"_s,
+     u"Uso: vireo-cli versao-banco BANCO\n"
+     u"\n"
+     u"Mostra o item VERSAO_BANCO do banco de dados (-1 quando não existe).\n"
+     u"\n"_s + kConnectionHelp,
+     versaoBanco});
+
+const bool registeredAtualizar = registerCommand(
+    {u"atualizar-banco"_s, u"leva um banco de dados antigo à versão atual do esquema"_s,
+     u"Uso: vireo-cli atualizar-banco BANCO\n"
+     u"\n"
+     u"Aplica, em ordem, os passos de atualização acima da versão do banco de dados, cada um numa\n"
+     u"transação própria, e registra cada versão alcançada. Um passo que falha é desfeito e o\n"
+     u"banco fica na versão anterior. Nenhuma outra estação pode estar conectada.\n"
+     u"\n"_s + kConnectionHelp,
+     atualizarBanco});
+
+const bool registeredInfo = registerCommand(
+    {u"info-banco"_s, u"mostra o caminho, a versão e as linhas de cada tabela de um banco de dados"_s,
+     u"Uso: vireo-cli info-banco BANCO\n"
+     u"\n"
+     u"Mostra o caminho e a versão do banco de dados e quantas linhas tem cada tabela.\n"
+     u"\n"_s + kConnectionHelp,
+     infoBanco});
+
+} // namespace
