@@ -19,7 +19,7 @@ using namespace qor;
 namespace {
 
 // A form of the usual controls, in tab order.
-class Form : public ::testing::Test
+class EnterAsTabForm : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -66,7 +66,7 @@ protected:
 
 } // namespace
 
-TEST_F(Form, EnterMovesOnFromOrdinaryControls)
+TEST_F(EnterAsTabForm, EnterMovesOnFromOrdinaryControls)
 {
     const struct
     {
@@ -86,7 +86,7 @@ TEST_F(Form, EnterMovesOnFromOrdinaryControls)
     }
 }
 
-TEST_F(Form, TheControlStillGetsItsEnter)
+TEST_F(EnterAsTabForm, TheControlStillGetsItsEnter)
 {
     int returned = 0;
     QObject::connect(first, &QLineEdit::returnPressed, [&] { ++returned; });
@@ -94,7 +94,7 @@ TEST_F(Form, TheControlStillGetsItsEnter)
     EXPECT_EQ(returned, 1);
 }
 
-TEST_F(Form, ExcludedControlsKeepTheirEnter)
+TEST_F(EnterAsTabForm, ExcludedControlsKeepTheirEnter)
 {
     EXPECT_EQ(enterIn(memo), memo);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n"));
@@ -102,7 +102,7 @@ TEST_F(Form, ExcludedControlsKeepTheirEnter)
     EXPECT_EQ(enterIn(button), button);
 }
 
-TEST_F(Form, ExcludeComponentsReplacesTheList)
+TEST_F(EnterAsTabForm, ExcludeComponentsReplacesTheList)
 {
     // The host's own list; the memo names cover the plain and the rich text edits.
     enterAsTab.setExcludeComponents(
@@ -131,7 +131,7 @@ TEST_F(Form, ExcludeComponentsReplacesTheList)
     }
 }
 
-TEST_F(Form, EachEnterKeyHasItsOwnSetting)
+TEST_F(EnterAsTabForm, EachEnterKeyHasItsOwnSetting)
 {
     enterAsTab.setKeypadEnterType(kyEnter);
     EXPECT_EQ(enterIn(first, /*keypad=*/true), first);
@@ -143,7 +143,7 @@ TEST_F(Form, EachEnterKeyHasItsOwnSetting)
     EXPECT_EQ(enterIn(first, /*keypad=*/true), second);
 }
 
-TEST_F(Form, DisableTakesTheHandlingAway)
+TEST_F(EnterAsTabForm, DisableTakesTheHandlingAway)
 {
     enterAsTab.Disable();
     EXPECT_EQ(enterIn(first), first);
@@ -151,7 +151,7 @@ TEST_F(Form, DisableTakesTheHandlingAway)
     EXPECT_EQ(enterIn(first), second);
 }
 
-TEST_F(Form, DefaultsOfANewComponent)
+TEST_F(EnterAsTabForm, DefaultsOfANewComponent)
 {
     const TEnterAsTab fresh;
     EXPECT_EQ(fresh.KeyboardEnterType(), kyTab);
@@ -162,7 +162,7 @@ TEST_F(Form, DefaultsOfANewComponent)
     EXPECT_FALSE(fresh.isEnabled());
 }
 
-TEST_F(Form, AClickEndsTheBusyCursor)
+TEST_F(EnterAsTabForm, AClickEndsTheBusyCursor)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
