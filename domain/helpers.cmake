@@ -18,6 +18,9 @@ target_sources(VireoLib50 PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/include/vireo/domain/TfrmStatus.h
 )
 target_link_libraries(VireoLib50 PUBLIC VireoOs Qt6::Widgets Qt6::PrintSupport)
+if(WIN32)
+  target_link_libraries(VireoLib50 PRIVATE shell32) # CommandLineToArgvW
+endif()
 
 if(VIREO_BUILD_TESTS)
   vireo_add_test(NAME test_paths
