@@ -157,6 +157,7 @@ int criarBanco(const QStringList &argv, Io &io)
         io.err << u"A tabela de CEP é uma amostra de demonstração; carregue a tabela oficial antes do uso.\n"_s;
         if (generated) {
             io.out << u"Senha do usuário %1: %2\n"_s.arg(login.toUpper(), password);
+            io.out.flush();
             io.err << u"Anote a senha: ela não será mostrada novamente.\n"_s;
         } else {
             io.err << u"Usuário administrador: %1\n"_s.arg(login.toUpper());
