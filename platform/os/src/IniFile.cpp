@@ -86,7 +86,13 @@ void IniFile::save(const IniDocument &document) const
 void IniFile::edit(const std::function<void(IniDocument &)> &change) const
 {
     IniDocument doc = load();
-    change(doc);
+    try {
+        change(doc);
+    } catch (const IniError &e) {
+        if (!e.fileName().isEmpty())
+            throw;
+        throw IniError(m_fileName, e.message());
+    }
     save(doc);
 }
 
