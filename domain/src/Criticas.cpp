@@ -1,0 +1,335 @@
+#include "vireo/domain/Criticas.h"
+
+#include "Library.h"
+#include "vireo/domain/NumberText.h"
+#include "vireo/domain/VireoLib.h"
+
+#include "kvx/Messages.h"
+#include "qor/Clipper.h"
+
+#include <array>
+
+namespace vireo::domain::VireoLib {
+
+using detail::applicationDatabase;
+
+namespace {
+
+// A typed code compared with a column: as a parameter wide enough for anything a user may
+// type, so a long code simply finds nothing.
+const QString kParametroTexto = QStringLiteral("CAST(? AS VARCHAR(255))");
+
+QString texto(const CamposRegistro &r, const QString &campo) { return r.valor(campo).toString(); }
+bool vazio(const CamposRegistro &r, const QString &campo) { return texto(r, campo).isEmpty(); }
+bool vazioAparado(const CamposRegistro &r, const QString &campo) { return qor::AllTrim(texto(r, campo)).isEmpty(); }
+// Type codes are CHAR(1): a new work holds a single blank in them, which reads as empty.
+bool codigoVazio(const CamposRegistro &r, const QString &campo) { return qor::RTrim(texto(r, campo)).isEmpty(); }
+
+double numero(const CamposRegistro &r, const QString &campo)
+{
+    const QVariant v = r.valor(campo);
+    return db::isNull(v) ? 0.0 : v.toDouble();
+}
+
+QDateTime data(const CamposRegistro &r, const QString &campo)
+{
+    const QVariant v = r.valor(campo);
+    return db::isNull(v) ? QDateTime() : v.toDateTime();
+}
+
+struct Regra
+{
+    bool (*falha)(const CamposRegistro &, const QString &);
+    const char16_t *campo;
+    const char16_t *mensagem;
+};
+
+// The first failing rule's message, or empty.
+template <size_t N>
+QString primeiraFalha(const CamposRegistro &r, const std::array<Regra, N> &regras)
+{
+    for (const Regra &regra : regras)
+        if (regra.falha(r, QString::fromUtf16(regra.campo)))
+            return QString::fromUtf16(regra.mensagem);
+    return {};
+}
+
+bool maisDeOitoDigitos(const CamposRegistro &r, const QString &campo) { return LenSoNumeros(texto(r, campo)) > 8; }
+
+// One intervention of the work: its occupation type, construction type and area.
+struct Intervencao
+{
+    const char16_t *ocupacao;
+    const char16_t *construcao;
+    const char16_t *area;
+    const char16_t *semOcupacao;
+    const char16_t *semConstrucao;
+    const char16_t *semArea;
+    bool exigeExistente; // an addition is made to something that exists
+};
+
+const std::array<Intervencao, 4> kIntervencoes = {{
+    {u"CS_TIP_OCUP_CONSTR", u"CS_TIP_CONSTR_CONSTR", u"VL_AREA_CONSTR",
+     u"O Tipo de Ocupação da Construção Nova deve ser informado.",
+     u"O Tipo de Construção da Construção Nova deve ser informado.", u"A Área da Construção Nova deve ser informada.", false},
+    {u"CS_TIP_OCUP_DEMOL", u"CS_TIP_CONSTR_DEMOL", u"VL_AREA_DEMOL", u"O Tipo de Ocupação da Demolição deve ser informado.",
+     u"O Tipo de Construção da Demolição deve ser informado.", u"A Área da Demolição deve ser informada.", false},
+    {u"CS_TIP_OCUP_ACRES", u"CS_TIP_CONSTR_ACRES", u"VL_AREA_ACRES", u"O Tipo de Ocupação do Acréscimo deve ser informado.",
+     u"O Tipo de Construção do Acréscimo deve ser informado.", u"A Área do Acréscimo deve ser informada.", true},
+    {u"CS_TIP_OCUP_REFOR", u"CS_TIP_CONSTR_REFOR", u"VL_AREA_REFOR", u"O Tipo de Ocupação da Reforma deve ser informado.",
+     u"O Tipo de Construção da Reforma deve ser informado.", u"A Área da Reforma deve ser informada.", false},
+}};
+
+QString verificaIntervencao(const CamposRegistro &r, const Intervencao &i)
+{
+    const QString ocupacao = QString::fromUtf16(i.ocupacao);
+    const QString construcao = QString::fromUtf16(i.construcao);
+    const QString area = QString::fromUtf16(i.area);
+    if (codigoVazio(r, ocupacao) && codigoVazio(r, construcao) && numero(r, area) == 0)
+        return {};
+    if (codigoVazio(r, ocupacao))
+        return QString::fromUtf16(i.semOcupacao);
+    if (codigoVazio(r, construcao))
+        return QString::fromUtf16(i.semConstrucao);
+    if (numero(r, area) == 0)
+        return QString::fromUtf16(i.semArea);
+    return {};
+}
+
+// Rules 10 to 19: the four interventions and how their areas fit the existing area.
+QString verificaAreas(const CamposRegistro &r)
+{
+    for (const Intervencao &i : kIntervencoes) {
+        QString m = verificaIntervencao(r, i);
+        if (!m.isEmpty())
+            return m;
+        if (i.exigeExistente && numero(r, QString::fromUtf16(i.area)) != 0 && numero(r, QStringLiteral("VL_AREA_EXISTENTE")) == 0)
+            return QStringLiteral("A Área Existente deve ser informada.");
+    }
+
+    const double existente = numero(r, QStringLiteral("VL_AREA_EXISTENTE"));
+    const double constr = numero(r, QStringLiteral("VL_AREA_CONSTR"));
+    const double demol = numero(r, QStringLiteral("VL_AREA_DEMOL"));
+    const double acres = numero(r, QStringLiteral("VL_AREA_ACRES"));
+    const double refor = numero(r, QStringLiteral("VL_AREA_REFOR"));
+    if (existente == 0 && constr == 0 && (demol != 0 || acres != 0 || refor != 0))
+        return QStringLiteral("A Área Existente deve ser informada");
+    if (existente == demol && (acres != 0 || refor != 0))
+        return QStringLiteral("Em caso de demolição total, só poderá ser informado Construção Nova");
+    if (constr > 0 && existente != demol)
+        return QStringLiteral("A Construção Nova só pode ser informada se a Área Demolida for igual a Área Existente");
+    if (refor > 0 && existente < refor)
+        return QStringLiteral("A Área Reformada não pode ser maior que a Área Existente");
+    if (existente < demol)
+        return QStringLiteral("A Área de Demolição não pode ser maior que a Área Existente");
+
+    bool semTipos = true;
+    for (const Intervencao &i : kIntervencoes)
+        semTipos = semTipos && codigoVazio(r, QString::fromUtf16(i.ocupacao)) && codigoVazio(r, QString::fromUtf16(i.construcao));
+    if (semTipos && constr == 0 && demol == 0 && acres == 0 && refor == 0 && existente == 0)
+        return QStringLiteral("Deve ser informado pelo menos um Tipo de Ocupação com Tipo de Construção e Área.");
+    return {};
+}
+
+// Another work already holds the permit number; an edited work does not collide with itself.
+bool alvaraRepetido(const CamposRegistro &r)
+{
+    const QString alvara = texto(r, QStringLiteral("ID_ALVARA"));
+    const QVariant idObra = r.valor(QStringLiteral("ID_OBRA"));
+    QString sql = QStringLiteral("SELECT ID_ALVARA FROM OBRA WHERE ID_ALVARA = ") + kParametroTexto;
+    std::vector<db::Value> params{alvara};
+    if (!db::isNull(idObra)) {
+        sql += QStringLiteral(" AND ID_OBRA <> ?");
+        params.push_back(detail::asInt32(idObra));
+    }
+    db::Database db = applicationDatabase();
+    return db.autoRun([&](db::Transaction &t) {
+        db::Statement s = db.prepare(t, sql);
+        s.setParams(params);
+        s.execute(t);
+        const bool achou = s.fetch();
+        s.closeCursor();
+        return achou;
+    });
+}
+
+const std::array<Regra, 6> kConstrutora = {{
+    {vazio, u"CS_TIP_RESP_SOL", u"O TIPO de Identificação do Responsável pela execução da Obra deve ser informado."},
+    {vazio, u"ID_RESPONSAVEL_SOL", u"O CNPJ/CPF do Responsável pela execução da Obra deve ser informado."},
+    {vazio, u"NM_RESPONSAVEL_SOL", u"O NOME do Responsável pela execução da Obra deve ser informado."},
+    {vazio, u"NU_CEP_SOL", u"O CEP do Responsável pela execução da Obra deve ser informado."},
+    {vazio, u"NM_BAIRRO_SOL", u"O BAIRRO do Responsável pela execução da Obra deve ser informado."},
+    {vazio, u"NU_ENDERECO_SOL", u"O NUMERO do endereço do Responsável pela execução da Obra deve ser informado."},
+}};
+
+// First column of the first row of a lookup with one text parameter, or null.
+db::Value consulta(const QString &sql, const db::Value &param)
+{
+    db::Database db = applicationDatabase();
+    return db.autoRun([&](db::Transaction &t) { return t.scalar(sql, {param}); });
+}
+
+} // namespace
+
+QString VerificaResponsavel(const CamposRegistro &r)
+{
+    static const std::array<Regra, 7> localizacao = {{
+        {vazio, u"NU_CEP", u"O CEP de Localização do Proprietário deve ser informado."},
+        {vazioAparado, u"NM_RESPONSAVEL", u"O campo NOME do Proprietário deve ser informado."},
+        {vazioAparado, u"NM_ENDERECO", u"O campo ENDEREÇO da Localização do Proprietário deve ser preenchido."},
+        {vazioAparado, u"NM_BAIRRO", u"O campo BAIRRO da Localização do Proprietário deve ser preenchido."},
+        {vazioAparado, u"NM_CIDADE", u"O campo CIDADE da Localização do Proprietário deve ser preenchido."},
+        {vazioAparado, u"CS_UF", u"O campo UF da Localização do Proprietário deve ser preenchido."},
+        {vazioAparado, u"NU_ENDERECO", u"O campo NUMERO da Localização do Proprietário deve ser preenchido."},
+    }};
+    // A correspondence address is optional; once its postal code is given, the rest is required.
+    static const std::array<Regra, 5> correspondencia = {{
+        {vazioAparado, u"NU_ENDERECO_CORR", u"O campo NUMERO de Correspondência do Proprietário deve ser preenchido."},
+        {vazioAparado, u"NM_ENDERECO_CORR", u"O campo ENDEREÇO de Correspondência do Proprietário deve ser preenchido."},
+        {vazioAparado, u"NM_CIDADE_CORR", u"O campo CIDADE de Correspondência do Proprietário deve ser preenchido."},
+        {vazioAparado, u"NM_BAIRRO_CORR", u"O campo BAIRRO de Correspondência do Proprietário deve ser preenchido."},
+        {vazioAparado, u"CS_UF_CORR", u"O campo UF de Correspondência do Proprietário deve ser preenchido."},
+    }};
+    static const std::array<Regra, 2> telefones = {{
+        {maisDeOitoDigitos, u"NU_TELEFONE", u"O campo TELEFONE do Proprietário deve ter no máximo 8 algarismos."},
+        {maisDeOitoDigitos, u"NU_FAX", u"O campo FAX do Proprietário deve ter no máximo 8 algarismos."},
+    }};
+
+    QString m = primeiraFalha(r, localizacao);
+    if (m.isEmpty() && !vazio(r, QStringLiteral("NU_CEP_CORR")))
+        m = primeiraFalha(r, correspondencia);
+    if (m.isEmpty())
+        m = primeiraFalha(r, telefones);
+    return m;
+}
+
+bool CriticaResponsavel(const CamposRegistro &responsavel)
+{
+    const QString m = VerificaResponsavel(responsavel);
+    if (m.isEmpty())
+        return true;
+    kvx::ShowError(m);
+    return false;
+}
+
+QString VerificaObra(const CamposRegistro &r, const QString &qualificacao)
+{
+    const TRegPrefeitura prefeitura = PegaDadosPrefeitura();
+
+    static const std::array<Regra, 5> inicio = {{
+        {vazio, u"NU_CEP", u"O CEP de Localização da Obra deve ser informado."},
+        {vazioAparado, u"NM_OBRA", u"O campo NOME da Obra deve ser preenchido."},
+        {vazioAparado, u"CS_UF", u"O campo UF da Localização da Obra deve ser preenchido."},
+        {vazioAparado, u"NM_BAIRRO", u"O campo BAIRRO da Localização da Obra deve ser preenchido."},
+        {vazioAparado, u"NM_CIDADE", u"O campo CIDADE da Localização da Obra deve ser preenchido."},
+    }};
+    static const std::array<Regra, 2> endereco = {{
+        {vazioAparado, u"NM_ENDERECO", u"O campo ENDEREÇO da Localização da Obra deve ser preenchido."},
+        {vazioAparado, u"NU_ENDERECO", u"O campo NUMERO da Localização da Obra deve ser preenchido."},
+    }};
+    static const std::array<Regra, 2> telefones = {{
+        {maisDeOitoDigitos, u"NU_TELEFONE", u"O campo TELEFONE da Obra deve ter no máximo 8 algarismos."},
+        {maisDeOitoDigitos, u"NU_FAX", u"O campo FAX da Obra deve ter no máximo 8 algarismos."},
+    }};
+
+    QString m = primeiraFalha(r, inicio);
+    if (!m.isEmpty())
+        return m;
+    if (texto(r, QStringLiteral("ID_MUNICIPIO")) != prefeitura.IdMunicipio)
+        return QStringLiteral("Só é permitido o cadastramento de Obras deste município.");
+    m = primeiraFalha(r, endereco);
+    if (!m.isEmpty())
+        return m;
+    m = CriticaData(QStringLiteral("Data de Início da Obra"), data(r, QStringLiteral("DT_INICIO")), QDateTime(), true, true);
+    if (!m.isEmpty())
+        return m;
+    m = verificaAreas(r);
+    if (!m.isEmpty())
+        return m;
+    if (numero(r, QStringLiteral("NU_UNIDADE")) < 1)
+        return QStringLiteral("O número de unidades deve ser informado.");
+    if (numero(r, QStringLiteral("NU_PAVIMENTO")) < 1)
+        return QStringLiteral("O número de pavimentos deve ser informado.");
+    if (!vazio(r, QStringLiteral("ID_ALVARA")) && alvaraRepetido(r))
+        return QStringLiteral("O Nº do Alvará informado já existe.");
+    m = primeiraFalha(r, telefones);
+    if (!m.isEmpty())
+        return m;
+    if (!qualificacao.isEmpty() && qualificacao != QStringLiteral("51"))
+        return primeiraFalha(r, kConstrutora);
+    return {};
+}
+
+bool CriticaObra(const CamposRegistro &obra, const QString &qualificacao)
+{
+    const QString m = VerificaObra(obra, qualificacao);
+    if (m.isEmpty())
+        return true;
+    kvx::ShowError(m);
+    return false;
+}
+
+QString CriticaData(const QString &legenda, const QDateTime &data, const QDateTime &minima, bool obrigatoria,
+                    bool futuraPermitida)
+{
+    const bool temData = data.isValid();
+    if (temData && data > QDateTime::currentDateTime() && !futuraPermitida)
+        return legenda + QStringLiteral(" não pode ser futura.");
+    // An empty date counts as the zero date, earlier than any earliest date.
+    if (minima.isValid() && (!temData || data < minima))
+        return legenda + QStringLiteral(" deve ser posterior a ") + minima.toString(QStringLiteral("dd/MM/yyyy")) + u'.';
+    if (!temData && obrigatoria)
+        return legenda + QStringLiteral(" deve ser informada.");
+    return {};
+}
+
+QString CriticaCep(const QString &codigo, rCep &cep)
+{
+    db::Database db = applicationDatabase();
+    const std::optional<db::Row> linha = db.autoRun([&](db::Transaction &t) -> std::optional<db::Row> {
+        const std::vector<db::Row> rows = t.queryAll(QStringLiteral("SELECT ID_TIPO_LOGR, TE_DESCRICAO_CEP, "
+                                                                    "NM_BAIRRO, SG_UF, ID_MUNI_PREV, ID_PAF "
+                                                                    "FROM TAB_CEP "
+                                                                    "WHERE NU_CEP = ")
+                                                         + kParametroTexto,
+                                                     {codigo});
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front();
+    });
+    if (!linha)
+        return QStringLiteral("CEP inexistente.");
+
+    const db::Row &r = *linha;
+    cep.IdTipoLogr = r[0].toString();
+    cep.NmBairro = r[2].toString();
+    const QString rua = r[1].toString();
+    cep.TeDescricaoCep = rua == cep.NmBairro ? QString() : rua;
+    cep.SgUf = r[3].toString();
+    cep.IdMuniPrev = r[4].toString();
+    cep.IdPaf = r[5].toString();
+    cep.NmMunic = PegaNomeMunicipio(cep.IdMuniPrev);
+    if (cep.NmMunic.isEmpty())
+        return QStringLiteral("Código do municipio (") + cep.IdMuniPrev +
+               QStringLiteral(") da tabela de CEP, não encontrado na tabela de Municipio.");
+    return {};
+}
+
+QString PegaNomeMunicipio(const QString &codigo)
+{
+    return consulta(QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE SUBSTR(ID_MUNIC, 1, 5) = ") + kParametroTexto, codigo)
+        .toString();
+}
+
+bool MunicipioValido(const QString &codigo)
+{
+    return !db::isNull(
+        consulta(QStringLiteral("SELECT ID_MUNI_PREV FROM TAB_CEP WHERE ID_MUNI_PREV = ") + kParametroTexto, codigo.left(5)));
+}
+
+int TemHabitese(int idObra)
+{
+    return detail::asInt32(consulta(QStringLiteral("SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = ?"), idObra));
+}
+
+} // namespace vireo::domain::VireoLib
