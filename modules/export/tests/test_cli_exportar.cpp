@@ -1,0 +1,93 @@
+// vireo-cli exportar, run as the separate program it is.
+#include "ExportFixture.h"
+
+#include "vireo/db/Session.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace vireo::exportacao::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Saida
+{
+    int codigo = -1;
+    QString out;
+    QString err;
+};
+
+class CliExportar : public ExportDatabase
+{
+protected:
+    // The embedded engine opens a file in one process at a time: the database is closed
+    // while the program runs, and opened again afterwards.
+    Saida executa(const QStringList &args)
+    {
+        vireo::db::Session::unregisterDatabase(db);
+        db.detach();
+        QProcess p;
+        p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
+                QStringList{u"exportar"_s} + args);
+        Saida s;
+        if (p.waitForFinished(120000)) {
+            s.codigo = p.exitCode();
+            s.out = QString::fromUtf8(p.readAllStandardOutput());
+            s.err = QString::fromUtf8(p.readAllStandardError());
+        }
+        db = vireo::db::Database::attach(params);
+        vireo::db::Session::registerDatabase(db);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(CliExportar, WritesTheFilePrintsItsPathAndMarksTheWorks)
+{
+    addOwner(u"12345678901"_s);
+    const int obra = addWork(u"12345678901"_s, at(2026, 3, 10, 9));
+
+    const Saida s = executa({params.serverName, u"--mes"_s, u"03"_s, u"--ano"_s, u"2026"_s, u"--diretorio"_s, out.path()});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_EQ(s.out, out.path() + u'/' + files().constFirst() + u'\n');
+    EXPECT_EQ(readLines(out.file(files().constFirst())).size(), 3);
+    EXPECT_EQ(mark(obra), u"S"_s);
+}
+
+TEST_F(CliExportar, MissingTransmitterIsReportedAfterTheFileIsWritten)
+{
+    addOwner(u"12345678901"_s);
+    const int obra = addWork(u"12345678901"_s, at(2026, 3, 10, 9));
+
+    const Saida s = executa(
+        {params.serverName, u"--mes=3"_s, u"--ano=2026"_s, u"--diretorio"_s, out.path(), u"--transmitir"_s});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(u"Programa de transmissão não encontrado"_s)) << s.err.toStdString();
+    EXPECT_EQ(files().size(), 1);
+    EXPECT_EQ(mark(obra), u"S"_s);
+}
+
+TEST_F(CliExportar, WrongArgumentsAreUsageErrors)
+{
+    struct Caso
+    {
+        QStringList args;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {{params.serverName, u"--mes"_s, u"13"_s, u"--ano"_s, u"2026"_s, u"--diretorio"_s, out.path()}, 2},
+        {{params.serverName, u"--mes"_s, u"3"_s, u"--ano"_s, u"26"_s, u"--diretorio"_s, out.path()}, 2},
+        {{params.serverName, u"--mes"_s, u"3"_s, u"--ano"_s, u"2026"_s}, 2},
+        {{u"--mes"_s, u"3"_s, u"--ano"_s, u"2026"_s, u"--diretorio"_s, out.path()}, 2},
+        {{params.serverName, u"--mes"_s, u"3"_s, u"--ano"_s, u"2026"_s, u"--diretorio"_s, out.file(u"nao-existe"_s)}, 1},
+    };
+    for (const Caso &c : casos) {
+        const Saida s = executa(c.args);
+        EXPECT_EQ(s.codigo, c.codigo) << c.args.join(u' ').toStdString() << "\n" << s.err.toStdString();
+    }
+    EXPECT_TRUE(files().isEmpty());
+}
