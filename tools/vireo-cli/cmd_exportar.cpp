@@ -1,0 +1,123 @@
+// vireo-cli exportar: writes the monthly export file of a register database, settles the
+// works' export marks and, when asked, hands the file to the transmitter.
+#include "Cli.h"
+
+#include "vireo/db/Database.h"
+#include "vireo/db/Session.h"
+#include "vireo/domain/FileDialogHook.h"
+#include "vireo/export/TExportacao.h"
+
+#include "qor/Clipper.h"
+
+using namespace vireo::cli;
+using vireo::exportacao::TExportacao;
+using vireo::exportacao::TResultadoExportacao;
+
+namespace {
+
+int numero(const Args &a, const QString &opcao, int minimo, int maximo, int digitos)
+{
+    const QString texto = a.value(opcao).trimmed();
+    if (texto.isEmpty())
+        throw UsageError(QStringLiteral("Falta a opção %1.").arg(opcao));
+    const int n = qor::Val(texto);
+    if (texto.size() > digitos || n < minimo || n > maximo)
+        throw UsageError(QStringLiteral("Valor inválido para %1: %2").arg(opcao, texto));
+    return n;
+}
+
+// The program's messages break lines with CR.
+QString linhas(QString texto) { return texto.replace(u'\r', u'\n'); }
+
+// Settles the marks of every work the run left as "G"; false (reported) when it could not.
+bool acertaMarcas(TExportacao &exportacao, bool sucesso, Io &io)
+{
+    QString detalhe;
+    const QString erro = exportacao.AcertaInTransmitido(sucesso ? QStringLiteral("S") : QStringLiteral("N"), &detalhe);
+    if (erro.isEmpty())
+        return true;
+    io.err << erro << '\n' << detalhe << '\n';
+    return false;
+}
+
+int run(const QStringList &args, Io &io)
+{
+    const Args a(args, {QStringLiteral("--mes"), QStringLiteral("--ano"), QStringLiteral("--diretorio"), QStringLiteral("--usuario")},
+                 {QStringLiteral("--transmitir"), QStringLiteral("--senha-stdin")});
+    a.expectPositional(1, 1);
+    const int mes = numero(a, QStringLiteral("--mes"), 1, 12, 2);
+    const int ano = numero(a, QStringLiteral("--ano"), 1900, 9999, 4);
+    if (!a.has(QStringLiteral("--diretorio")))
+        throw UsageError(QStringLiteral("Falta a opção --diretorio."));
+    QString diretorio = a.value(QStringLiteral("--diretorio"));
+    if (const QString m = TExportacao::ValidaDiretorio(diretorio); !m.isEmpty())
+        throw Failed(m);
+
+    vireo::db::ConnectionParams params;
+    params.serverName = a.positional().constFirst();
+    params.userName = a.value(QStringLiteral("--usuario"), QStringLiteral("SYSDBA"));
+    if (a.has(QStringLiteral("--senha-stdin")))
+        params.password = readSecretLine(io);
+    vireo::db::Database db = vireo::db::Database::attach(params);
+    vireo::db::Session::registerDatabase(db);
+
+    TExportacao exportacao(db);
+    if (db.scalar(QStringLiteral("SELECT ID_PREFEITURA FROM PREFEITURA")).toString().isEmpty())
+        io.err << linhas(QStringLiteral("Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
+                                        "primeiro para depois executar a transferência."))
+               << '\n';
+
+    const TResultadoExportacao r = exportacao.ProcessaExportacao(diretorio, mes, ano);
+    if (!r.sucesso) {
+        io.err << linhas(r.mensagem) << '\n';
+        if (!r.detalhe.isEmpty())
+            io.err << r.detalhe << '\n';
+        acertaMarcas(exportacao, false, io);
+        return Failure;
+    }
+    io.out << r.arquivo << '\n';
+    io.out.flush();
+
+    int saida = Ok;
+    if (a.has(QStringLiteral("--transmitir"))) {
+        // No one to answer a file dialog here: a missing transmitter is reported instead.
+        vireo::domain::VireoLib::setOpenFileHook([](const vireo::domain::VireoLib::OpenFileRequest &) {
+            return std::optional<QString>();
+        });
+        QString programa;
+        switch (TExportacao::Transmite(r.arquivo, &programa)) {
+        case TExportacao::Transmissao::Executada:
+            break;
+        case TExportacao::Transmissao::ProgramaAusente:
+            io.err << QStringLiteral("Programa de transmissão não encontrado: %1").arg(programa) << '\n';
+            saida = Failure;
+            break;
+        case TExportacao::Transmissao::CaminhoRecusado:
+            io.err << QStringLiteral("O caminho contém aspas e não pode ser passado ao programa de transmissão: %1")
+                          .arg(r.arquivo)
+                   << '\n';
+            saida = Failure;
+            break;
+        }
+    }
+    if (!acertaMarcas(exportacao, true, io))
+        saida = Failure;
+    return saida;
+}
+
+const bool registered = registerCommand({
+    QStringLiteral("exportar"),
+    QStringLiteral("Gera o arquivo mensal de obras para o KELM"),
+    QStringLiteral("Uso: vireo-cli exportar BANCO --mes MM --ano AAAA --diretorio DIR [--transmitir]\n"
+                   "                         [--usuario NOME] [--senha-stdin]\n\n"
+                   "Grava em DIR o arquivo das obras com alvará atualizadas no mês ou com o último\n"
+                   "habite-se datado no mês, escreve o caminho completo do arquivo e marca as obras\n"
+                   "exportadas como transmitidas (\"S\"; \"N\" quando a geração falha).\n"
+                   "BANCO é um arquivo local ou servidor:caminho. O usuário padrão é SYSDBA; com\n"
+                   "--senha-stdin a senha é lida da entrada padrão.\n"
+                   "--transmitir inicia \"VireoNet.exe\" da pasta do transmissor (Vireo.INI, [NET] PATH)\n"
+                   "com o arquivo e espera que termine; sem o programa, avisa e sai com código 1."),
+    run,
+});
+
+} // namespace
