@@ -4,7 +4,7 @@
 # Usage: scripts/run.sh [build-dir]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$here/build"}
+build=$(realpath -m "${1:-"$here/build"}")
 "$here/scripts/setup.sh" "$build"
 
 bin=$build/bin

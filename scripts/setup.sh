@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 with_server=0
 if [ "${1:-}" = "--with-server" ]; then with_server=1; shift; fi
-build=${1:-"$here/build"}
+build=$(realpath -m "${1:-"$here/build"}")
 
 packages=(
   build-essential cmake ninja-build pkg-config

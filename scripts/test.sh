@@ -3,7 +3,7 @@
 # the whole test suite with ctest. Usage: scripts/test.sh [build-dir]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$here/build"}
+build=$(realpath -m "${1:-"$here/build"}")
 "$here/scripts/setup.sh" --with-server "$build"
 
 server_dir=$(mktemp -d /tmp/vireo-fbserver-XXXXXX)
