@@ -96,7 +96,7 @@ const std::vector<Table> &tables()
         r.push_back({u"VINCULO"_s,
                      {u"ID_RESPONSAVEL VARCHAR(14) NOT NULL"_s, u"ID_OBRA INTEGER NOT NULL"_s,
                       u"CS_TIPO_RESPONSAVEL CHAR(1)"_s, u"TP_QUALIFIC_KELM VARCHAR(2)"_s, u"DT_INICIO_PERIODO DATE"_s,
-                      u"DT_FIM_PERIODO DATE"_s, u"DT_ATUALIZACAO DATE"_s, u"SEQ_VINC SMALLINT NOT NULL"_s,
+                      u"DT_FIM_PERIODO DATE"_s, u"DT_ATUALIZACAO DATE"_s, u"SEQ_VINC INTEGER NOT NULL"_s,
                       u"IN_TRANSMITIDO VARCHAR(1)"_s},
                      {u"CONSTRAINT PK_VINCULO PRIMARY KEY (SEQ_VINC)"_s,
                       u"CONSTRAINT FK_VINCULO_OBRA FOREIGN KEY (ID_OBRA) REFERENCES OBRA (ID_OBRA) "
@@ -104,7 +104,7 @@ const std::vector<Table> &tables()
                       u"CONSTRAINT FK_VINCULO_RESPONSAVEL FOREIGN KEY (ID_RESPONSAVEL) "
                       u"REFERENCES RESPONSAVEL (ID_RESPONSAVEL)"_s}});
         r.push_back({u"HABITESE"_s,
-                     {u"SEQUENCIAL_HABITESE SMALLINT NOT NULL"_s, u"ID_HABITESE VARCHAR(15)"_s,
+                     {u"SEQUENCIAL_HABITESE INTEGER NOT NULL"_s, u"ID_HABITESE VARCHAR(15)"_s,
                       u"CS_TIP_HABITESE CHAR(1)"_s, u"DT_HABITESE DATE"_s, u"ID_OBRA INTEGER NOT NULL"_s,
                       u"AREA DOUBLE PRECISION"_s, u"USUARIO_HABITESE VARCHAR(8)"_s, u"DT_EMISSAO_HABITESE DATE"_s,
                       u"TX_OBS BLOB SUB_TYPE TEXT"_s},

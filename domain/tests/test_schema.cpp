@@ -47,9 +47,9 @@ const struct
      "NU_DDD_TEL t4, NU_TELEFONE t14, NU_DDD_FAX t4, NU_FAX t14, TE_EMAIL t60, DT_ATUALIZACAO d"},
     {"VINCULO",
      "ID_RESPONSAVEL t14, ID_OBRA i, CS_TIPO_RESPONSAVEL c1, TP_QUALIFIC_KELM t2, DT_INICIO_PERIODO d, "
-     "DT_FIM_PERIODO d, DT_ATUALIZACAO d, SEQ_VINC s, IN_TRANSMITIDO t1"},
+     "DT_FIM_PERIODO d, DT_ATUALIZACAO d, SEQ_VINC i, IN_TRANSMITIDO t1"},
     {"HABITESE",
-     "SEQUENCIAL_HABITESE s, ID_HABITESE t15, CS_TIP_HABITESE c1, DT_HABITESE d, ID_OBRA i, AREA f, "
+     "SEQUENCIAL_HABITESE i, ID_HABITESE t15, CS_TIP_HABITESE c1, DT_HABITESE d, ID_OBRA i, AREA f, "
      "USUARIO_HABITESE t8, DT_EMISSAO_HABITESE d, TX_OBS b"},
     {"PREFEITURA",
      "ID_PREFEITURA t14, CODIGO t14, NM_PREFEITURA t55, ID_DEPARTAMENTO t55, NM_ENDERECO t55, NU_ENDERECO t10, "
@@ -121,6 +121,16 @@ TEST_F(SchemaTest, KeysComeFromTheirGeneratorsUnlessGiven)
     // A restore brings its own keys.
     EXPECT_EQ(insert(u"OBRA"_s, {{u"ID_OBRA"_s, 7}, {u"NM_OBRA"_s, u"Restaurada"_s}}, u"ID_OBRA"_s).toInt(), 7);
     EXPECT_EQ(db.scalar(u"SELECT GEN_ID(SEQUENCIAL_OBRA, 0) FROM RDB$DATABASE"_s).toInt(), 42);
+}
+
+TEST_F(SchemaTest, LinkAndCertificateKeysOutgrowSixteenBits)
+{
+    // A register in use for years passes 32,767 links and certificates.
+    db.executeCommitted(u"SET GENERATOR VINCULO_SEQ_VINC TO 40000"_s);
+    db.executeCommitted(u"SET GENERATOR GEN_SEQ_HABITESE TO 40000"_s);
+    const int work = addWorkWithOwner(u"12345678901"_s);
+    EXPECT_EQ(db.scalar(u"SELECT SEQ_VINC FROM VINCULO WHERE ID_OBRA = ?"_s, {work}).toInt(), 40001);
+    EXPECT_EQ(addCertificate(work, u"1/2026"_s, u"P"_s), 40001);
 }
 
 TEST_F(SchemaTest, DeletingAWorkTakesItsLinksAndCertificates)
