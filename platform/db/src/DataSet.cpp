@@ -899,9 +899,9 @@ UpdateStatus DataSet::updateStatus() const
 
 void DataSet::applyUpdates()
 {
+    // Posted rows only: a row still being edited is no pending change yet.
     if (!isActive())
         return;
-    checkBrowseMode();
     for (Record *rec : m_pending) {
         rec->applied = false;
         rec->returned.clear();

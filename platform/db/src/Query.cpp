@@ -371,10 +371,7 @@ int Query::execSql()
 
 void Query::applyUpdates()
 {
-    if (!isActive())
-        return;
-    checkBrowseMode();
-    if (!updatesPending())
+    if (!isActive() || !updatesPending())
         return;
     Database db = resolvedDatabase();
     if (db.inWork()) {

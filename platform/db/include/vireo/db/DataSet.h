@@ -136,8 +136,8 @@ public:
     void setCachedUpdates(bool cached);
     bool updatesPending() const { return !m_pending.empty(); }
     UpdateStatus updateStatus() const;
-    // Writes the pending changes in order, through writeRecord. Without cached updates rows
-    // are written when posted and there is never anything pending.
+    // Writes the pending changes (posted rows) in order, through writeRecord. Without cached
+    // updates rows are written when posted and there is never anything pending.
     virtual void applyUpdates();
     // The written changes become the rows' original values; new keys come in.
     void commitUpdates();

@@ -57,7 +57,7 @@ public:
 
     // Replacing the text closes the query; parameters of the same name keep their values.
     const QString &sql() const { return m_sql; }
-    void setSql(const QString &sql);
+    virtual void setSql(const QString &sql);
     void setSql(const QStringList &lines) { setSql(lines.join(u'\n')); }
 
     std::vector<Param> &params() { return m_params; }
