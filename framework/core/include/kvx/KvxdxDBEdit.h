@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace kvx {
+
+// The framework's name for the data-aware edit, so that forms name a framework class; it is its base
+// with nothing added.
+class KvxdxDBEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+};
+
+} // namespace kvx

@@ -1,0 +1,470 @@
+#include "kvx/KvxQuery.h"
+
+#include "kvx/KvxError.h"
+#include "kvx/KvxStoredProc.h"
+#include "kvx/Messages.h"
+#include "kvx/TrataErrosBDE.h"
+
+#include "vireo/db/Abort.h"
+#include "vireo/db/DataSource.h"
+#include "vireo/db/Session.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <optional>
+
+namespace kvx {
+
+using namespace vireo::db;
+
+namespace {
+
+// The pointer while a QBE step runs, when there is a screen to show it on.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(Qt::CursorShape shape)
+        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(QCursor(shape));
+    }
+    ~WaitCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool m_active;
+};
+
+class BusyFlag
+{
+public:
+    explicit BusyFlag(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag &) = delete;
+    BusyFlag &operator=(const BusyFlag &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+QString quoted(const QString &text)
+{
+    QString s = text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+} // namespace
+
+KvxQuery::KvxQuery(QObject *owner) : Query(owner) {}
+
+KvxQuery::~KvxQuery() = default;
+
+KvxStoredProc *KvxQuery::AutoKeyStoredProc() const { return m_autoKeyStoredProc; }
+void KvxQuery::SetAutoKeyStoredProc(KvxStoredProc *proc) { m_autoKeyStoredProc = proc; }
+
+void KvxQuery::setSql(const QString &sql)
+{
+    Query::setSql(sql);
+    if (!m_settingQbeStatement)
+        m_baseStatement = sql.toUpper();
+}
+
+void KvxQuery::setQbeStatement(const QString &sql)
+{
+    m_settingQbeStatement = true;
+    try {
+        Query::setSql(sql);
+    } catch (...) {
+        m_settingQbeStatement = false;
+        throw;
+    }
+    m_settingQbeStatement = false;
+}
+
+void KvxQuery::loaded()
+{
+    if (m_options.testFlag(qtoAutoDatabaseName))
+        if (auto db = Session::firstOpen())
+            setDatabase(*db);
+    Query::loaded();
+    m_baseStatement = sql().toUpper();
+}
+
+// ---------------------------------------------------------------- access level
+
+void KvxQuery::SetKVXAccessLevel(KvxQueryAccessLevel level)
+{
+    if (level == m_accessLevel)
+        return;
+    m_accessLevel = level;
+    for (DataSet *detail : detailDataSets())
+        if (auto *q = qobject_cast<KvxQuery *>(detail))
+            q->SetKVXAccessLevel(level);
+}
+
+bool KvxQuery::canModify() const
+{
+    bool result = m_qbeBusy || (Query::canModify() && m_accessLevel == qtalFullAccess);
+    const DataSource *source = masterSource();
+    DataSet *master = source ? source->dataSet() : nullptr;
+    while (result && master) {
+        if (master->state() == DataSetState::Insert)
+            result = false;
+        else if (const auto *q = qobject_cast<const KvxQuery *>(master); q && q->QBEMode())
+            result = false;
+        source = master->masterSource();
+        master = source ? source->dataSet() : nullptr;
+    }
+    return result;
+}
+
+void KvxQuery::doBeforeInsert()
+{
+    if (m_accessLevel == qtalQueryOnly && !m_qbeMode)
+        abortSilently();
+    Query::doBeforeInsert();
+}
+
+void KvxQuery::doBeforeEdit()
+{
+    if (m_accessLevel == qtalQueryOnly)
+        abortSilently();
+    Query::doBeforeEdit();
+}
+
+void KvxQuery::doBeforeDelete()
+{
+    if (m_accessLevel == qtalQueryOnly)
+        abortSilently();
+    Query::doBeforeDelete();
+}
+
+// ---------------------------------------------------------------- after events
+
+void KvxQuery::doAfterInsert()
+{
+    if (masterSource() && masterSource()->dataSet()) {
+        std::vector<Field *> masterFields, detailFields;
+        detailLinkFields(masterFields, detailFields);
+        for (size_t i = 0; i < masterFields.size() && i < detailFields.size(); ++i)
+            detailFields[i]->setAsString(masterFields[i]->asString());
+    }
+    Query::doAfterInsert();
+}
+
+void KvxQuery::doAfterPost()
+{
+    if (!m_autoKeyFieldName.isEmpty() && m_autoKeyStoredProc)
+        m_autoKeyStoredProc->execProc();
+    if (m_options.testFlag(qtoAutoApplyUpdates))
+        ApplyUpdates();
+    Query::doAfterPost();
+}
+
+void KvxQuery::doAfterDelete()
+{
+    if (m_options.testFlag(qtoAutoApplyUpdates))
+        ApplyUpdates();
+    Query::doAfterDelete();
+}
+
+void KvxQuery::doAfterCancel()
+{
+    if (m_options.testFlag(qtoAutoApplyUpdates))
+        cancelUpdates();
+    Query::doAfterCancel();
+}
+
+void KvxQuery::doAfterClose() { CloseDetailsAfterClose(*this); }
+
+void KvxQuery::CloseDetailsAfterClose(DataSet &dataSet)
+{
+    if (AfterClose)
+        AfterClose(dataSet);
+    if (m_options.testFlag(qtoAutoCloseDetails))
+        for (DataSet *detail : detailDataSets())
+            detail->close();
+}
+
+// ---------------------------------------------------------------- applying
+
+void KvxQuery::applyTree(DataSet &dataSet)
+{
+    dataSet.applyUpdates();
+    for (DataSet *detail : dataSet.detailDataSets())
+        if (detail->isActive())
+            applyTree(*detail);
+}
+
+void KvxQuery::commitTree(DataSet &dataSet)
+{
+    dataSet.commitUpdates();
+    for (DataSet *detail : dataSet.detailDataSets())
+        if (detail->isActive())
+            commitTree(*detail);
+}
+
+void KvxQuery::ApplyUpdates()
+{
+    Database db = resolvedDatabase();
+    db.startWork();
+    try {
+        applyTree(*this);
+        db.commitWork();
+    } catch (...) {
+        if (db.inWork())
+            db.rollbackWork();
+        throw;
+    }
+    commitTree(*this);
+}
+
+void KvxQuery::doUpdateError(const std::exception &error, UpdateKind, UpdateAction &action)
+{
+    ShowError(TrataErrosBDE(error));
+    Database db = resolvedDatabase();
+    if (db.inWork())
+        db.rollbackWork();
+    action = UpdateAction::Abort;
+}
+
+// ---------------------------------------------------------------- keys
+
+QString KvxQuery::GetKeyFieldValue(DataSet &dataSet)
+{
+    if (!m_autoKeyStoredProc)
+        throw EKvxError(QStringLiteral("KvxQuery.AutoKeyStoredProc não definido"));
+    for (Param &p : m_autoKeyStoredProc->params())
+        if (p.paramType() == ParamType::Input)
+            p.setValue(dataSet.fieldByName(p.name().mid(1))->newValue());
+    m_autoKeyStoredProc->execProc();
+    return m_autoKeyStoredProc->paramByName(QStringLiteral("Result")).asString();
+}
+
+// ---------------------------------------------------------------- query by example
+
+void KvxQuery::DoGetAllTable()
+{
+    if (m_options.testFlag(qtoWarningOnGetAllTable) &&
+        ShowConfirmation(QStringLiteral("Todos os registros desta tabela serão recuperados.\r Esta operação pode "
+                                        "levar alguns minutos. Confirma a operação?")) != mrYes)
+        abortSilently();
+    if (OnGetAllTable)
+        OnGetAllTable(*this);
+}
+
+void KvxQuery::DoAfterSetQBE()
+{
+    if (AfterSetQBE)
+        AfterSetQBE(*this);
+}
+
+void KvxQuery::DoAfterExecQBE()
+{
+    if (AfterExecQBE)
+        AfterExecQBE(*this);
+}
+
+void KvxQuery::DoBeforeSetQBE()
+{
+    if (BeforeSetQBE)
+        BeforeSetQBE(*this);
+}
+
+void KvxQuery::DoBeforeExecQBE()
+{
+    if (BeforeExecQBE)
+        BeforeExecQBE(*this);
+}
+
+void KvxQuery::SetQBE()
+{
+    if (sql().trimmed().isEmpty())
+        return;
+    // The busy flag lets the blank row in; it never outlives the step, even when a handler
+    // refuses it.
+    BusyFlag busy(m_qbeBusy);
+    DoBeforeSetQBE();
+    disableControls();
+    std::optional<WaitCursor> cursor(std::in_place, Qt::WaitCursor);
+    const auto finish = [&] {
+        enableControls();
+        if (isActive() && state() != DataSetState::Insert)
+            append();
+        m_qbeBusy = false;
+        DoAfterSetQBE();
+        cursor.reset();
+    };
+    try {
+        close();
+        m_driverName = driverName();
+        setQbeStatement(AddWhereClause(m_baseStatement, QStringLiteral("0 = 1")));
+        open();
+        m_qbeMode = true;
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void KvxQuery::ExecQBE()
+{
+    if (sql().trimmed().isEmpty())
+        return;
+    BusyFlag busy(m_qbeBusy);
+    DoBeforeExecQBE();
+    disableControls();
+    std::optional<WaitCursor> cursor(std::in_place, Qt::BusyCursor);
+    const auto finish = [&] {
+        m_qbeBusy = false;
+        cursor.reset();
+        enableControls();
+    };
+    try {
+        m_driverName = driverName();
+        const QString condition = isActive() ? BuildQBESQL() : QString();
+        // Without any condition the whole table comes: DoGetAllTable may refuse (silently).
+        if (condition.isEmpty() && m_customWhereClause.isEmpty())
+            DoGetAllTable();
+        close();
+        m_qbeMode = false;
+        QString statement = AddWhereClause(m_baseStatement, condition);
+        statement = AddWhereClause(statement, m_customWhereClause);
+        setQbeStatement(statement);
+        try {
+            open();
+        } catch (...) {
+            DoAfterExecQBE();
+            throw;
+        }
+        DoAfterExecQBE();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void KvxQuery::ListFieldNames(QStringList &list, const QString &names)
+{
+    list.clear();
+    for (const QString &n : names.split(u';')) {
+        const QString name = n.trimmed();
+        if (!name.isEmpty())
+            list << name;
+    }
+}
+
+QString KvxQuery::BuildQBESQL()
+{
+    QStringList excluded;
+    ListFieldNames(excluded, m_noQBEFieldNames);
+    QStringList criteria;
+    for (Field *f : fields()) {
+        const QString text = f->asString();
+        if (text.isEmpty() || f->fieldKind() != FieldKind::Data || f->isBlob() ||
+            excluded.contains(f->fieldName(), Qt::CaseInsensitive))
+            continue;
+        // The origin's database prefix goes ("IBVIREO.OBRA.NM_OBRA" gives OBRA.NM_OBRA); the
+        // layer's own origins are already "TABLE.COLUMN".
+        QString column = f->origin();
+        if (column.isEmpty())
+            column = f->fieldName();
+        else if (column.count(u'.') >= 2)
+            column = column.mid(column.indexOf(u'.') + 1);
+        QString op;
+        QString value;
+        switch (f->dataType()) {
+        case FieldType::String:
+        case FieldType::FixedChar:
+            column = QStringLiteral("UPPER(") + column + u')';
+            op = QStringLiteral(" LIKE ");
+            value = quoted(text.toUpper() + u'%');
+            break;
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word:
+            op = QStringLiteral(" = ");
+            value = QString::number(f->asLargeInt());
+            break;
+        case FieldType::Float:
+        case FieldType::Currency:
+            // An SQL number: "." whatever the program's decimal separator.
+            op = QStringLiteral(" = ");
+            value = QString::number(f->asFloat(), 'g', 15);
+            break;
+        case FieldType::Date:
+        case FieldType::DateTime: {
+            const QDate d = f->asDateTime().date();
+            const QString dmy = d.toString(QStringLiteral("dd/MM/yyyy"));
+            op = QStringLiteral(" = ");
+            if (m_driverName == u"ORACLE") {
+                column = QStringLiteral("TO_CHAR(") + column + QStringLiteral(", 'dd/mm/yyyy')");
+                value = quoted(dmy);
+            } else if (m_driverName == u"MSSQL" || m_driverName == u"SYBASE") {
+                column = QStringLiteral("convert(varchar, ") + column + QStringLiteral(", 103)");
+                value = quoted(dmy);
+            } else {
+                value = quoted(d.toString(QStringLiteral("MM/dd/yyyy")));
+            }
+            break;
+        }
+        default:
+            continue;
+        }
+        criteria << u'(' + column + op + value + u')';
+    }
+    return criteria.join(QStringLiteral(" AND "));
+}
+
+QString KvxQuery::AddWhereClause(const QString &statement, const QString &condition)
+{
+    close();
+    if (statement.isEmpty() || condition.isEmpty())
+        return statement;
+    const QString upper = statement.toUpper();
+    const qsizetype u = upper.indexOf(QStringLiteral("UNION")) + 1;
+    const qsizetype g = upper.indexOf(QStringLiteral("GROUP BY")) + 1;
+    const qsizetype o = upper.indexOf(QStringLiteral("ORDER BY")) + 1;
+    const QString join = upper.contains(QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    // Positions are 1-based, 0 when absent.
+    const auto span = [&](qsizetype from, qsizetype to) { return statement.mid(from - 1, to - from); };
+    const qsizetype end = statement.size() + 1;
+    QString unionHead, unionTail, head, groupTail, orderTail;
+    if (u > 0) {
+        unionHead = statement.left(u - 1);
+        unionTail = span(u, o > 0 ? o : (g > 0 ? g : end));
+    }
+    if (g > 0) {
+        head = statement.left(g - 1);
+        if (o > 0) {
+            groupTail = span(g, o);
+            orderTail = span(o, end);
+        } else {
+            groupTail = span(g, end);
+        }
+    } else if (o > 0) {
+        head = statement.left(o - 1);
+        orderTail = span(o, end);
+    } else {
+        head = statement;
+    }
+    QString result = u > 0 ? unionHead + join + condition + u' ' + unionTail + join + condition : head + join + condition;
+    if (!groupTail.isEmpty())
+        result += QStringLiteral("  ") + groupTail;
+    if (!orderTail.isEmpty())
+        result += QStringLiteral("  ") + orderTail;
+    return result;
+}
+
+} // namespace kvx
