@@ -66,8 +66,14 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 DataSet::~DataSet()
 {
-    for (DataSource *s : m_sources)
+    // Controls learn that there is no data set any more (and find none when they ask).
+    const std::vector<DataSource *> sources = m_sources;
+    m_sources.clear();
+    for (DataSource *s : sources) {
         s->m_dataSet = nullptr;
+        emit s->activeChanged(false);
+        emit s->rowsReset();
+    }
 }
 
 // ---------------------------------------------------------------- opening
@@ -327,14 +333,15 @@ Value DataSet::fieldValue(const Field &f) const
     case FieldKind::Calculated:
         return f.m_calc ? f.m_calc(const_cast<DataSet &>(*this)) : Value();
     case FieldKind::Lookup: {
-        if (!f.m_lookupDataSet || !f.m_lookupDataSet->isActive())
+        DataSet *lookupSet = f.m_lookupDataSet;
+        if (!lookupSet || !lookupSet->isActive())
             return Value();
         std::vector<Value> keys;
         for (const QString &n : f.m_keyFields.split(u';', Qt::SkipEmptyParts)) {
             const Field *k = findField(n.trimmed());
             keys.push_back(k ? k->value() : Value());
         }
-        return f.m_lookupDataSet->lookup(f.m_lookupKeyFields, keys, f.m_lookupResultField);
+        return lookupSet->lookup(f.m_lookupKeyFields, keys, f.m_lookupResultField);
     }
     case FieldKind::Data: break;
     }
@@ -506,16 +513,17 @@ bool DataSet::matches(int row, const std::vector<Field *> &fields, const std::ve
         const Field *f = fields[i];
         const Value have = valueAt(row, f);
         const Value &want = i < values.size() ? values[i] : Value();
-        if (db::isNull(want) || db::isNull(have)) {
-            if (db::isNull(want) != db::isNull(have))
+        if (f->isText()) {
+            // Empty text and null are the same value (empty text is stored as null).
+            const QString a = db::isNull(have) ? QString() : have.toString();
+            const QString b = db::isNull(want) ? QString() : want.toString();
+            const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if (options.partialKey ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
                 return false;
             continue;
         }
-        if (f->isText()) {
-            const QString a = have.toString();
-            const QString b = want.toString();
-            const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            if (options.partialKey ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
+        if (db::isNull(want) || db::isNull(have)) {
+            if (db::isNull(want) != db::isNull(have))
                 return false;
             continue;
         }

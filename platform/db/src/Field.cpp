@@ -471,6 +471,8 @@ Value Field::convert(const Value &v) const
     return v;
 }
 
+DataSet *Field::lookupDataSet() const { return m_lookupDataSet; }
+
 void Field::setLookup(DataSet *lookupDataSet, const QString &lookupKeyFields, const QString &lookupResultField,
                       const QString &keyFields)
 {

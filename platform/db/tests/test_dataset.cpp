@@ -126,6 +126,7 @@ TEST_F(DataSetTest, OpenInsideTheConnectionWideTransactionSeesItsWork)
 TEST_F(DataSetTest, LocateByOneOrSeveralFields)
 {
     addWorks(6);
+    exec(QStringLiteral("INSERT INTO WORK (NM) VALUES ('Obra sem dono')")); // 7
     auto q = query(QStringLiteral("SELECT ID, OWNER_ID, NM, AREA FROM WORK ORDER BY ID"));
     q->open();
     struct Case
@@ -145,6 +146,8 @@ TEST_F(DataSetTest, LocateByOneOrSeveralFields)
         {QStringLiteral("AREA"), {31.5}, {}, 3},
         {QStringLiteral("ID"), {QStringLiteral("x")}, {}, 0},
         {QStringLiteral("ID"), {Value()}, {}, 0},
+        {QStringLiteral("OWNER_ID"), {Value()}, {}, 7},
+        {QStringLiteral("OWNER_ID"), {QString()}, {}, 7}, // empty text is null
     };
     for (const Case &c : cases) {
         q->setCurrentRow(1);
@@ -153,8 +156,9 @@ TEST_F(DataSetTest, LocateByOneOrSeveralFields)
         EXPECT_EQ(q->fieldByName(QStringLiteral("ID"))->asInteger(), c.expectedId ? c.expectedId : 2)
             << c.fields.toStdString();
     }
+    q->setCurrentRow(1);
     EXPECT_EQ(q->lookup(QStringLiteral("ID"), {5}, QStringLiteral("NM")).toString(), QStringLiteral("Obra 5"));
-    EXPECT_EQ(q->currentRow(), 1);
+    EXPECT_EQ(q->currentRow(), 1); // a lookup does not move
 }
 
 TEST_F(DataSetTest, DeclaredFieldsKeepTheirSettingsOverReopens)
@@ -621,6 +625,12 @@ TEST_F(DataSetTest, DataSourceTellsControlsWhatHappens)
     src.setAutoEdit(false);
     EXPECT_FALSE(src.edit());
     EXPECT_EQ(q->state(), DataSetState::Browse);
+
+    // A data set that goes away leaves its controls with nothing to show.
+    log.clear();
+    q.reset();
+    EXPECT_EQ(src.dataSet(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"inactive", "reset"}));
 }
 
 TEST_F(DataSetTest, SearchKeyMovesToTheRowOfTheKey)

@@ -3,6 +3,7 @@
 #include "vireo/db/Value.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -139,7 +140,7 @@ public:
     // lookupKeyFields equal this data set's keyFields (names separated by ";").
     void setLookup(DataSet *lookupDataSet, const QString &lookupKeyFields, const QString &lookupResultField,
                    const QString &keyFields);
-    DataSet *lookupDataSet() const { return m_lookupDataSet; }
+    DataSet *lookupDataSet() const;
     const QString &lookupKeyFields() const { return m_lookupKeyFields; }
     const QString &lookupResultField() const { return m_lookupResultField; }
     const QString &keyFields() const { return m_keyFields; }
@@ -172,7 +173,7 @@ private:
     bool m_visible = true;
     bool m_key = false;
     Calculation m_calc;
-    DataSet *m_lookupDataSet = nullptr;
+    QPointer<DataSet> m_lookupDataSet;
     QString m_lookupKeyFields;
     QString m_lookupResultField;
     QString m_keyFields;
