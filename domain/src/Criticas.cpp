@@ -4,7 +4,9 @@
 #include "vireo/domain/NumberText.h"
 #include "vireo/domain/VireoLib.h"
 
+#include "kvx/KvxQuery.h"
 #include "kvx/Messages.h"
+#include "vireo/db/Field.h"
 #include "qor/Clipper.h"
 
 #include <array>
@@ -169,7 +171,25 @@ db::Value consulta(const QString &sql, const db::Value &param)
     return db.autoRun([&](db::Transaction &t) { return t.scalar(sql, {param}); });
 }
 
+// The current values of a data set's row, by field name (an unknown field raises).
+class CamposDoDataSet : public CamposRegistro
+{
+public:
+    explicit CamposDoDataSet(const db::DataSet &dataSet) : m_dataSet(dataSet) {}
+    QVariant valor(const QString &campo) const override { return m_dataSet.fieldByName(campo)->value(); }
+
+private:
+    const db::DataSet &m_dataSet;
+};
+
 } // namespace
+
+bool CriticaResponsavel(const kvx::KvxQuery &responsavel) { return CriticaResponsavel(CamposDoDataSet(responsavel)); }
+
+bool CriticaObra(const kvx::KvxQuery &obra, const QString &qualificacao)
+{
+    return CriticaObra(CamposDoDataSet(obra), qualificacao);
+}
 
 QString VerificaResponsavel(const CamposRegistro &r)
 {

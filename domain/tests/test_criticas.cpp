@@ -8,7 +8,9 @@
 #include "vireo/domain/VerificaIE.h"
 #include "vireo/test/TestDatabase.h"
 
+#include "kvx/KvxQuery.h"
 #include "kvx/MessageRecorder.h"
+#include "vireo/db/Field.h"
 
 #include <QVariantMap>
 
@@ -334,6 +336,46 @@ TEST_F(RegisterDatabase, RecordRulesShowTheFirstMessageAsAnError)
     EXPECT_EQ(rec.messages()[0].text, u"O número de unidades deve ser informado."_s);
     EXPECT_EQ(rec.messages()[1].kind, kvx::MessageKind::Error);
     EXPECT_EQ(rec.messages()[1].text, u"O CEP de Localização do Proprietário deve ser informado."_s);
+}
+
+TEST_F(RegisterDatabase, RulesReadTheRowBeingEditedInTheDataSet)
+{
+    const int existente = insereObra(u"10/2026"_s);
+    QObject janela;
+    auto *obras = new kvx::KvxQuery(&janela);
+    obras->setDatabase(db);
+    obras->setSql(u"SELECT * FROM OBRA"_s);
+    obras->setLive(true);
+    obras->SetKVXAccessLevel(kvx::qtalFullAccess);
+    obras->open();
+    ASSERT_EQ(obras->fieldByName(u"ID_OBRA"_s)->value().toInt(), existente);
+    // Editing the work that holds the permit number: it does not collide with itself.
+    obras->edit();
+    for (auto it = kObra.begin(); it != kObra.end(); ++it)
+        if (it.key() != u"ID_ALVARA")
+            obras->fieldByName(it.key())->setValue(it.value());
+
+    kvx::MessageRecorder rec;
+    EXPECT_TRUE(CriticaObra(*obras, u"51"_s));
+    obras->fieldByName(u"NU_PAVIMENTO"_s)->setValue(0);
+    EXPECT_FALSE(CriticaObra(*obras, u"51"_s));
+    EXPECT_EQ(obras->state(), db::DataSetState::Edit) << "the user corrects the value and saves again";
+    obras->cancel();
+
+    auto *donos = new kvx::KvxQuery(&janela);
+    donos->setDatabase(db);
+    donos->setSql(u"SELECT * FROM RESPONSAVEL"_s);
+    donos->setLive(true);
+    donos->SetKVXAccessLevel(kvx::qtalFullAccess);
+    donos->open();
+    donos->insert();
+    for (auto it = kResponsavel.begin(); it != kResponsavel.end(); ++it)
+        donos->fieldByName(it.key())->setValue(it.value());
+    EXPECT_TRUE(CriticaResponsavel(*donos));
+    donos->fieldByName(u"NU_CEP_CORR"_s)->setValue(u"83005100"_s);
+    EXPECT_FALSE(CriticaResponsavel(*donos));
+    EXPECT_EQ(rec.texts(), (QStringList{u"O número de pavimentos deve ser informado."_s,
+                                        u"O campo NUMERO de Correspondência do Proprietário deve ser preenchido."_s}));
 }
 
 TEST_F(RegisterDatabase, CriticaCepFillsTheRecord)

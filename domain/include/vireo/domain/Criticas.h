@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace kvx {
+class KvxQuery;
+}
+
 // Validation rules of owners and works, shared by every module. The record rules stop at
 // the first rule that fails: CriticaResponsavel and CriticaObra show its message with the
 // framework's error box and return false; VerificaResponsavel and VerificaObra return it
@@ -13,11 +17,16 @@
 // errors reach the caller. Codes typed by users go into the statements as parameters.
 namespace vireo::domain::VireoLib {
 
+// The owner's rules on the current row of a data set over RESPONSAVEL (the row being edited
+// while editing); the data set is left as it is.
+bool CriticaResponsavel(const kvx::KvxQuery &responsavel);
 QString VerificaResponsavel(const CamposRegistro &responsavel);
 bool CriticaResponsavel(const CamposRegistro &responsavel);
 
-// qualificacao: the link qualification of the work's owner (VINCULO.TP_QUALIFIC_KELM); any
-// code but "51" requires the construction company, an empty code skips that block.
+// The work's rules on the current row of a data set over OBRA. qualificacao: the link
+// qualification of the work's owner (VINCULO.TP_QUALIFIC_KELM); any code but "51" requires
+// the construction company, an empty code skips that block.
+bool CriticaObra(const kvx::KvxQuery &obra, const QString &qualificacao);
 QString VerificaObra(const CamposRegistro &obra, const QString &qualificacao);
 bool CriticaObra(const CamposRegistro &obra, const QString &qualificacao);
 
