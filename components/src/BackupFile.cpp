@@ -1,0 +1,881 @@
+#include "qor/BackupFile.h"
+
+#include "BackupFileArchiveFlag.h"
+#include "BackupFileCodec.h"
+#include "BackupFileCollector.h"
+#include "BackupFileDosTime.h"
+#include "BackupFileReplacingFile.h"
+#include "qor/CodePages.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace qor {
+
+using detail::BlockCodec;
+using detail::kBlockSize;
+
+namespace {
+
+constexpr char kSignature[4] = {'E', 'C', '2', '\0'};
+constexpr char kFileList[] = "FILE:LIST";
+constexpr char kNextDisk[] = "NEXT:DISK";
+constexpr qint32 kNextDiskNameLength = 12;
+// Room left in a volume for a full block: the block, its length and 100 bytes of slack for
+// the end of the section and the volume-change entry.
+constexpr qint32 kVolumeReserve = kBlockSize + 100;
+constexpr int kLastVolume = 999;
+// Bounds of what a reader accepts, far above anything a writer makes, so that a damaged
+// length cannot make it allocate without limit.
+constexpr qint32 kMaxTitleLength = 1 << 20;
+constexpr qint32 kMaxNameLength = 32767;
+constexpr qint64 kMaxFileListText = qint64(64) << 20;
+
+QString readFailure() { return QStringLiteral("Erro na leitura do arquivo"); }
+QString invalidArchive() { return QStringLiteral("Tipo de arquivo inválido"); }
+
+void putInt32(char *p, qint32 v)
+{
+    const auto u = quint32(v);
+    p[0] = char(u & 0xFF);
+    p[1] = char((u >> 8) & 0xFF);
+    p[2] = char((u >> 16) & 0xFF);
+    p[3] = char((u >> 24) & 0xFF);
+}
+
+TPercentage percentOf(qint64 done, qint64 total)
+{
+    if (total <= 0 || done <= 0)
+        return 0;
+    return TPercentage(std::min<qint64>(100, done * 100 / total));
+}
+
+// Reads the archive's fields. Every length is checked before anything is read or
+// allocated; what is not there throws.
+class Input
+{
+public:
+    explicit Input(QIODevice &device) : m_device(device), m_size(device.isSequential() ? -1 : device.size()) {}
+
+    QIODevice &device() { return m_device; }
+
+    void read(char *to, qint64 len)
+    {
+        if (!fits(len) || m_device.read(to, len) != len)
+            throw EBackupFileError(readFailure());
+    }
+
+    qint32 int32()
+    {
+        unsigned char b[4];
+        read(reinterpret_cast<char *>(b), 4);
+        return qint32(quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24);
+    }
+
+    // A length-prefixed text field of at most maxLength bytes.
+    QByteArray text(qint32 len, qint32 maxLength)
+    {
+        if (len < 0 || len > maxLength)
+            throw EBackupFileError(invalidArchive());
+        QByteArray b(len, Qt::Uninitialized);
+        read(b.data(), len);
+        return b;
+    }
+
+    void skip(qint64 len)
+    {
+        if (!fits(len) || m_device.skip(len) != len)
+            throw EBackupFileError(readFailure());
+    }
+
+    // Whether len more bytes can be there (always, for a device of unknown size).
+    bool fits(qint64 len) const { return len >= 0 && (m_size < 0 || len <= m_size - m_device.pos()); }
+
+private:
+    QIODevice &m_device;
+    qint64 m_size;
+};
+
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool isDriveRoot(QStringView name)
+{
+    return name.size() >= 3 && name[0].isLetter() && name[1] == u':' && (name[2] == u'\\' || name[2] == u'/');
+}
+
+// Where a stored name is restored below dir: its bare file name, or with fullPath the stored
+// path without its root (a drive such as c:\, or the leading separators). Names that would
+// climb out of dir give an empty result.
+QString targetBelow(const QString &dir, const QString &name, bool fullPath)
+{
+    QString rel = name;
+    if (fullPath) {
+        if (isDriveRoot(rel))
+            rel = rel.mid(3);
+    } else {
+        const qsizetype sep = std::max(rel.lastIndexOf(u'\\'), rel.lastIndexOf(u'/'));
+        rel = rel.mid(sep + 1);
+    }
+    QStringList parts;
+    for (const QString &p : rel.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) {
+        if (p == u".")
+            continue;
+#ifdef Q_OS_WIN
+        if (p == u".." || p.contains(u':'))
+#else
+        if (p == u"..")
+#endif
+            return {};
+        parts << p;
+    }
+    if (parts.isEmpty())
+        return {};
+    return dir + parts.join(u'/');
+}
+
+TBackupFile::DiskPromptHook &diskPromptHook()
+{
+    static TBackupFile::DiskPromptHook hook;
+    return hook;
+}
+
+class BusyScope
+{
+public:
+    explicit BusyScope(bool &busy) : m_busy(busy) { m_busy = true; }
+    ~BusyScope() { m_busy = false; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool &m_busy;
+};
+
+} // namespace
+
+EBackupFileError::EBackupFileError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+// The archive being written: the caller's stream, or volume files that are put in place
+// when closed, so an archive that is not completed never replaces a file of its name.
+class TBackupFile::Writer
+{
+public:
+    Writer(TBackupFile &owner, QIODevice *stream) : m_owner(owner), m_out(stream) {}
+
+    bool openVolume(const QString &name)
+    {
+        m_volume = std::make_unique<QSaveFile>(name);
+        m_out = m_volume.get();
+        m_volumePos = 0;
+        m_name = name;
+        if (!m_volume->open(QIODevice::WriteOnly)) {
+            m_owner.fail(ErrWriteArchive);
+            return false;
+        }
+        return true;
+    }
+
+    bool closeVolume()
+    {
+        if (!m_volume)
+            return true;
+        const bool ok = m_volume->commit();
+        m_volume.reset();
+        m_out = nullptr;
+        if (!ok)
+            m_owner.fail(ErrWriteArchive);
+        return ok;
+    }
+
+    // Leaves an uncompleted last volume out of place.
+    void discard()
+    {
+        if (m_volume)
+            m_volume->cancelWriting();
+        m_volume.reset();
+    }
+
+    bool write(const char *data, qint64 len)
+    {
+        if (!m_out || m_out->write(data, len) != len) {
+            m_owner.fail(ErrWriteArchive);
+            return false;
+        }
+        m_volumePos += len;
+        return true;
+    }
+    bool write(const QByteArray &b) { return write(b.constData(), b.size()); }
+    bool writeInt32(qint32 v)
+    {
+        char b[4];
+        putInt32(b, v);
+        return write(b, 4);
+    }
+
+    bool roomForBlock(qint32 maxSize) const { return maxSize == 0 || m_volumePos < qint64(maxSize) - kVolumeReserve; }
+    const QString &name() const { return m_name; }
+
+private:
+    TBackupFile &m_owner;
+    QIODevice *m_out;
+    std::unique_ptr<QSaveFile> m_volume;
+    qint64 m_volumePos = 0;
+    QString m_name;
+};
+
+TBackupFile::TBackupFile(QObject *parent) : QObject(parent), m_codec(std::make_unique<BlockCodec>()) {}
+
+TBackupFile::~TBackupFile() = default;
+
+void TBackupFile::setBackupMode(TBackupMode mode)
+{
+    m_backupMode = mode;
+    if (mode == TBackupMode::bmIncremental)
+        m_setArchiveFlag = true;
+}
+
+void TBackupFile::setMaxSize(qint32 bytes)
+{
+    if (bytes < 0 || (bytes > 0 && bytes < MinimumMaxSize))
+        throw std::invalid_argument(QStringLiteral("Tamanho de volume inválido: %1 bytes (0 ou pelo menos %2).")
+                                        .arg(bytes)
+                                        .arg(MinimumMaxSize)
+                                        .toStdString());
+    m_maxSize = bytes;
+}
+
+void TBackupFile::setOnError(TBackupErrorEvent handler)
+{
+    m_onError = std::move(handler);
+    if (m_onError)
+        m_reporter.setOnError([this](int code, const QString &text) { m_onError(*this, code, text); });
+    else
+        m_reporter.setOnError({});
+}
+
+void TBackupFile::setDiskPromptHook(DiskPromptHook hook) { diskPromptHook() = std::move(hook); }
+
+QString TBackupFile::ErrorText(qint32 code)
+{
+    switch (code) {
+    case ErrReadFile:
+    case ErrOpenArchive:
+        return QStringLiteral("Erro na leitura do arquivo");
+    case ErrWriteFile:
+    case ErrWriteArchive:
+        return QStringLiteral("Erro na gravação do arquivo");
+    case ErrArchiveType:
+        return QStringLiteral("Tipo de arquivo inválido");
+    case ErrCompression:
+        return QStringLiteral("Erro na compressão");
+    case ErrTempFile:
+        return QStringLiteral("Errao na criação do arquivo temporário");
+    default:
+        return QStringLiteral("Erro %1").arg(code);
+    }
+}
+
+void TBackupFile::MessageError(qint32 code) { m_reporter.report(code, ErrorText(code)); }
+
+void TBackupFile::fail(qint32 code)
+{
+    m_errorCode = code;
+    m_continue = false;
+}
+
+void TBackupFile::pumpEvents() { QCoreApplication::processEvents(); }
+
+void TBackupFile::progress(const QString &filename, qint64 done)
+{
+    if (!m_onProgress)
+        return;
+    bool go = true;
+    m_onProgress(*this, filename, percentOf(done, m_totalSize), go);
+    if (!go)
+        m_continue = false;
+}
+
+bool TBackupFile::askForDisk(quint16 volume)
+{
+    bool go = true;
+    if (m_onNeedDisk) {
+        m_onNeedDisk(*this, volume, go);
+        return go;
+    }
+    const QString title = QStringLiteral("Informação");
+    const QString text = QStringLiteral("Por favor, insira o disquete nº %1 para continuar.").arg(volume);
+    if (diskPromptHook())
+        return diskPromptHook()(title, text);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // Nobody to ask: the run ends as if Cancel had been chosen.
+        qWarning("%s", qPrintable(text));
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box.exec() == QMessageBox::Ok;
+}
+
+qint32 TBackupFile::CompressionRate() const { return m_compressionRate; }
+
+QString TBackupFile::VolumeFileName(const QString &archiveName, int volume)
+{
+    const qsizetype sep = std::max(archiveName.lastIndexOf(u'/'), archiveName.lastIndexOf(u'\\'));
+    const qsizetype dot = archiveName.lastIndexOf(u'.');
+    const QString base = dot > sep ? archiveName.left(dot) : archiveName;
+    return base + u'.' + QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+int TBackupFile::zlibLevel() const
+{
+    switch (m_compressionLevel) {
+    case TCompressionLevel::clFastest:
+        return Z_BEST_SPEED;
+    case TCompressionLevel::clNone:
+        return Z_NO_COMPRESSION;
+    case TCompressionLevel::clDefault:
+        return Z_DEFAULT_COMPRESSION;
+    case TCompressionLevel::clMax:
+        return Z_BEST_COMPRESSION;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+bool TBackupFile::Backup(const QStringList &specs, const QString &archiveName)
+{
+    return backupTo(specs, archiveName, nullptr);
+}
+
+bool TBackupFile::BackupToStream(const QStringList &specs, QIODevice *stream)
+{
+    m_maxSize = 0;
+    if (!stream)
+        return false;
+    try {
+        return backupTo(specs, QString(), stream);
+    } catch (const std::exception &) {
+        // The stream variant answers every failure with its result.
+        return false;
+    }
+}
+
+bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName, QIODevice *stream)
+{
+    if (m_busy)
+        return false;
+    const QByteArray title = toWindows1252(m_backupTitle);
+    if (title.size() > kMaxTitleLength)
+        throw EBackupFileError(QStringLiteral("O título da cópia passa de %1 caracteres.").arg(kMaxTitleLength));
+
+    m_errorCode = 0;
+    m_continue = true;
+    BusyScope busy(m_busy);
+    const QList<detail::CollectedFile> files = detail::collectFiles(specs, archiveName, m_backupMode == TBackupMode::bmIncremental);
+    m_currentName.clear();
+    m_totalSize = 0;
+    m_filesDone = 0;
+    m_bytesProcessed = 0;
+    m_bytesWritten = 0;
+    m_compressionRate = 0;
+    progress(QString(), 0);
+
+    struct Entry
+    {
+        QString path;
+        QString storedName;
+        bool fileList;
+    };
+    QList<Entry> entries;
+    QByteArray listText;
+    for (const detail::CollectedFile &f : files) {
+        entries.append({f.path, f.storedName, false});
+        if (!QFileInfo::exists(f.path))
+            continue;
+        QFile file(f.path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EBackupFileError(QStringLiteral("Erro na leitura do arquivo %1: %2").arg(f.path, file.errorString()));
+        m_totalSize += file.size();
+        if (m_saveFileId)
+            listText += toWindows1252(f.storedName) + '\t'
+                        + QByteArray::number(detail::toDosDateTime(file.fileTime(QFileDevice::FileModificationTime))) + '='
+                        + QByteArray::number(file.size()) + "\r\n";
+    }
+
+    QTemporaryFile listFile(QDir::tempPath() + QStringLiteral("/FIDXXXXXX"));
+    if (m_saveFileId) {
+        if (listFile.open() && listFile.write(listText) == listText.size() && listFile.flush()) {
+            listFile.close();
+            entries.prepend({listFile.fileName(), QString::fromLatin1(kFileList), true});
+            m_totalSize += listText.size();
+        } else {
+            fail(ErrTempFile);
+        }
+    }
+    if (m_totalSize > std::numeric_limits<qint32>::max())
+        throw EBackupFileError(QStringLiteral("Os arquivos somam %1 bytes, mais que os 2.147.483.647 bytes que uma cópia comporta.")
+                                   .arg(m_totalSize));
+
+    Writer out(*this, stream);
+    int volume = 1;
+    m_fileCount = qint32(files.size());
+    if (m_continue && (stream || out.openVolume(archiveName))) {
+        if (stream && !stream->isWritable())
+            fail(ErrWriteArchive);
+        else if (!(out.writeInt32(qint32(title.size())) && out.write(title) && out.writeInt32(qint32(m_totalSize))
+                   && out.writeInt32(m_fileCount)))
+            fail(ErrWriteArchive);
+    }
+
+    QStringList stored;
+    for (const Entry &e : std::as_const(entries)) {
+        if (!m_continue)
+            break;
+        if (!QFileInfo::exists(e.path))
+            continue;
+        QFile in(e.path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            fail(ErrReadFile);
+            break;
+        }
+        m_currentName = e.storedName;
+        const QByteArray name = toWindows1252(e.storedName);
+        if (name.size() > kMaxNameLength) {
+            fail(ErrWriteArchive);
+            break;
+        }
+        if (!(out.writeInt32(qint32(name.size())) && out.write(name)
+              && out.writeInt32(detail::toDosDateTime(in.fileTime(QFileDevice::FileModificationTime)))))
+            break;
+
+        // Data sections until the file is used up; a full volume ends the section and the
+        // file goes on in a section of the next volume.
+        bool complete = false;
+        for (;;) {
+            if (!out.write(kSignature, 4))
+                break;
+            m_bytesWritten += 4;
+            while (!in.atEnd() && m_continue && out.roomForBlock(m_maxSize)) {
+                const qint64 n = in.read(m_codec->input(), kBlockSize);
+                if (n < 0) {
+                    fail(ErrReadFile);
+                    break;
+                }
+                if (n == 0)
+                    break;
+                m_bytesProcessed += n;
+                int packedLen = 0;
+                const BlockCodec::Packed packed = m_codec->deflateBlock(m_codec->input(), int(n), zlibLevel(), packedLen);
+                if (packed == BlockCodec::Packed::Failed) {
+                    fail(ErrCompression);
+                    break;
+                }
+                const bool compressed = packed == BlockCodec::Packed::Compressed;
+                const qint32 len = compressed ? packedLen : qint32(n);
+                if (!(out.writeInt32(compressed ? len : -len) && out.write(compressed ? m_codec->output() : m_codec->input(), len)))
+                    break;
+                m_bytesWritten += len + 4;
+                pumpEvents();
+                progress(m_currentName, m_bytesProcessed);
+            }
+            if (!out.writeInt32(0))
+                break;
+            complete = in.atEnd() && m_continue;
+            if (complete || !m_continue)
+                break;
+            if (volume >= kLastVolume) {
+                fail(ErrWriteArchive);
+                break;
+            }
+            ++volume;
+            if (!(out.writeInt32(kNextDiskNameLength) && out.write(kNextDisk, 9)
+                  && out.write(QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0')).toLatin1()) && out.closeVolume()))
+                break;
+            if (!askForDisk(quint16(volume))) {
+                m_continue = false;
+                break;
+            }
+            if (!out.openVolume(VolumeFileName(out.name(), volume)))
+                break;
+        }
+        in.close();
+        if (complete && !e.fileList) {
+            stored << e.path;
+            ++m_filesDone;
+        }
+    }
+
+    bool result = false;
+    if (m_continue && out.writeInt32(0))
+        result = !stream ? out.closeVolume() : true;
+    if (!result)
+        out.discard();
+    // Only an archive that exists in full may take the files off the next incremental run.
+    if (result && m_setArchiveFlag)
+        for (const QString &path : std::as_const(stored))
+            detail::clearArchiveFlag(path); // a flag that cannot be cleared only means the file is taken again
+    if (m_totalSize > 0)
+        m_compressionRate = qint32(100 - m_bytesWritten * 100 / m_totalSize);
+    m_currentName.clear();
+    if (m_onProgress) {
+        bool go = true;
+        m_onProgress(*this, QString(), 100, go);
+    }
+    if (m_errorCode != 0)
+        MessageError(m_errorCode);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+void TBackupFile::DeCompress(QIODevice &in, QIODevice *out, bool write) { decompress(in, out, write, -1); }
+
+void TBackupFile::decompress(QIODevice &device, QIODevice *out, bool write, qint64 outputLimit)
+{
+    Input in(device);
+    char sig[4];
+    in.read(sig, 4);
+    if (std::memcmp(sig, kSignature, 4) != 0)
+        throw EBackupFileError(invalidArchive());
+    const bool toFile = write && qobject_cast<QFileDevice *>(out) != nullptr;
+    qint64 produced = 0;
+    while (m_continue) {
+        const qint32 len = in.int32();
+        if (len == 0)
+            break;
+        if (len > kBlockSize || len < -kBlockSize)
+            throw EBackupFileError(invalidArchive());
+        const int size = len > 0 ? len : -len;
+        int outLen = 0;
+        if (write) {
+            in.read(m_codec->input(), size);
+            const char *data = m_codec->input();
+            outLen = size;
+            if (len > 0) {
+                if (!m_codec->inflateBlock(m_codec->input(), size, outLen)) {
+                    fail(ErrCompression);
+                    break;
+                }
+                data = m_codec->output();
+            }
+            produced += outLen;
+            if (outputLimit >= 0 && produced > outputLimit)
+                throw EBackupFileError(invalidArchive());
+            if (out && out->write(data, outLen) != outLen) {
+                fail(ErrReadFile);
+                break;
+            }
+        } else {
+            in.skip(size);
+        }
+        pumpEvents();
+        if (toFile) {
+            m_bytesProcessed += outLen;
+            progress(m_currentName, m_bytesProcessed);
+        }
+    }
+}
+
+// The file being restored. It is written beside its target and put in place once its data
+// has arrived in full, so a run that fails or stops never leaves a half-written file where a
+// good one was.
+struct TBackupFile::RestoredFile
+{
+    std::unique_ptr<detail::ReplacingFile> file;
+    QString target;
+    qint32 date = 0;
+};
+
+bool TBackupFile::commitRestored(RestoredFile &r)
+{
+    if (!r.file)
+        return true;
+    QString name = r.target;
+    if (m_onFileRestored)
+        m_onFileRestored(*this, name, r.file->file());
+    bool ok = r.file->commit(detail::fromDosDateTime(r.date));
+    r.file.reset();
+    if (ok && name != r.target) {
+        QFile::remove(name);
+        ok = QFile::rename(r.target, name);
+    }
+    if (!ok) {
+        fail(ErrReadFile);
+        return false;
+    }
+    ++m_filesDone;
+    return true;
+}
+
+bool TBackupFile::Restore(const QString &archiveName, const QString &targetDir)
+{
+    if (!QFileInfo::exists(archiveName))
+        return false;
+    return restoreFrom(nullptr, archiveName, targetDir);
+}
+
+bool TBackupFile::RestoreFromStream(QIODevice *stream, const QString &targetDir)
+{
+    if (!stream)
+        return false;
+    try {
+        return restoreFrom(stream, QString(), targetDir);
+    } catch (const std::exception &) {
+        // The stream variant answers every failure with its result.
+        return false;
+    }
+}
+
+bool TBackupFile::shouldRestore(const QString &target, qint32 stored) const
+{
+    const QFileInfo info(target);
+    const bool exists = info.exists();
+    // DOS date-times order as unsigned numbers (from 2044 on the top bit is set).
+    const bool older = exists && quint32(detail::toDosDateTime(info.lastModified())) < quint32(stored);
+    switch (m_restoreMode) {
+    case TRestoreMode::rmAll:
+        return true;
+    case TRestoreMode::rmNoOverwrite:
+        return !exists;
+    case TRestoreMode::rmNewer:
+        return !exists || older;
+    case TRestoreMode::rmExisting:
+        return exists;
+    case TRestoreMode::rmExistingNewer:
+        return older;
+    }
+    return false;
+}
+
+bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, const QString &targetDir)
+{
+    if (m_busy)
+        return false;
+    QString dir = targetDir;
+    if (!dir.isEmpty() && !dir.endsWith(u'/') && !dir.endsWith(u'\\'))
+        dir += u'/';
+    m_errorCode = 0;
+    m_filesDone = 0;
+    m_continue = true;
+    m_currentName.clear();
+
+    QFile archive;
+    QIODevice *device = stream;
+    if (!stream) {
+        archive.setFileName(archiveName);
+        if (!archive.open(QIODevice::ReadOnly))
+            throw EBackupFileError(readFailure());
+        device = &archive;
+    }
+    BusyScope busy(m_busy);
+    try {
+        Input header(*device);
+        const qint32 titleLength = header.int32();
+        header.text(titleLength, kMaxTitleLength);
+        m_totalSize = header.int32();
+        m_fileCount = header.int32();
+    } catch (const EBackupFileError &) {
+        throw EBackupFileError(readFailure());
+    }
+    m_bytesProcessed = 0;
+
+    RestoredFile pending;
+    QString volumeName = archiveName;
+    int volume = 1;
+    while (m_continue) {
+        Input in(*device);
+        const qint32 nameLength = in.int32();
+        if (nameLength == 0) {
+            commitRestored(pending);
+            break;
+        }
+        if (nameLength < 0)
+            throw EBackupFileError(invalidArchive());
+        const QByteArray nameBytes = in.text(nameLength, kMaxNameLength);
+
+        if (nameBytes.startsWith(kNextDisk)) {
+            // The data of the file in progress goes on at the start of the next volume, which
+            // must be the one that follows this one.
+            bool digits = nameBytes.size() == kNextDiskNameLength;
+            const int next = digits ? nameBytes.mid(9).toInt(&digits) : 0;
+            if (!digits || next != volume + 1 || stream)
+                throw EBackupFileError(invalidArchive());
+            archive.close();
+            QString nextName;
+            do {
+                if (!askForDisk(quint16(next))) {
+                    m_continue = false;
+                    break;
+                }
+                nextName = VolumeFileName(volumeName, next);
+            } while (!QFileInfo::exists(nextName));
+            if (!m_continue)
+                break;
+            archive.setFileName(nextName);
+            if (!archive.open(QIODevice::ReadOnly))
+                throw EBackupFileError(readFailure());
+            volumeName = nextName;
+            volume = next;
+            if (pending.file) {
+                try {
+                    decompress(archive, &pending.file->file(), true, -1);
+                } catch (const EBackupFileError &) {
+                    fail(ErrReadFile);
+                }
+            } else {
+                decompress(archive, nullptr, false, -1);
+            }
+            continue;
+        }
+
+        if (!commitRestored(pending))
+            break;
+        const qint32 date = in.int32();
+        const QString name = fromWindows1252(nameBytes);
+        m_currentName = name;
+        if (name == QLatin1String(kFileList)) {
+            decompress(*device, nullptr, false, -1);
+            continue;
+        }
+        QString target;
+        if (!name.contains(QChar(u'\0')))
+            target = dir.isEmpty() ? QString(name).replace(u'\\', u'/') : targetBelow(dir, name, m_restoreFullPath);
+        if (target.isEmpty()) {
+            // A stored name that no file can have, or that would leave the target directory.
+            fail(ErrReadFile);
+            break;
+        }
+        bool doRestore = shouldRestore(target, date);
+        if (m_onRestoreFile)
+            m_onRestoreFile(*this, target, date, doRestore);
+        if (doRestore) {
+            const QString targetDirPath = QFileInfo(target).absolutePath();
+            QDir().mkpath(targetDirPath);
+            doRestore = QFileInfo(targetDirPath).isDir();
+        }
+        if (!doRestore) {
+            decompress(*device, nullptr, false, -1);
+            continue;
+        }
+        auto file = std::make_unique<detail::ReplacingFile>(target);
+        if (!file->open()) {
+            fail(ErrReadFile);
+            break;
+        }
+        try {
+            decompress(*device, &file->file(), true, -1);
+        } catch (const EBackupFileError &) {
+            fail(ErrReadFile);
+        }
+        if (m_continue)
+            pending = {std::move(file), target, date};
+    }
+    archive.close();
+    // A file left pending here was cut off by a stop, a cancelled prompt or an error: it is
+    // dropped and its target stays as it was.
+    pending.file.reset();
+    const bool result = m_errorCode == 0 && m_continue;
+    m_currentName.clear();
+    if (m_onProgress) {
+        bool go = true;
+        m_onProgress(*this, QString(), 100, go);
+    }
+    if (m_errorCode != 0)
+        MessageError(m_errorCode);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Title
+
+QString TBackupFile::readTitle(QIODevice &device, QStringList *list)
+{
+    Input in(device);
+    const QByteArray title = in.text(in.int32(), kMaxTitleLength);
+    m_totalSize = in.int32();
+    m_fileCount = in.int32();
+    const qint32 nameLength = in.int32();
+    if (nameLength < 0)
+        throw EBackupFileError(invalidArchive());
+    if (nameLength > 0 && list) {
+        const QByteArray name = in.text(nameLength, kMaxNameLength);
+        if (name == kFileList) {
+            in.int32();
+            m_continue = true;
+            QBuffer text;
+            text.open(QIODevice::WriteOnly);
+            decompress(device, &text, true, kMaxFileListText);
+            if (m_errorCode != 0)
+                return {};
+            *list = linesOf(fromWindows1252(text.data()));
+        }
+    }
+    return fromWindows1252(title);
+}
+
+QString TBackupFile::GetArchiveTitle(const QString &archiveName, QStringList *list)
+{
+    m_totalSize = 0;
+    m_fileCount = 0;
+    m_filesDone = 0;
+    m_errorCode = 0;
+    if (!QFileInfo::exists(archiveName))
+        return {};
+    QFile file(archiveName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errorCode = ErrOpenArchive;
+        MessageError(m_errorCode);
+        return {};
+    }
+    return titleOf(file, list);
+}
+
+QString TBackupFile::GetArchiveTitleFromStream(QIODevice *stream, QStringList *list)
+{
+    m_totalSize = 0;
+    m_fileCount = 0;
+    m_filesDone = 0;
+    m_errorCode = 0;
+    if (!stream)
+        return {};
+    return titleOf(*stream, list);
+}
+
+QString TBackupFile::titleOf(QIODevice &in, QStringList *list)
+{
+    QString title;
+    QStringList files;
+    try {
+        title = readTitle(in, list ? &files : nullptr);
+    } catch (const EBackupFileError &) {
+        m_errorCode = ErrArchiveType;
+    }
+    if (m_errorCode != 0) {
+        MessageError(m_errorCode);
+        return {};
+    }
+    if (list)
+        *list = files;
+    return title;
+}
+
+} // namespace qor

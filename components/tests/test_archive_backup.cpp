@@ -1,0 +1,178 @@
+// Which files a backup takes, and what a backup that does not complete leaves behind.
+#include "qor/BackupFile.h"
+#include "test_archive_support.h"
+
+#include "vireo/test/TestDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace archivetest;
+using qor::TBackupFile;
+using qor::TBackupMode;
+
+namespace {
+
+class ArchiveBackup : public ::testing::Test
+{
+protected:
+    ArchiveBackup()
+    {
+        archive.setOnError([this](TBackupFile &, qint32 code, const QString &) { errors << code; });
+    }
+
+    QString src(const QString &name = {}) const { return dir.file(QStringLiteral("src/") + name); }
+    QByteArray stored(const QString &name) const { return QDir::toNativeSeparators(src(name)).toLower().toLatin1(); }
+    QString bks() const { return dir.file(QStringLiteral("copia.bks")); }
+
+    // The stored names of a backup of specs, or nothing when it failed.
+    std::optional<QList<QByteArray>> names(const QStringList &specs, const QString &archiveName = {})
+    {
+        const QString name = archiveName.isEmpty() ? bks() : archiveName;
+        if (!archive.Backup(specs, name))
+            return std::nullopt;
+        const auto a = parseArchive(readFile(name));
+        if (!a)
+            return std::nullopt;
+        QList<QByteArray> out;
+        for (const ParsedEntry &e : a->entries)
+            out << e.name;
+        return out;
+    }
+
+    vireo::test::TempDir dir;
+    TBackupFile archive;
+    QList<qint32> errors;
+};
+
+} // namespace
+
+TEST_F(ArchiveBackup, CollectsByMaskWithSubdirectoriesFirst)
+{
+    for (const char *f : {"a.xml", "B.XML", "c.txt", ".oculto.xml", "sub1/d.xml", "sub1/deep/e.xml", "sub2/f.xml", "sub2/g.txt"})
+        writeFile(src(QString::fromLatin1(f)), QByteArray(f));
+
+    struct Case
+    {
+        const char *what;
+        QStringList specs;
+        QStringList expected;
+    } cases[] = {
+        {"mask in either case, hidden files too", {src(QStringLiteral("*.XML"))}, {".oculto.xml", "a.xml", "b.xml"}},
+        {"recursive, deeper files first",
+         {src(QStringLiteral("*.xml /s"))},
+         {"sub1/deep/e.xml", "sub1/d.xml", "sub2/f.xml", ".oculto.xml", "a.xml", "b.xml"}},
+        {"the switch in capitals", {src(QStringLiteral("sub2/*.* /S"))}, {"sub2/f.xml", "sub2/g.txt"}},
+        {"a file named in two lines is taken once", {src(QStringLiteral("c.txt")), src(QStringLiteral("*.txt"))}, {"c.txt"}},
+        {"a bare file name", {src(QStringLiteral("sub1/d.xml"))}, {"sub1/d.xml"}},
+        {"nothing matches", {src(QStringLiteral("*.gdb"))}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QByteArray> expected;
+        for (const QString &e : c.expected)
+            expected << stored(e);
+        EXPECT_EQ(names(c.specs), expected);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ArchiveBackup, SlashSInsideAPathIsADirectory)
+{
+    writeFile(src(QStringLiteral("s/x.xml")), "x");
+    writeFile(src(QStringLiteral("s/deep/y.xml")), "y");
+    EXPECT_EQ(names({src(QStringLiteral("s/*.xml"))}), QList<QByteArray>{stored(QStringLiteral("s/x.xml"))});
+}
+
+TEST_F(ArchiveBackup, TheArchiveItselfIsNotStored)
+{
+    writeFile(src(QStringLiteral("a.txt")), "a");
+    const QString inside = src(QStringLiteral("copia.bks"));
+    writeFile(inside, "an earlier copy");
+    EXPECT_EQ(names({src(QStringLiteral("*.*"))}, inside), QList<QByteArray>{stored(QStringLiteral("a.txt"))});
+}
+
+TEST_F(ArchiveBackup, IncrementalRunsTakeOnlyChangedFiles)
+{
+    writeFile(src(QStringLiteral("a.xml")), "a");
+    writeFile(src(QStringLiteral("b.xml")), "b");
+    const QStringList spec = {src(QStringLiteral("*.xml"))};
+
+    // A full backup without SetArchiveFlag leaves the flags alone.
+    ASSERT_TRUE(names(spec));
+    archive.setBackupMode(TBackupMode::bmIncremental);
+    EXPECT_EQ(names(spec), (QList<QByteArray>{stored(QStringLiteral("a.xml")), stored(QStringLiteral("b.xml"))}));
+
+    // Nothing changed: no entries, still a whole archive.
+    EXPECT_EQ(names(spec), QList<QByteArray>{});
+    const QString out = dir.file(QStringLiteral("out"));
+    EXPECT_TRUE(archive.Restore(bks(), out));
+    EXPECT_EQ(archive.FilesDone(), 0);
+
+    writeFile(src(QStringLiteral("b.xml")), "b changed");
+    EXPECT_EQ(names(spec), QList<QByteArray>{stored(QStringLiteral("b.xml"))});
+    EXPECT_EQ(names(spec), QList<QByteArray>{});
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ArchiveBackup, AStoppedIncrementalRunKeepsTheFilesForTheNext)
+{
+    writeFile(src(QStringLiteral("a.xml")), textDump(100000));
+    archive.setBackupMode(TBackupMode::bmIncremental);
+    archive.setOnProgress([](TBackupFile &a, const QString &name, int, bool &) {
+        if (!name.isEmpty())
+            a.Stop();
+    });
+    EXPECT_FALSE(archive.Backup({src(QStringLiteral("*.xml"))}, bks()));
+    archive.setOnProgress({});
+    EXPECT_EQ(names({src(QStringLiteral("*.xml"))}), QList<QByteArray>{stored(QStringLiteral("a.xml"))});
+}
+
+TEST_F(ArchiveBackup, AnUnfinishedBackupLeavesThePreviousArchiveInPlace)
+{
+    writeFile(src(QStringLiteral("a.xml")), textDump(200000));
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("a.xml"))}, bks()));
+    const QByteArray good = readFile(bks());
+
+    writeFile(src(QStringLiteral("a.xml")), randomBytes(200000, 3));
+    int calls = 0;
+    archive.setOnProgress([&](TBackupFile &, const QString &, int, bool &go) {
+        if (++calls == 4)
+            go = false;
+    });
+    EXPECT_FALSE(archive.Backup({src(QStringLiteral("a.xml"))}, bks()));
+    EXPECT_FALSE(archive.Busy());
+    EXPECT_EQ(readFile(bks()), good);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("copia.bks")});
+    EXPECT_TRUE(errors.isEmpty()); // a stop is no error
+}
+
+TEST_F(ArchiveBackup, AnArchiveThatCannotBeCreatedIsCode4)
+{
+    writeFile(src(QStringLiteral("a.xml")), "a");
+    EXPECT_FALSE(archive.Backup({src(QStringLiteral("a.xml"))}, dir.file(QStringLiteral("missing/copia.bks"))));
+    EXPECT_EQ(errors, QList<qint32>{4});
+    EXPECT_FALSE(archive.Busy());
+}
+
+TEST_F(ArchiveBackup, ProgressRunsFromZeroTo100WhileBusy)
+{
+    writeFile(src(QStringLiteral("a.dat")), randomBytes(50000, 1));
+    writeFile(src(QStringLiteral("b.dat")), randomBytes(50000, 2));
+    QList<QPair<QString, int>> calls;
+    archive.setOnProgress([&](TBackupFile &a, const QString &name, int percent, bool &) {
+        EXPECT_TRUE(a.Busy());
+        calls.append({name, percent});
+    });
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.dat"))}, bks()));
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls.first(), qMakePair(QString(), 0));
+    EXPECT_EQ(calls.last(), qMakePair(QString(), 100));
+    EXPECT_EQ(calls[1].first, QString::fromLatin1(stored(QStringLiteral("a.dat"))));
+    for (qsizetype i = 2; i + 1 < calls.size(); ++i)
+        EXPECT_GE(calls[i].second, calls[i - 1].second);
+    EXPECT_EQ(calls[calls.size() - 2].second, 100);
+    EXPECT_FALSE(archive.Busy());
+}

@@ -1,0 +1,329 @@
+// Restoring: round trips, archives built by hand as other copies of the system write them,
+// restore modes, volumes, and what a restore that fails leaves behind.
+#include "qor/BackupFile.h"
+#include "test_archive_support.h"
+
+#include "vireo/test/TestDatabase.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace archivetest;
+using qor::TBackupFile;
+using qor::TRestoreMode;
+
+namespace {
+
+class ArchiveRestore : public ::testing::Test
+{
+protected:
+    ArchiveRestore()
+    {
+        archive.setOnError([this](TBackupFile &, qint32 code, const QString &) { errors << code; });
+    }
+
+    QString src(const QString &name = {}) const { return dir.file(QStringLiteral("src/") + name); }
+    QString out(const QString &name = {}) const { return dir.file(QStringLiteral("out/") + name); }
+    QString bks() const { return dir.file(QStringLiteral("copia.bks")); }
+    QString writeArchive(const QByteArray &bytes) const
+    {
+        writeFile(bks(), bytes);
+        return bks();
+    }
+    QStringList outFiles() const
+    {
+        return QDir(out()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    vireo::test::TempDir dir;
+    TBackupFile archive;
+    QList<qint32> errors;
+};
+
+const QDateTime kStored(QDate(2024, 3, 10), QTime(10, 0, 0));
+
+} // namespace
+
+TEST_F(ArchiveRestore, RoundTripKeepsBytesAndDates)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } files[] = {
+        {"vazio.txt", {}},
+        {"bloco.txt", textDump(16384)},
+        {"bloco1.txt", textDump(16385)},
+        {"aleatorio.bin", randomBytes(70000, 11)},
+        {"grande.xml", textDump(300000)},
+    };
+    for (const auto &f : files)
+        writeFile(src(QString::fromLatin1(f.name)), f.data, kStored);
+    archive.setSaveFileID(true);
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.*"))}, bks()));
+
+    QList<QString> restored;
+    archive.setOnFileRestored([&](TBackupFile &, QString &name, QFileDevice &stream) {
+        EXPECT_TRUE(stream.isOpen());
+        restored << QFileInfo(name).fileName();
+    });
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    EXPECT_EQ(archive.FilesDone(), 5);
+    EXPECT_EQ(restored.size(), 5); // not the file list
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(readFile(out(QString::fromLatin1(f.name))), f.data);
+        EXPECT_EQ(QFileInfo(out(QString::fromLatin1(f.name))).lastModified(), kStored);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+    // Only the restored files, no leftovers of the writing.
+    EXPECT_EQ(outFiles().size(), 5);
+}
+
+TEST_F(ArchiveRestore, ReadsArchivesMadeOnWindows)
+{
+    // As the existing copies are laid out: Windows paths in Windows-1252, compressed and
+    // stored blocks, a file list first.
+    const QByteArray obra = textDump(20000);
+    const QByteArray bin = randomBytes(300, 5);
+    const QByteArray list = "c:\\vireo\\obra.xml\t1480871680=20000\r\nc:\\vireo\\a\xE7\xE3o.bin\t1480871680=300\r\n";
+    ArchiveBytes a;
+    a.header("Backup do VireoPref - 12345678000195", 20300 + list.size(), 2)
+        .entry("FILE:LIST", dosDate(2024, 1, 1, 8, 0, 0))
+        .signature().compressedBlock(list).endOfSection()
+        .entry("c:\\vireo\\obra.xml", dosDate(2024, 3, 10, 10, 0, 0))
+        .signature().compressedBlock(obra.left(16384)).compressedBlock(obra.mid(16384)).endOfSection()
+        .entry("c:\\vireo\\a\xE7\xE3o.bin", dosDate(2023, 12, 25, 18, 30, 20))
+        .signature().storedBlock(bin).endOfSection()
+        .endOfArchive();
+    writeArchive(a.bytes());
+
+    QStringList names;
+    EXPECT_EQ(archive.GetArchiveTitle(bks(), &names), QStringLiteral("Backup do VireoPref - 12345678000195"));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("c:\\vireo\\obra.xml\t1480871680=20000"),
+                                  QStringLiteral("c:\\vireo\\ação.bin\t1480871680=300")}));
+
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    EXPECT_EQ(readFile(out(QStringLiteral("obra.xml"))), obra);
+    EXPECT_EQ(readFile(out(QStringLiteral("ação.bin"))), bin);
+    EXPECT_EQ(QFileInfo(out(QStringLiteral("ação.bin"))).lastModified(), QDateTime(QDate(2023, 12, 25), QTime(18, 30, 20)));
+    EXPECT_EQ(outFiles().size(), 2);
+
+    archive.setRestoreFullPath(true);
+    const QString full = dir.file(QStringLiteral("full"));
+    ASSERT_TRUE(archive.Restore(bks(), full));
+    EXPECT_EQ(readFile(full + QStringLiteral("/vireo/obra.xml")), obra);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ArchiveRestore, RestoreFullPathRecreatesTheStoredPathBelowTheTarget)
+{
+    writeFile(src(QStringLiteral("dados/a.xml")), "a");
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados/a.xml"))}, bks()));
+    archive.setRestoreFullPath(true);
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    // The stored path is lower case and absolute; its root is dropped.
+    const QString stored = QDir::toNativeSeparators(src(QStringLiteral("dados/a.xml"))).toLower();
+    EXPECT_EQ(readFile(out() + stored.mid(1)), QByteArray("a"));
+
+    archive.setRestoreFullPath(false);
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    EXPECT_EQ(readFile(out(QStringLiteral("a.xml"))), QByteArray("a"));
+}
+
+TEST_F(ArchiveRestore, RestoreModesCompareTheTargetsDate)
+{
+    writeFile(src(QStringLiteral("f.txt")), "new", kStored);
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("f.txt"))}, bks()));
+
+    enum Target { Missing, Older, Same, Newer };
+    struct Case
+    {
+        TRestoreMode mode;
+        const char *restores; // for a missing, older, same-dated and newer target
+    } cases[] = {
+        {TRestoreMode::rmAll, "YYYY"},      {TRestoreMode::rmNoOverwrite, "YNNN"},    {TRestoreMode::rmNewer, "YYNN"},
+        {TRestoreMode::rmExisting, "NYYY"}, {TRestoreMode::rmExistingNewer, "NYNN"},
+    };
+    for (const Case &c : cases) {
+        archive.setRestoreMode(c.mode);
+        for (int t = Missing; t <= Newer; ++t) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", target " << t);
+            QFile::remove(out(QStringLiteral("f.txt")));
+            if (t != Missing)
+                writeFile(out(QStringLiteral("f.txt")), "old", kStored.addSecs(t == Older ? -3600 : t == Same ? 0 : 3600));
+            ASSERT_TRUE(archive.Restore(bks(), out()));
+            const QByteArray now = readFile(out(QStringLiteral("f.txt")));
+            EXPECT_EQ(now, c.restores[t] == 'Y' ? QByteArray("new") : t == Missing ? QByteArray() : QByteArray("old"));
+            EXPECT_EQ(QFileInfo::exists(out(QStringLiteral("f.txt"))), t != Missing || c.restores[t] == 'Y');
+        }
+    }
+}
+
+TEST_F(ArchiveRestore, TheRestoreEventRenamesOrVetoes)
+{
+    writeFile(src(QStringLiteral("a.txt")), "a", kStored);
+    writeFile(src(QStringLiteral("b.txt")), "b", kStored);
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.txt"))}, bks()));
+    archive.setOnRestoreFile([&](TBackupFile &, QString &name, qint32 fa, bool &doRestore) {
+        EXPECT_EQ(fa, dosDate(2024, 3, 10, 10, 0, 0));
+        if (name.endsWith(QStringLiteral("a.txt")))
+            name = out(QStringLiteral("sub/renomeado.txt"));
+        else
+            doRestore = false;
+    });
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    EXPECT_EQ(readFile(out(QStringLiteral("sub/renomeado.txt"))), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("b.txt"))));
+    EXPECT_EQ(archive.FilesDone(), 1);
+}
+
+TEST_F(ArchiveRestore, StreamsRoundTrip)
+{
+    writeFile(src(QStringLiteral("a.txt")), textDump(40000));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    archive.setBackupTitle(QStringLiteral("na memória"));
+    ASSERT_TRUE(archive.BackupToStream({src(QStringLiteral("a.txt"))}, &buffer));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(archive.GetArchiveTitleFromStream(&buffer, nullptr), QStringLiteral("na memória"));
+    buffer.seek(0);
+    ASSERT_TRUE(archive.RestoreFromStream(&buffer, out()));
+    EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), textDump(40000));
+    EXPECT_FALSE(archive.RestoreFromStream(nullptr, out()));
+    EXPECT_EQ(archive.GetArchiveTitleFromStream(nullptr, nullptr), QString());
+}
+
+TEST_F(ArchiveRestore, VolumesSplitAndRestore)
+{
+    const QByteArray big = randomBytes(60000, 21);
+    const QByteArray text = textDump(200000);
+    writeFile(src(QStringLiteral("1.bin")), big, kStored);
+    writeFile(src(QStringLiteral("2.txt")), text, kStored);
+    writeFile(src(QStringLiteral("3.txt")), {}, kStored);
+    archive.setMaxSize(40000);
+    QList<int> asked;
+    archive.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &) { asked << disk; });
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.*"))}, bks()));
+    ASSERT_GE(asked.size(), 1);
+    QStringList volumes{bks()};
+    for (int v : asked) {
+        EXPECT_EQ(v, volumes.size() + 1);
+        volumes << dir.file(QStringLiteral("copia.%1").arg(v, 3, 10, QLatin1Char('0')));
+    }
+    for (const QString &v : volumes) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(v));
+        EXPECT_LE(QFileInfo(v).size(), 40000);
+    }
+    // Only the last volume closes the archive; the others end in the volume-change entry.
+    EXPECT_TRUE(readFile(bks()).endsWith(QByteArray("\x0c\0\0\0NEXT:DISK002", 16)));
+    EXPECT_TRUE(readFile(volumes.last()).endsWith(QByteArray(4, '\0')));
+
+    asked.clear();
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    EXPECT_EQ(asked.size(), volumes.size() - 1);
+    EXPECT_EQ(readFile(out(QStringLiteral("1.bin"))), big);
+    EXPECT_EQ(readFile(out(QStringLiteral("2.txt"))), text);
+    EXPECT_EQ(QFileInfo(out(QStringLiteral("2.txt"))).lastModified(), kStored);
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("3.txt"))));
+    EXPECT_EQ(archive.FilesDone(), 3);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ArchiveRestore, ACancelledDiskPromptLeavesTheSplitFileOut)
+{
+    writeFile(src(QStringLiteral("1.bin")), randomBytes(60000, 4));
+    archive.setMaxSize(TBackupFile::MinimumMaxSize);
+    archive.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("1.bin"))}, bks()));
+    archive.setOnNeedDisk({});
+
+    writeFile(out(QStringLiteral("1.bin")), "the good one");
+    QStringList prompts;
+    TBackupFile::setDiskPromptHook([&](const QString &title, const QString &text) {
+        prompts << title + u'|' + text;
+        return false;
+    });
+    EXPECT_FALSE(archive.Restore(bks(), out()));
+    TBackupFile::setDiskPromptHook({});
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Informação|Por favor, insira o disquete nº 2 para continuar.")});
+    EXPECT_EQ(readFile(out(QStringLiteral("1.bin"))), QByteArray("the good one"));
+    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("1.bin")});
+    EXPECT_FALSE(archive.Busy());
+}
+
+TEST_F(ArchiveRestore, AMissingVolumeIsAskedForAgain)
+{
+    writeFile(src(QStringLiteral("1.bin")), randomBytes(30000, 4));
+    archive.setMaxSize(TBackupFile::MinimumMaxSize);
+    archive.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("1.bin"))}, bks()));
+    const QString second = dir.file(QStringLiteral("copia.002"));
+    const QString away = dir.file(QStringLiteral("away"));
+    ASSERT_TRUE(QFile::rename(second, away));
+
+    QList<int> asked;
+    archive.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &) {
+        asked << disk;
+        if (asked.size() == 2)
+            QFile::rename(away, second); // the user found the disk
+    });
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    // Volume 1 holds only the entry; 2 and 3 a block each.
+    EXPECT_EQ(asked, (QList<int>{2, 2, 3}));
+    EXPECT_EQ(readFile(out(QStringLiteral("1.bin"))), randomBytes(30000, 4));
+}
+
+TEST_F(ArchiveRestore, AFailedRestoreLeavesTheTargetAsItWas)
+{
+    // The second block is not a zlib stream.
+    ArchiveBytes a;
+    a.header("t", 20000, 1)
+        .entry("c:\\dados\\a.txt", dosDate(2024, 1, 1, 0, 0, 0))
+        .signature().compressedBlock(textDump(16384)).int32(10).raw("0123456789").endOfSection()
+        .endOfArchive();
+    writeArchive(a.bytes());
+    writeFile(out(QStringLiteral("a.txt")), "the good one");
+    EXPECT_FALSE(archive.Restore(bks(), out()));
+    EXPECT_EQ(errors, QList<qint32>{6});
+    EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), QByteArray("the good one"));
+    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST_F(ArchiveRestore, AStopEndsTheRunAndKeepsTheTarget)
+{
+    writeFile(src(QStringLiteral("a.txt")), textDump(100000));
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("a.txt"))}, bks()));
+    writeFile(out(QStringLiteral("a.txt")), "the good one");
+    archive.setOnProgress([](TBackupFile &a, const QString &name, int, bool &) {
+        EXPECT_TRUE(a.Busy());
+        if (!name.isEmpty())
+            a.Stop();
+    });
+    EXPECT_FALSE(archive.Restore(bks(), out()));
+    EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), QByteArray("the good one"));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(archive.Busy());
+}
+
+TEST_F(ArchiveRestore, MissingArchiveGivesFalseWithoutAMessage)
+{
+    EXPECT_FALSE(archive.Restore(dir.file(QStringLiteral("nada.bks")), out()));
+    EXPECT_EQ(archive.GetArchiveTitle(dir.file(QStringLiteral("nada.bks"))), QString());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ArchiveRestore, ATruncatedTitleIsCode5)
+{
+    writeArchive(ArchiveBytes().int32(40).raw("Backup do").bytes());
+    QStringList list{QStringLiteral("stale")};
+    EXPECT_EQ(archive.GetArchiveTitle(bks(), &list), QString());
+    EXPECT_EQ(errors, QList<qint32>{5});
+    EXPECT_THROW(archive.Restore(bks(), out()), qor::EBackupFileError);
+    EXPECT_FALSE(archive.Busy());
+}
