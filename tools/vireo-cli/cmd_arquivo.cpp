@@ -1,0 +1,238 @@
+// vireo-cli arquivo: packs files into a backup archive (.bks), restores one, shows its title
+// and file list.
+#include "Cli.h"
+
+#include "qor/BackupFile.h"
+#include "qor/CodePages.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <optional>
+
+using namespace vireo::cli;
+using qor::TBackupFile;
+using qor::TCompressionLevel;
+using qor::TRestoreMode;
+
+namespace {
+
+std::optional<TCompressionLevel> nivelDe(const QString &nome)
+{
+    if (nome == u"rapido")
+        return TCompressionLevel::clFastest;
+    if (nome == u"nenhum")
+        return TCompressionLevel::clNone;
+    if (nome == u"padrao")
+        return TCompressionLevel::clDefault;
+    if (nome == u"maximo")
+        return TCompressionLevel::clMax;
+    return std::nullopt;
+}
+
+std::optional<TRestoreMode> modoDe(const QString &nome)
+{
+    if (nome == u"todos")
+        return TRestoreMode::rmAll;
+    if (nome == u"sem-sobrescrever")
+        return TRestoreMode::rmNoOverwrite;
+    if (nome == u"mais-novos")
+        return TRestoreMode::rmNewer;
+    if (nome == u"existentes")
+        return TRestoreMode::rmExisting;
+    if (nome == u"existentes-mais-novos")
+        return TRestoreMode::rmExistingNewer;
+    return std::nullopt;
+}
+
+// The component's numbered errors, kept for the final message.
+void guardaErros(TBackupFile &arquivo, QString &erro)
+{
+    arquivo.setOnError([&erro](TBackupFile &, qint32 codigo, const QString &texto) {
+        erro = QStringLiteral("Erro %1: %2").arg(codigo).arg(texto);
+    });
+}
+
+QString dataDos(qint32 valor)
+{
+    const auto v = quint32(valor);
+    const QDateTime d(QDate(int(1980 + (v >> 25)), int((v >> 21) & 15), int((v >> 16) & 31)),
+                      QTime(int((v >> 11) & 31), int((v >> 5) & 63), int((v & 31) * 2)));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QStringLiteral("(data inválida)     ");
+}
+
+int empacotar(const Args &a, Io &io)
+{
+    a.expectPositional(3, -1);
+    const QString nome = a.positional()[1];
+    // "/s" given as an argument of its own belongs to the specification before it.
+    QStringList specs;
+    for (const QString &p : a.positional().mid(2)) {
+        if (p.compare(QStringLiteral("/s"), Qt::CaseInsensitive) == 0 && !specs.isEmpty())
+            specs.last() += QStringLiteral(" /s");
+        else
+            specs << p;
+    }
+
+    TBackupFile arquivo;
+    QString erro;
+    guardaErros(arquivo, erro);
+    const QString titulo = a.value(QStringLiteral("--titulo"));
+    if (!qor::fitsWindows1252(titulo))
+        throw UsageError(QStringLiteral("O título tem caracteres que o arquivo de cópia não guarda (fora do Windows-1252)."));
+    arquivo.setBackupTitle(titulo);
+    if (a.has(QStringLiteral("--nivel"))) {
+        const auto nivel = nivelDe(a.value(QStringLiteral("--nivel")));
+        if (!nivel)
+            throw UsageError(QStringLiteral("Nível desconhecido: %1").arg(a.value(QStringLiteral("--nivel"))));
+        arquivo.setCompressionLevel(*nivel);
+    } else {
+        arquivo.setCompressionLevel(TCompressionLevel::clDefault);
+    }
+    if (a.has(QStringLiteral("--volume"))) {
+        bool ok = false;
+        const qint32 bytes = a.value(QStringLiteral("--volume")).toInt(&ok);
+        if (!ok || (bytes != 0 && bytes < TBackupFile::MinimumMaxSize))
+            throw UsageError(QStringLiteral("Tamanho de volume inválido: %1 (0 ou pelo menos %2 bytes).")
+                                 .arg(a.value(QStringLiteral("--volume")))
+                                 .arg(TBackupFile::MinimumMaxSize));
+        arquivo.setMaxSize(bytes);
+    }
+    if (a.has(QStringLiteral("--incremental")))
+        arquivo.setBackupMode(qor::TBackupMode::bmIncremental);
+    arquivo.setSaveFileID(!a.has(QStringLiteral("--sem-lista")));
+    QString volume = nome;
+    arquivo.setOnNeedDisk([&](TBackupFile &, quint16 disco, bool &) {
+        volume = TBackupFile::VolumeFileName(volume, disco);
+        io.out << "Volume " << disco << ": " << volume << '\n';
+    });
+
+    try {
+        if (!arquivo.Backup(specs, nome))
+            throw Failed(erro.isEmpty() ? QStringLiteral("A cópia não foi concluída.") : erro);
+    } catch (const qor::EBackupFileError &e) {
+        throw Failed(e.message());
+    }
+    io.out << "Cópia gerada: " << nome << '\n'
+           << arquivo.FilesDone() << " arquivo(s), " << arquivo.TotalSize() << " bytes, compressão de "
+           << arquivo.CompressionRate() << "%\n";
+    return Ok;
+}
+
+int restaurar(const Args &a, Io &io)
+{
+    a.expectPositional(3, 3);
+    const QString nome = a.positional()[1];
+    const QString destino = a.positional()[2];
+    if (!QFileInfo::exists(nome))
+        throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(nome));
+
+    TBackupFile arquivo;
+    QString erro;
+    guardaErros(arquivo, erro);
+    if (a.has(QStringLiteral("--modo"))) {
+        const auto modo = modoDe(a.value(QStringLiteral("--modo")));
+        if (!modo)
+            throw UsageError(QStringLiteral("Modo desconhecido: %1").arg(a.value(QStringLiteral("--modo"))));
+        arquivo.setRestoreMode(*modo);
+    }
+    arquivo.setRestoreFullPath(a.has(QStringLiteral("--caminho-completo")));
+    // Volumes are looked for beside the first; a missing one ends the run.
+    QString volume = nome;
+    QString falta;
+    arquivo.setOnNeedDisk([&](TBackupFile &, quint16 disco, bool &continua) {
+        const QString proximo = TBackupFile::VolumeFileName(volume, disco);
+        if (!QFileInfo::exists(proximo)) {
+            falta = proximo;
+            continua = false;
+            return;
+        }
+        volume = proximo;
+    });
+
+    try {
+        if (!arquivo.Restore(nome, destino)) {
+            if (!erro.isEmpty())
+                throw Failed(erro);
+            if (!falta.isEmpty())
+                throw Failed(QStringLiteral("Volume não encontrado: %1").arg(falta));
+            throw Failed(QStringLiteral("A restauração não foi concluída."));
+        }
+    } catch (const qor::EBackupFileError &e) {
+        throw Failed(QStringLiteral("%1: %2").arg(e.message(), nome));
+    }
+    io.out << arquivo.FilesDone() << " arquivo(s) restaurado(s) em " << destino << '\n';
+    return Ok;
+}
+
+int titulo(const Args &a, Io &io)
+{
+    a.expectPositional(2, 2);
+    const QString nome = a.positional()[1];
+    if (!QFileInfo::exists(nome))
+        throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(nome));
+    TBackupFile arquivo;
+    QString erro;
+    guardaErros(arquivo, erro);
+    QStringList lista;
+    const QString t = arquivo.GetArchiveTitle(nome, &lista);
+    if (!erro.isEmpty())
+        throw Failed(erro);
+    io.out << "Título: " << t << '\n' << "Total: " << arquivo.TotalSize() << " bytes em " << arquivo.FileCount() << " arquivo(s)\n";
+    if (lista.isEmpty()) {
+        io.out << "(sem lista de arquivos)\n";
+        return Ok;
+    }
+    // Each line: path TAB DOS date-time "=" size.
+    for (const QString &linha : std::as_const(lista)) {
+        const qsizetype tab = linha.lastIndexOf(u'\t');
+        const qsizetype igual = linha.lastIndexOf(u'=');
+        if (tab < 0 || igual < tab) {
+            io.out << linha << '\n';
+            continue;
+        }
+        io.out << dataDos(linha.mid(tab + 1, igual - tab - 1).toInt()) << "  " << linha.mid(igual + 1).rightJustified(12) << "  "
+               << linha.left(tab) << '\n';
+    }
+    return Ok;
+}
+
+int run(const QStringList &args, Io &io)
+{
+    const Args a(args, {QStringLiteral("--titulo"), QStringLiteral("--nivel"), QStringLiteral("--volume"), QStringLiteral("--modo")},
+                 {QStringLiteral("--incremental"), QStringLiteral("--sem-lista"), QStringLiteral("--caminho-completo")});
+    a.expectPositional(1, -1);
+    const QString acao = a.positional()[0];
+    if (acao == u"empacotar")
+        return empacotar(a, io);
+    if (acao == u"restaurar")
+        return restaurar(a, io);
+    if (acao == u"titulo")
+        return titulo(a, io);
+    throw UsageError(QStringLiteral("Ação desconhecida: %1 (use empacotar, restaurar ou titulo).").arg(acao));
+}
+
+const bool registered = registerCommand({
+    QStringLiteral("arquivo"),
+    QStringLiteral("Empacota e restaura arquivos de cópia (.bks)"),
+    QStringLiteral(
+        "Uso: vireo-cli arquivo empacotar ARQUIVO.bks [opções] ESPEC...\n"
+        "     vireo-cli arquivo restaurar ARQUIVO.bks DIRETORIO [--modo MODO] [--caminho-completo]\n"
+        "     vireo-cli arquivo titulo ARQUIVO.bks\n\n"
+        "empacotar: guarda no arquivo os arquivos de cada ESPEC, um caminho com máscara\n"
+        "opcional na última parte (/dados/*.xml). \" /s\" no fim da ESPEC, ou \"/s\" logo\n"
+        "depois dela, inclui os subdiretórios. Opções:\n"
+        "  --titulo T          título gravado no arquivo\n"
+        "  --nivel N           compressão: rapido, nenhum, padrao (o usual) ou maximo\n"
+        "  --volume BYTES      divide em volumes de até BYTES (ARQUIVO.002, .003...)\n"
+        "  --incremental       só os arquivos alterados desde a última cópia incremental\n"
+        "  --sem-lista         não grava a lista de arquivos no início\n"
+        "restaurar: grava os arquivos no DIRETORIO, pelo nome (ou, com --caminho-completo,\n"
+        "pelo caminho guardado abaixo dele). MODO: todos (o usual), sem-sobrescrever,\n"
+        "mais-novos, existentes ou existentes-mais-novos. Os volumes seguintes são\n"
+        "procurados ao lado do primeiro.\n"
+        "titulo: mostra o título e a lista de arquivos guardada."),
+    run,
+});
+
+} // namespace
