@@ -90,22 +90,6 @@ QByteArray toUtf8Checked(const QString &s)
 
 } // namespace detail
 
-bool fitsWin1252(const QString &text)
-{
-    // The 27 characters that Windows-1252 places in 0x80-0x9F.
-    static const char16_t extra[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-                                     0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-            continue;
-        if (std::find(std::begin(extra), std::end(extra), u) == std::end(extra))
-            return false;
-    }
-    return true;
-}
-
 bool ConnectionParams::isRemote() const { return !DatabasePath::parse(serverName).server.isEmpty(); }
 
 DatabasePath DatabasePath::parse(const QString &path)

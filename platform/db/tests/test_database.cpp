@@ -88,8 +88,6 @@ TEST_F(DatabaseTest, CharacterOutsideWin1252IsRefused)
         EXPECT_TRUE(e.hasCode(gds::Transliteration) || e.hasCode(gds::ArithmeticOrTruncation)) << e.message().toStdString();
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
-    EXPECT_TRUE(fitsWin1252(QStringLiteral("€ Ação ‰")));
-    EXPECT_FALSE(fitsWin1252(QStringLiteral("Ω")));
 }
 
 TEST_F(DatabaseTest, ColumnMetadataWithoutFetching)

@@ -97,8 +97,4 @@ private:
 // is already set). Called by the layer before its first Firebird call; idempotent.
 void prepareEnvironment();
 
-// The Windows-1252 repertoire: true when every character of text can be stored in the
-// register's single-byte columns.
-bool fitsWin1252(const QString &text);
-
 } // namespace vireo::db
