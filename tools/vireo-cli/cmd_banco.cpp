@@ -267,7 +267,7 @@ int infoBanco(const QStringList &argv, Io &io)
 }
 
 const bool registeredCriar = registerCommand(
-    {u"criar-banco"_s, u"cria um banco de dados novo do registro, com as tabelas de referência"_s,
+    {u"criar-banco"_s, u"Cria um banco de dados novo do registro, com as tabelas de referência"_s,
      u"Uso: vireo-cli criar-banco ARQUIVO --admin LOGIN [--senha-admin SENHA | --senha-admin-stdin]\n"
      u"\n"
      u"Cria um banco de dados completo na versão atual: as tabelas, as visões, os geradores, as\n"
@@ -283,7 +283,7 @@ const bool registeredCriar = registerCommand(
      criarBanco});
 
 const bool registeredVersao = registerCommand(
-    {u"versao-banco"_s, u"mostra a versão do esquema de um banco de dados"_s,
+    {u"versao-banco"_s, u"Mostra a versão do esquema de um banco de dados"_s,
      u"Uso: vireo-cli versao-banco BANCO\n"
      u"\n"
      u"Mostra o item VERSAO_BANCO do banco de dados (-1 quando não existe).\n"
@@ -291,7 +291,7 @@ const bool registeredVersao = registerCommand(
      versaoBanco});
 
 const bool registeredAtualizar = registerCommand(
-    {u"atualizar-banco"_s, u"leva um banco de dados antigo à versão atual do esquema"_s,
+    {u"atualizar-banco"_s, u"Leva um banco de dados antigo à versão atual do esquema"_s,
      u"Uso: vireo-cli atualizar-banco BANCO\n"
      u"\n"
      u"Aplica, em ordem, os passos de atualização acima da versão do banco de dados, cada um numa\n"
@@ -301,7 +301,7 @@ const bool registeredAtualizar = registerCommand(
      atualizarBanco});
 
 const bool registeredInfo = registerCommand(
-    {u"info-banco"_s, u"mostra o caminho, a versão e as linhas de cada tabela de um banco de dados"_s,
+    {u"info-banco"_s, u"Mostra o caminho, a versão e as linhas de cada tabela de um banco de dados"_s,
      u"Uso: vireo-cli info-banco BANCO\n"
      u"\n"
      u"Mostra o caminho e a versão do banco de dados e quantas linhas tem cada tabela.\n"
