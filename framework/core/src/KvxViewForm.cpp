@@ -35,6 +35,13 @@ void KvxViewForm::dock()
     layout->addWidget(this);
 }
 
+QString KvxViewForm::ConfigurationText() const { return QString::fromUtf8(m_configuration.toBytes()); }
+
+void KvxViewForm::SetConfigurationText(const QString &lines)
+{
+    m_configuration = vireo::os::IniDocument::fromBytes(lines.toUtf8());
+}
+
 void KvxViewForm::FormCloseQuery(bool &) {}
 
 void KvxViewForm::FormClose(TCloseAction &) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vireo/os/IniDocument.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +27,14 @@ public:
 
     int AccessLevel() const { return m_accessLevel; }
     void SetAccessLevel(int level) { m_accessLevel = level; }
+
+    // The view's settings, held in memory while the window lives (the user's saved view
+    // settings are loaded into it).
+    vireo::os::IniDocument &Configuration() { return m_configuration; }
+    const vireo::os::IniDocument &Configuration() const { return m_configuration; }
+    // The settings as the lines of an INI file, and back.
+    QString ConfigurationText() const;
+    void SetConfigurationText(const QString &lines);
 
     bool isDocked() const { return m_docked; }
     QWidget *dockingParent() const { return m_dockParent; }
@@ -55,6 +65,7 @@ private:
     bool m_docked = false;
     QPointer<QWidget> m_dockParent;
     int m_accessLevel = 0;
+    vireo::os::IniDocument m_configuration;
     CloseHandler m_onClose;
     bool m_closing = false;
 };
