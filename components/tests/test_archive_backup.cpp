@@ -176,3 +176,15 @@ TEST_F(ArchiveBackup, ProgressRunsFromZeroTo100WhileBusy)
     EXPECT_EQ(calls[calls.size() - 2].second, 100);
     EXPECT_FALSE(archive.Busy());
 }
+
+TEST_F(ArchiveBackup, ABackupNeedingMoreThan999VolumesFails)
+{
+    // At the smallest volume size each volume after the first holds one block.
+    writeFile(src(QStringLiteral("zeros.bin")), QByteArray(999 * 16384 + 1, '\0'));
+    archive.setMaxSize(TBackupFile::MinimumMaxSize);
+    int lastDisk = 0;
+    archive.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &) { lastDisk = disk; });
+    EXPECT_FALSE(archive.Backup({src(QStringLiteral("zeros.bin"))}, bks()));
+    EXPECT_EQ(lastDisk, 999);
+    EXPECT_EQ(errors, QList<qint32>{4});
+}
