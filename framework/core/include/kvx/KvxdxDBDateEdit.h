@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QDateEdit>
+#include "vireo/ui/DBDateEdit.h"
 
 namespace kvx {
 
-// The framework's name for the data-aware date edit, so that forms name a framework class; it is its base
-// with nothing added.
-class KvxdxDBDateEdit : public QDateEdit
+// The framework's name for the data-aware date edit, so that forms name a framework
+// class: its base with the data source and field shown as properties.
+class KvxdxDBDateEdit : public vireo::ui::DBDateEdit
 {
     Q_OBJECT
+    Q_PROPERTY(vireo::db::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
 
 public:
-    using QDateEdit::QDateEdit;
+    using vireo::ui::DBDateEdit::DBDateEdit;
 };
 
 } // namespace kvx

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QSpinBox>
+#include "vireo/ui/DBSpinEdit.h"
 
 namespace kvx {
 
-// The framework's name for the data-aware spin edit, so that forms name a framework class; it is its base
-// with nothing added.
-class KvxdxDBSpinEdit : public QSpinBox
+// The framework's name for the data-aware spin edit, so that forms name a framework
+// class: its base with the data source and field shown as properties.
+class KvxdxDBSpinEdit : public vireo::ui::DBSpinEdit
 {
     Q_OBJECT
+    Q_PROPERTY(vireo::db::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
 
 public:
-    using QSpinBox::QSpinBox;
+    using vireo::ui::DBSpinEdit::DBSpinEdit;
 };
 
 } // namespace kvx

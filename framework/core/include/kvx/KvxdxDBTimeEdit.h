@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QTimeEdit>
+#include "vireo/ui/DBEdit.h"
 
 namespace kvx {
 
-// The framework's name for the data-aware time edit, so that forms name a framework class; it is its base
-// with nothing added.
-class KvxdxDBTimeEdit : public QTimeEdit
+// The framework's name for the data-aware time edit (typed as the field's time text), so that forms name a framework
+// class: its base with the data source and field shown as properties.
+class KvxdxDBTimeEdit : public vireo::ui::DBEdit
 {
     Q_OBJECT
+    Q_PROPERTY(vireo::db::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
 
 public:
-    using QTimeEdit::QTimeEdit;
+    using vireo::ui::DBEdit::DBEdit;
 };
 
 } // namespace kvx
