@@ -1,0 +1,58 @@
+#include "DBEditKeys.h"
+
+#include "vireo/db/DataSet.h"
+#include "vireo/db/Field.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace qor::dbedit {
+
+QChar CaractereDigitado(const QKeyEvent *event)
+{
+    const QString t = event->text();
+    if (t.size() != 1 || t.at(0).unicode() < 32 || !t.at(0).isPrint())
+        return {};
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return {};
+    return t.at(0);
+}
+
+bool MudaTexto(const QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+        return true;
+    if (key == Qt::Key_Insert && mods == Qt::ShiftModifier)
+        return true;
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut))
+        return true;
+    if (mods == Qt::ControlModifier && (key == Qt::Key_V || key == Qt::Key_X))
+        return true;
+    return !CaractereDigitado(event).isNull();
+}
+
+bool CampoAceita(const vireo::db::Field *field, QChar c)
+{
+    using vireo::db::FieldType;
+    if (!field)
+        return true;
+    const bool digito = c >= u'0' && c <= u'9';
+    switch (field->dataType()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::LargeInt:
+        return digito || c == u'+' || c == u'-';
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return digito || c == u'+' || c == u'-' || c == u'e' || c == u'E'
+            || c == field->dataSet()->formatSettings().decimalSeparator;
+    default:
+        return true;
+    }
+}
+
+} // namespace qor::dbedit
