@@ -1,0 +1,150 @@
+#include "vireo/ui/DBSpinEdit.h"
+
+#include "vireo/db/DataSet.h"
+#include "vireo/db/Field.h"
+#include "vireo/db/FormatSettings.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace vireo::ui {
+
+DBSpinEdit::DBSpinEdit(QWidget *parent) : QAbstractSpinBox(parent), m_link(new FieldDataLink(this))
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+    m_link->onRead = [this] { showField(); };
+    m_link->onWrite = [this] {
+        if (db::Field *f = m_link->field())
+            f->setText(lineEdit()->text());
+    };
+    m_link->onStateChanged = [this] { updateReadOnly(); };
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (m_loading)
+            return;
+        if (!m_link->isEditing() && !m_link->edit()) {
+            m_link->reset();
+            return;
+        }
+        m_link->setModified();
+    });
+    updateReadOnly();
+}
+
+QString DBSpinEdit::text() const { return lineEdit()->text(); }
+
+void DBSpinEdit::setRange(double minimum, double maximum)
+{
+    m_min = std::min(minimum, maximum);
+    m_max = std::max(minimum, maximum);
+}
+
+void DBSpinEdit::setReadOnly(bool readOnly)
+{
+    m_link->setReadOnly(readOnly);
+    updateReadOnly();
+}
+
+void DBSpinEdit::updateReadOnly()
+{
+    const db::Field *f = m_link->field();
+    QAbstractSpinBox::setReadOnly(m_link->isReadOnly() || (f && f->isReadOnly()));
+}
+
+QString DBSpinEdit::displayString(const db::Field &field) const { return field.displayText(); }
+
+void DBSpinEdit::showField()
+{
+    const db::Field *f = m_link->field();
+    m_loading = true;
+    if (!f)
+        lineEdit()->setText(QString());
+    else
+        lineEdit()->setText(hasFocus() && m_link->canModify() ? f->text() : displayString(*f));
+    m_loading = false;
+}
+
+std::optional<double> DBSpinEdit::currentValue() const
+{
+    const auto &formats = m_link->dataSet() ? m_link->dataSet()->formatSettings() : db::FormatSettings::current();
+    return formats.parseFloat(lineEdit()->text());
+}
+
+QAbstractSpinBox::StepEnabled DBSpinEdit::stepEnabled() const
+{
+    if (isReadOnly() || !m_link->canModify())
+        return StepNone;
+    const auto v = currentValue();
+    if (!v)
+        return StepUpEnabled | StepDownEnabled;
+    StepEnabled e = StepNone;
+    if (*v < m_max)
+        e |= StepUpEnabled;
+    if (*v > m_min)
+        e |= StepDownEnabled;
+    return e;
+}
+
+void DBSpinEdit::stepBy(int steps)
+{
+    if (!m_link->edit())
+        return;
+    const auto &formats = m_link->dataSet()->formatSettings();
+    double v = currentValue().value_or(0.0) + steps * m_increment;
+    v = std::clamp(v, m_min, m_max);
+    const double scale = std::pow(10.0, m_decimals);
+    v = std::round(v * scale) / scale;
+    const QString picture = m_decimals > 0 ? QStringLiteral("0.") + QString(m_decimals, u'0') : QStringLiteral("0");
+    m_loading = true;
+    lineEdit()->setText(formats.formatFloat(v, picture));
+    m_loading = false;
+    m_link->setModified();
+}
+
+QValidator::State DBSpinEdit::validate(QString &input, int &) const
+{
+    const auto &formats = db::FormatSettings::current();
+    for (const QChar c : input)
+        if (!(c.isDigit() || c == formats.decimalSeparator || c == u'-' || c == u'+' || c == u' '))
+            return QValidator::Invalid;
+    return QValidator::Acceptable;
+}
+
+void DBSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_link->isModified()) {
+        m_link->reset();
+        event->accept();
+        return;
+    }
+    const QString t = event->text();
+    const bool changes = (!t.isEmpty() && t.at(0).isPrint()) || event->key() == Qt::Key_Backspace
+                         || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste)
+                         || event->matches(QKeySequence::Cut);
+    if (changes && !isReadOnly() && !m_link->edit()) {
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void DBSpinEdit::focusInEvent(QFocusEvent *event)
+{
+    QAbstractSpinBox::focusInEvent(event);
+    if (!m_link->isModified() && m_link->canModify())
+        showField();
+}
+
+void DBSpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractSpinBox::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (m_link->commit() && !m_link->isModified())
+        showField();
+}
+
+} // namespace vireo::ui

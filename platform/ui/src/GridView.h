@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace vireo::ui {
+
+class DataGrid;
+
+// The rows of a DataGrid: group rows drawn across the whole width with their open/close
+// mark, footer rows shaded, data rows as usual.
+class GridView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(DataGrid *grid);
+
+    bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    DataGrid *m_grid;
+};
+
+} // namespace vireo::ui

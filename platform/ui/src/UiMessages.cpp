@@ -1,0 +1,68 @@
+#include "vireo/ui/UiMessages.h"
+
+#include "vireo/db/Abort.h"
+#include "vireo/db/DataSetError.h"
+#include "vireo/db/FbError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vireo::ui {
+
+namespace {
+
+UiMessages::ErrorHandler &errorHandler()
+{
+    static UiMessages::ErrorHandler h;
+    return h;
+}
+
+UiMessages::ConfirmHandler &confirmHandler()
+{
+    static UiMessages::ConfirmHandler h;
+    return h;
+}
+
+} // namespace
+
+void UiMessages::setErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
+void UiMessages::setConfirmHandler(ConfirmHandler handler) { confirmHandler() = std::move(handler); }
+
+void UiMessages::error(const QString &text)
+{
+    if (errorHandler()) {
+        errorHandler()(text);
+        return;
+    }
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Erro"), text);
+}
+
+bool UiMessages::confirm(const QString &text)
+{
+    if (confirmHandler())
+        return confirmHandler()(text);
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Confirmação"), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool UiMessages::guard(const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const db::Abort &) {
+        return false;
+    } catch (const db::DataSetError &e) {
+        error(e.message());
+    } catch (const db::FbError &e) {
+        error(e.message());
+    } catch (const db::DbUsageError &e) {
+        error(e.message());
+    } catch (const std::exception &e) {
+        error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+} // namespace vireo::ui

@@ -1,0 +1,464 @@
+#include "grid_fixture.h"
+
+#include "vireo/db/DataSource.h"
+#include "vireo/db/Field.h"
+#include "vireo/os/IniDocument.h"
+#include "vireo/os/IniFile.h"
+#include "vireo/ui/DataGrid.h"
+#include "vireo/ui/DataSetModel.h"
+#include "vireo/ui/GridLayout.h"
+#include "vireo/ui/GridTreeModel.h"
+#include "vireo/ui/RowArrangement.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+
+using namespace vireo;
+using namespace vireo::ui;
+using vireo::test::focusOn;
+using vireo::test::settle;
+using RowKind = GridTreeModel::RowKind;
+using vireo::test::GridTest;
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------- order and grouping
+
+TEST(RowArrangement, SortsNullsFirstThenByValue)
+{
+    const QDateTime d1(QDate(2024, 1, 2), QTime(0, 0)), d2(QDate(2023, 5, 1), QTime(10, 0));
+    struct Case
+    {
+        const char *what;
+        std::vector<db::Value> values;
+        Qt::SortOrder order;
+        std::vector<int> expected;
+    } cases[] = {
+        {"numbers", {3, 1.5, db::Value(), 2}, Qt::AscendingOrder, {2, 1, 3, 0}},
+        {"numbers down", {3, 1.5, db::Value(), 2}, Qt::DescendingOrder, {0, 3, 1, 2}},
+        {"dates", {d1, d2, db::Value()}, Qt::AscendingOrder, {2, 1, 0}},
+        {"texts ignore case and accents come in place",
+         {QStringLiteral("bola"), QStringLiteral("Árvore"), QStringLiteral("abacate"), QStringLiteral("Casa")},
+         Qt::AscendingOrder,
+         {2, 1, 0, 3}},
+        {"equal rows keep their order", {1, 0, 1, 0}, Qt::AscendingOrder, {1, 3, 0, 2}},
+    };
+    for (const Case &c : cases) {
+        RowArrangement a;
+        a.arrange(int(c.values.size()), {}, {{0, c.order}}, [&](int row, int) { return c.values[size_t(row)]; });
+        EXPECT_EQ(a.rows(), c.expected) << c.what;
+        EXPECT_TRUE(a.groups().empty());
+    }
+}
+
+TEST(RowArrangement, GroupsAreRangesOfTheSortedRowsLevelByLevel)
+{
+    // Column 0: owner, column 1: year, column 2: name.
+    const std::vector<std::vector<db::Value>> rows = {
+        {QStringLiteral("B"), 2024, QStringLiteral("x")}, {QStringLiteral("A"), 2023, QStringLiteral("y")},
+        {QStringLiteral("B"), 2023, QStringLiteral("z")}, {QStringLiteral("a"), 2023, QStringLiteral("w")},
+        {QStringLiteral("B"), 2024, QStringLiteral("v")},
+    };
+    RowArrangement a;
+    a.arrange(int(rows.size()), {{0, Qt::AscendingOrder}, {1, Qt::DescendingOrder}}, {{2, Qt::AscendingOrder}},
+              [&](int row, int col) { return rows[size_t(row)][size_t(col)]; });
+    EXPECT_EQ(a.rows(), (std::vector<int>{3, 1, 4, 0, 2}));
+    ASSERT_EQ(a.groups().size(), 2u); // "A" and "a" are one group
+    const auto &a0 = a.groups()[0];
+    EXPECT_EQ(a0.first, 0);
+    EXPECT_EQ(a0.count, 2);
+    ASSERT_EQ(a0.children.size(), 1u);
+    const auto &b = a.groups()[1];
+    EXPECT_EQ(b.first, 2);
+    EXPECT_EQ(b.count, 3);
+    ASSERT_EQ(b.children.size(), 2u);
+    EXPECT_EQ(b.children[0].count, 2); // 2024 first: descending
+    EXPECT_EQ(b.children[0].level, 1);
+    EXPECT_EQ(b.children[1].first, 4);
+}
+
+// ---------------------------------------------------------------- layout in an INI section
+
+TEST(GridLayout, WrittenAndReadBackFromItsSection)
+{
+    GridLayout layout;
+    layout.columns = {{QStringLiteral("NM_OBRA"), 180, true}, {QStringLiteral("ID_OBRA"), 60, false}};
+    layout.sort = {{QStringLiteral("ID_RESPONSAVEL"), Qt::AscendingOrder}, {QStringLiteral("DT_ATUALIZACAO"), Qt::DescendingOrder}};
+    layout.groups = {QStringLiteral("ID_RESPONSAVEL")};
+
+    os::IniDocument ini;
+    ini.writeString(QStringLiteral("OUTRA"), QStringLiteral("X"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("GRID"), QStringLiteral("Velha"), QStringLiteral("sai"));
+    layout.write(ini, QStringLiteral("GRID"));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("GRID"), QStringLiteral("Velha")));
+    EXPECT_EQ(ini.readString(QStringLiteral("grid"), QStringLiteral("column0")), QStringLiteral("NM_OBRA;180;1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("GRID"), QStringLiteral("Sort")), QStringLiteral("ID_RESPONSAVEL:A;DT_ATUALIZACAO:D"));
+    EXPECT_EQ(ini.readString(QStringLiteral("OUTRA"), QStringLiteral("X")), QStringLiteral("1"));
+
+    const auto back = GridLayout::read(os::IniDocument::fromBytes(ini.toBytes()), QStringLiteral("GRID"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, layout);
+
+    EXPECT_FALSE(GridLayout::read(ini, QStringLiteral("NADA")));
+    os::IniDocument broken;
+    broken.writeString(QStringLiteral("GRID"), QStringLiteral("ColumnCount"), QStringLiteral("3"));
+    broken.writeString(QStringLiteral("GRID"), QStringLiteral("Column0"), QStringLiteral("NM_OBRA;x;1"));
+    broken.writeString(QStringLiteral("GRID"), QStringLiteral("Column1"), QStringLiteral(";10;1"));
+    const auto partial = GridLayout::read(broken, QStringLiteral("GRID"));
+    ASSERT_TRUE(partial);
+    ASSERT_EQ(partial->columns.size(), 1u);
+    EXPECT_EQ(partial->columns[0].width, 0);
+}
+
+// ---------------------------------------------------------------- the grid over a real query
+
+
+TEST_F(GridTest, ShowsTheRowsInTheirOwnOrderWithFieldsTexts)
+{
+    EXPECT_EQ(column(QStringLiteral("NM_OBRA")),
+              (QStringList{u"Casa Azul"_s, u"Galpão"_s, u"Armazém"_s, u"Barracão"_s, u"Edifício"_s}));
+    EXPECT_EQ(column(QStringLiteral("DT_ATUALIZACAO")).first(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(grid->visibleColumns().size(), 6);
+    EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NM_OBRA"));
+    query->fieldByName(QStringLiteral("NM_OBRA"))->setDisplayLabel(QStringLiteral("Nome da Obra"));
+    EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome da Obra"));
+}
+
+TEST_F(GridTest, HeaderClicksSortByOneOrSeveralColumns)
+{
+    clickHeader(QStringLiteral("NM_OBRA"));
+    EXPECT_EQ(column(QStringLiteral("NM_OBRA")),
+              (QStringList{u"Armazém"_s, u"Barracão"_s, u"Casa Azul"_s, u"Edifício"_s, u"Galpão"_s}));
+    clickHeader(QStringLiteral("NM_OBRA")); // again: the other way round
+    EXPECT_EQ(column(QStringLiteral("NM_OBRA")).first(), QStringLiteral("Galpão"));
+
+    // Shift adds a column: floors, then area descending within the same floors.
+    clickHeader(QStringLiteral("NU_PAVIMENTO"));
+    clickHeader(QStringLiteral("VL_AREA"), Qt::ShiftModifier);
+    clickHeader(QStringLiteral("VL_AREA"), Qt::ShiftModifier);
+    ASSERT_EQ(grid->sortColumns().size(), 2u);
+    EXPECT_EQ(column(QStringLiteral("ID_OBRA")), (QStringList{u"3"_s, u"2"_s, u"1"_s, u"4"_s, u"5"_s}));
+
+    // Ctrl takes a column away; without sort columns the data set's order is back.
+    clickHeader(QStringLiteral("NU_PAVIMENTO"), Qt::ControlModifier);
+    clickHeader(QStringLiteral("VL_AREA"), Qt::ControlModifier);
+    EXPECT_TRUE(grid->sortColumns().empty());
+    EXPECT_EQ(column(QStringLiteral("ID_OBRA")), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+}
+
+TEST_F(GridTest, GroupingMakesGroupRowsThatOpenAndClose)
+{
+    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    EXPECT_TRUE(grid->isGrouped());
+    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("ID_RESPONSAVEL")));
+    EXPECT_EQ(topLevelTexts(), (QStringList{u"ID_RESPONSAVEL : 11222333000181 (3)"_s, u"ID_RESPONSAVEL : 12345678909 (1)"_s,
+                                            u"ID_RESPONSAVEL : 98765432100 (1)"_s}));
+    const QModelIndex first = tree()->index(0, 0);
+    EXPECT_EQ(tree()->rowKind(first), RowKind::Group);
+    EXPECT_EQ(tree()->rowCount(first), 3);
+
+    grid->fullExpand();
+    for (int r = 0; r < tree()->rowCount(); ++r)
+        EXPECT_TRUE(grid->view()->isExpanded(tree()->index(r, 0)));
+    grid->fullCollapse();
+    EXPECT_FALSE(grid->view()->isExpanded(first));
+
+    // A second level, sorted within; the rows under each group follow the sort columns.
+    grid->groupBy(QStringLiteral("NU_PAVIMENTO"));
+    grid->sortBy(QStringLiteral("NM_OBRA"), false);
+    const QModelIndex owner = tree()->index(0, 0);
+    ASSERT_EQ(tree()->rowCount(owner), 3); // floors 1, 2 and 9
+    EXPECT_EQ(tree()->index(0, 0, owner).data().toString(), QStringLiteral("NU_PAVIMENTO : 1 (1)"));
+    EXPECT_EQ(column(QStringLiteral("NM_OBRA")).first(), QStringLiteral("Armazém"));
+
+    grid->ungroup(QStringLiteral("ID_RESPONSAVEL"));
+    grid->ungroup(QStringLiteral("NU_PAVIMENTO"));
+    EXPECT_FALSE(grid->isGrouped());
+    EXPECT_TRUE(grid->visibleColumns().contains(QStringLiteral("ID_RESPONSAVEL")));
+    EXPECT_EQ(tree()->rowKind(tree()->index(0, 0)), RowKind::Data);
+}
+
+TEST_F(GridTest, OpenGroupsStayOpenWhenAChangedRowIsSortedAgain)
+{
+    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->view()->expand(tree()->index(0, 0));
+    // Work 2 moves to the first owner: its group grows, its old group goes.
+    query->locate(QStringLiteral("ID_OBRA"), 2);
+    query->edit();
+    query->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->setAsString(QStringLiteral("11222333000181"));
+    query->post();
+    settle();
+    EXPECT_EQ(topLevelTexts(), (QStringList{u"ID_RESPONSAVEL : 11222333000181 (4)"_s, u"ID_RESPONSAVEL : 98765432100 (1)"_s}));
+    EXPECT_TRUE(grid->view()->isExpanded(tree()->index(0, 0)));
+    // The focused row is the data set's, inside its open group.
+    EXPECT_EQ(tree()->sourceRow(grid->view()->currentIndex()), query->currentRow());
+
+    // A deleted row leaves its group; a group left empty goes.
+    query->locate(QStringLiteral("ID_OBRA"), 4);
+    query->deleteRecord();
+    EXPECT_EQ(tree()->rowCount(), 1);
+    EXPECT_EQ(stored(4, QStringLiteral("ID_OBRA")), db::Value());
+}
+
+TEST_F(GridTest, FocusedRowIsTheDataSetsCurrentRow)
+{
+    QTreeView *view = grid->view();
+    view->setCurrentIndex(tree()->index(2, 1));
+    EXPECT_EQ(query->fieldByName(QStringLiteral("ID_OBRA"))->asInteger(), 3);
+    query->last();
+    EXPECT_EQ(tree()->sourceRow(view->currentIndex()), 4);
+
+    // Inside a closed group: the group opens to show it.
+    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->fullCollapse();
+    query->locate(QStringLiteral("ID_OBRA"), 4);
+    const QModelIndex current = view->currentIndex();
+    EXPECT_EQ(tree()->sourceRow(current), query->currentRow());
+    EXPECT_TRUE(view->isExpanded(current.parent()));
+}
+
+TEST_F(GridTest, SavedLayoutComesBackInANewGrid)
+{
+    grid->moveColumn(QStringLiteral("NM_OBRA"), 0);
+    grid->hideColumn(QStringLiteral("NU_PAVIMENTO"));
+    grid->column(3)->setWidth(133);
+    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->sortBy(QStringLiteral("DT_ATUALIZACAO"), false);
+    grid->sortBy(QStringLiteral("DT_ATUALIZACAO"), false); // descending
+    const QString file = dir.file(QStringLiteral("usuario.ini"));
+    os::IniFile(file).writeString(QStringLiteral("Outros"), QStringLiteral("Chave"), QStringLiteral("C:\\valor"));
+    grid->saveLayout(file, QStringLiteral("GRID"));
+    EXPECT_EQ(os::IniFile(file).readString(QStringLiteral("Outros"), QStringLiteral("Chave")), QStringLiteral("C:\\valor"));
+
+    DataGrid second;
+    second.setDataSource(&source);
+    for (const char *f : {"ID_OBRA", "NM_OBRA", "ID_RESPONSAVEL", "VL_AREA", "DT_ATUALIZACAO", "NU_PAVIMENTO"})
+        second.addColumn(QString::fromUtf8(f));
+    ASSERT_TRUE(second.loadLayout(file, QStringLiteral("GRID")));
+    EXPECT_EQ(second.layout(), grid->layout());
+    EXPECT_EQ(second.visibleColumns(), (QStringList{u"NM_OBRA"_s, u"ID_OBRA"_s, u"VL_AREA"_s, u"DT_ATUALIZACAO"_s}));
+    EXPECT_EQ(second.columnWidth(QStringLiteral("VL_AREA")), 133);
+    EXPECT_EQ(second.groupColumns(), QStringList{u"ID_RESPONSAVEL"_s});
+    ASSERT_EQ(second.sortColumns().size(), 1u);
+    EXPECT_EQ(second.sortColumns()[0].order, Qt::DescendingOrder);
+    EXPECT_EQ(second.treeModel()->rowCount(), 3);
+
+    // The layout the owner set up comes back on request; a file without one is no layout.
+    second.restoreDefaultLayout();
+    EXPECT_EQ(second.visibleColumns().size(), 6);
+    EXPECT_FALSE(second.isGrouped());
+    EXPECT_FALSE(second.loadLayout(dir.file(QStringLiteral("nenhum.ini")), QStringLiteral("GRID")));
+}
+
+TEST_F(GridTest, ColumnChooserHoldsHiddenColumnsAndKeepsLockedOnesIn)
+{
+    grid->hideColumn(QStringLiteral("VL_AREA"));
+    grid->column(5)->setChooserLocked(true); // NU_PAVIMENTO
+    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("NU_PAVIMENTO")));
+    grid->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
+    grid->showColumnChooser();
+    settle();
+    EXPECT_TRUE(grid->isColumnChooserVisible());
+    auto *list = grid->findChild<QListWidget *>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        shown << list->item(i)->text();
+        const bool locked = list->item(i)->text() == u"NU_PAVIMENTO";
+        EXPECT_EQ(bool(list->item(i)->flags() & Qt::ItemIsDragEnabled), !locked);
+    }
+    EXPECT_EQ(shown, (QStringList{u"NU_PAVIMENTO"_s, u"VL_AREA"_s}));
+
+    EXPECT_FALSE(grid->showColumn(QStringLiteral("NU_PAVIMENTO")));
+    EXPECT_TRUE(grid->showColumn(QStringLiteral("VL_AREA"), 0));
+    EXPECT_EQ(grid->visibleColumns().first(), QStringLiteral("VL_AREA"));
+    EXPECT_EQ(list->count(), 1);
+    // A layout cannot bring a locked column out either.
+    GridLayout l = grid->layout();
+    for (auto &c : l.columns)
+        c.visible = true;
+    grid->applyLayout(l);
+    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("NU_PAVIMENTO")));
+    grid->hideColumnChooser();
+    EXPECT_FALSE(grid->isColumnChooserVisible());
+}
+
+TEST_F(GridTest, CellsAreEditedInPlaceAndARefusedValueKeepsTheEditor)
+{
+    auto options = grid->options();
+    options.editing = true;
+    grid->setOptions(options);
+    QTreeView *view = grid->view();
+    focusOn(view);
+    const QModelIndex name = tree()->index(1, tree()->columnOfField(QStringLiteral("NM_OBRA")));
+    view->setCurrentIndex(name);
+    view->edit(name);
+    auto *editor = view->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    vireo::test::typeText(editor, QStringLiteral("Galpão Novo"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(query->state(), db::DataSetState::Edit);
+    EXPECT_EQ(query->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Galpão Novo"));
+    // Moving to another row posts.
+    view->setCurrentIndex(tree()->index(0, 1));
+    EXPECT_EQ(stored(2, QStringLiteral("NM_OBRA")).toString(), QStringLiteral("Galpão Novo"));
+
+    const QModelIndex floors = tree()->index(0, tree()->columnOfField(QStringLiteral("NU_PAVIMENTO")));
+    view->setCurrentIndex(floors);
+    view->edit(floors);
+    editor = view->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    vireo::test::typeText(editor, QStringLiteral("muitos"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(messages.errors.size(), 1) << messages.errors.join(u'|').toStdString();
+    EXPECT_EQ(view->findChild<QLineEdit *>(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("muitos"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(query->fieldByName(QStringLiteral("NU_PAVIMENTO"))->asInteger(), 2);
+}
+
+TEST_F(GridTest, InsertAndDeleteKeysWithTheGridsConfirmation)
+{
+    auto options = grid->options();
+    options.inserting = true;
+    options.deleting = true;
+    grid->setOptions(options);
+    QTreeView *view = grid->view();
+    focusOn(view);
+    view->setCurrentIndex(tree()->index(3, 1));
+
+    messages.answers = {false};
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(messages.confirmations, QStringList{u"Confirma exclusão do registro?"_s});
+    EXPECT_EQ(query->recordCount(), 5);
+    messages.answers = {true};
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(query->recordCount(), 4);
+    EXPECT_FALSE(stored(4, QStringLiteral("ID_OBRA")).isValid());
+
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_EQ(query->state(), db::DataSetState::Insert);
+    EXPECT_EQ(tree()->rowCount(), 5);
+    EXPECT_EQ(tree()->sourceRow(view->currentIndex()), query->currentRow());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(query->state(), db::DataSetState::Browse);
+    EXPECT_EQ(tree()->rowCount(), 4);
+}
+
+TEST_F(GridTest, SeveralSelectedRowsAreDeletedTogether)
+{
+    auto options = grid->options();
+    options.multiSelect = true;
+    options.deleting = true;
+    grid->setOptions(options);
+    QItemSelection sel;
+    sel.select(tree()->index(1, 0), tree()->index(1, 0));
+    sel.select(tree()->index(3, 0), tree()->index(3, 0));
+    grid->view()->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{1, 3}));
+    messages.answers = {true};
+    grid->deleteSelection();
+    EXPECT_EQ(column(QStringLiteral("ID_OBRA")), (QStringList{u"1"_s, u"3"_s, u"5"_s}));
+}
+
+TEST_F(GridTest, LeavingTheGridCancelsANewRowNothingWasTypedInto)
+{
+    auto options = grid->options();
+    options.cancelOnExit = true;
+    grid->setOptions(options);
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    grid->setParent(&window);
+    grid->show();
+    focusOn(grid->view());
+    query->insert();
+    focusOn(other);
+    EXPECT_EQ(query->state(), db::DataSetState::Browse);
+    EXPECT_EQ(query->recordCount(), 5);
+    focusOn(grid->view());
+    query->insert();
+    query->fieldByName(QStringLiteral("NM_OBRA"))->setAsString(QStringLiteral("Nova"));
+    focusOn(other);
+    EXPECT_EQ(query->state(), db::DataSetState::Insert);
+    grid->setParent(nullptr);
+}
+
+TEST_F(GridTest, FootersSumTheRowsOfTheGridAndOfEachGroup)
+{
+    grid->column(3)->setSummary(SummaryKind::Sum, QStringLiteral(",0.00"));
+    grid->column(1)->setSummary(SummaryKind::Count);
+    auto options = grid->options();
+    options.footer = true;
+    options.groupFooters = true;
+    grid->setOptions(options);
+    GridSnapshot snap = grid->snapshot();
+    ASSERT_TRUE(snap.hasFooter);
+    EXPECT_EQ(snap.footer.value(3), QStringLiteral("1.495,75"));
+    EXPECT_EQ(snap.footer.value(1), QStringLiteral("5"));
+
+    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    const QModelIndex owner = tree()->index(0, 0);
+    ASSERT_EQ(tree()->rowCount(owner), 4); // three works and the footer
+    const QModelIndex footer = tree()->index(3, 3, owner);
+    EXPECT_EQ(tree()->rowKind(footer), RowKind::Footer);
+    EXPECT_EQ(footer.data().toString(), QStringLiteral("1.370,50"));
+    // A change of a value shows in the footers.
+    query->locate(QStringLiteral("ID_OBRA"), 1);
+    query->edit();
+    query->fieldByName(QStringLiteral("VL_AREA"))->setAsFloat(20.5);
+    query->post();
+    settle();
+    EXPECT_EQ(tree()->index(3, 3, tree()->index(0, 0)).data().toString(), QStringLiteral("1.270,50"));
+    EXPECT_EQ(grid->snapshot().footer.value(2), QStringLiteral("1.395,75")); // the owner's column is the group
+}
+
+TEST_F(GridTest, ColumnsDrawTheOwnersTextAndFormat)
+{
+    GridColumn *owner = grid->columnByField(QStringLiteral("ID_RESPONSAVEL"));
+    owner->setCustomText([](const db::Value &v, const QString &text) {
+        const QString s = v.toString();
+        if (s.size() == 14)
+            return QStringLiteral("%1.%2.%3/%4-%5").arg(s.mid(0, 2), s.mid(2, 3), s.mid(5, 3), s.mid(8, 4), s.mid(12, 2));
+        return text;
+    });
+    grid->columnByField(QStringLiteral("VL_AREA"))->setDisplayFormat(QStringLiteral(",0.00"));
+    grid->columnByField(QStringLiteral("NU_PAVIMENTO"))->setPickList({u"Térreo"_s, u"Dois"_s}, {u"1"_s, u"2"_s});
+    EXPECT_EQ(column(QStringLiteral("ID_RESPONSAVEL")).first(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(column(QStringLiteral("VL_AREA")).first(), QStringLiteral("120,50"));
+    EXPECT_EQ(column(QStringLiteral("NU_PAVIMENTO")), (QStringList{u"Dois"_s, u"Térreo"_s, u"Térreo"_s, u"3"_s, u"9"_s}));
+    // Grouped, the group rows say the same.
+    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    EXPECT_EQ(tree()->index(0, 0).data().toString(), QStringLiteral("ID_RESPONSAVEL : 11.222.333/0001-81 (3)"));
+}
+
+TEST_F(GridTest, RowsStillOnTheServerComeAsTheGridScrolls)
+{
+    std::vector<Work> many;
+    for (int i = 10; i < 1010; ++i)
+        many.push_back({i, QStringLiteral("Obra %1").arg(i), QStringLiteral("1"), QStringLiteral("1"), double(i), QDate(2024, 1, 1), 1});
+    addWorks(many);
+    query->close();
+    query->open();
+    settle();
+    const int first = tree()->rowCount();
+    EXPECT_LT(first, 1005);
+    grid->view()->scrollToBottom();
+    settle();
+    grid->view()->scrollToBottom();
+    settle();
+    EXPECT_GT(tree()->rowCount(), first);
+
+    // Sorting needs every row.
+    grid->sortBy(QStringLiteral("VL_AREA"), false);
+    EXPECT_EQ(tree()->rowCount(), 1005);
+    EXPECT_EQ(column(QStringLiteral("ID_OBRA")).last(), QStringLiteral("1009"));
+}
