@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   firebird3.0-server-core firebird3.0-utils firebird3.0-common libfbclient2 firebird-dev
   zlib1g-dev libgtest-dev libgmock-dev googletest
+  libxlsxwriter-dev qt6-webengine-dev
 )
 [ "$with_server" = 1 ] && packages+=(firebird3.0-server)
 
