@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace vireo::host {
+
+// The installation's secrets, kept in a settings file beside the program that only its
+// owner may read ("VireoPref.ini"):
+//   [DATABASE]     PASSWORD          password of the program's database account "VIREO"
+//   [SERVER_ADMIN] USER, PASSWORD    the database server's administrator
+//   [USERS]        INITIAL_PASSWORD  the password every new user gets (lower case, up to 8)
+// A missing file is created, and missing keys are added, with fresh defaults: random
+// passwords, the administrator "SYSDBA" with an empty password (the installer fills it in
+// where a server is used) and a random word of five lower-case letters.
+struct InstallationSettings
+{
+    QString databasePassword;
+    QString adminUser;
+    QString adminPassword;
+    QString initialPassword;
+
+    static QString fileName(const QString &applicationDirectory);
+    // Reads the file of the folder, creating it or completing it first. Raises
+    // vireo::os::IniError when it cannot be read or written.
+    static InstallationSettings load(const QString &applicationDirectory);
+    // Writes every key to the file (created readable by its owner only).
+    void save(const QString &file) const;
+};
+
+} // namespace vireo::host

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace vireo::host {
+
+// Prepares the process before the application object exists: the HTML view's needs (shared
+// OpenGL contexts; its sandbox switched off when running as root, where it refuses to start
+// otherwise).
+void prepareProcess();
+
+// The program: the status window, the start-up picture, the application title, the main
+// window and its event loop. A second start on the same desktop brings the first one forward
+// and ends at once. Returns the exit code.
+int runProgram(int argc, char **argv);
+
+} // namespace vireo::host

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "vireo/db/FormatSettings.h"
+
+#include <QString>
+
+// What the program decides while it starts and connects, without a window.
+namespace vireo::host::StartupRules {
+
+// The database file found in the program's "Data" folder: "Vireo.idb", else "Vireo.gdb",
+// else empty.
+QString findDatabaseFile(const QString &applicationDirectory);
+
+// The shared control directory of the database layer. On Windows the root of the program's
+// drive + "VireoTemp"; elsewhere, where no drive root belongs to the program, the system's
+// folder for temporary files + "VireoTemp".
+QString controlDirectory(const QString &applicationDirectory);
+// Creates it when missing; the error text when it cannot be made, else empty.
+QString createControlDirectory(const QString &directory);
+
+// Status-bar panel 0 before a login (" BD: " + path) and after it (" BD: Local" for a
+// local path, else " BD: " + the server's name in upper case).
+QString databasePanel(const QString &databasePath);
+QString connectedDatabasePanel(const QString &databasePath);
+QString userPanel(const QString &login = QString());
+QString cepPanel(const QString &updateDate = QString());
+
+// The program's own regional settings: "/" between the parts of a date, day/month/year
+// with four digits.
+db::FormatSettings regionalSettings(db::FormatSettings base = {});
+
+// "Sistema Vireo Módulo Prefeitura - VireoPref", and with " v" + the file version.
+QString applicationTitle();
+QString versionedCaption(const QString &fileVersion);
+
+} // namespace vireo::host::StartupRules

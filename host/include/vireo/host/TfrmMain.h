@@ -1,0 +1,164 @@
+#pragma once
+
+#include "kvx/KvxPackage.h"
+#include "kvx/KvxViewForm.h"
+#include "vireo/db/Database.h"
+#include "vireo/domain/TRegPrefeitura.h"
+#include "vireo/host/InstallationSettings.h"
+#include "vireo/host/PackageTable.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QWebEngineView;
+
+namespace qor {
+class QorFileVersion;
+class TEnterAsTab;
+} // namespace qor
+
+namespace vireo::ui {
+class ActionList;
+}
+
+namespace vireo::host {
+
+class TImageList;
+class TfrmLogin;
+class TStatusBar;
+
+// The main window ("frmMain"): the page control with the picture page, the browser page and
+// one page per open module view, the status bar, the actions and the menu. It owns the
+// program's one database connection, logs the user in and out and opens the modules.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- parts that modules find by name
+    QTabWidget *PageControl = nullptr;
+    QWidget *tshImagem = nullptr;
+    QWidget *tshBrowser = nullptr;
+    QWebEngineView *wbrMain = nullptr;
+    QLabel *lblMain = nullptr;
+    TStatusBar *stbMain = nullptr;
+    ui::ActionList *aclMain = nullptr;
+    TImageList *imlMain = nullptr;
+    qor::QorFileVersion *QorFileVersion = nullptr;
+    qor::TEnterAsTab *EnterAsTab = nullptr;
+    QMenu *mnuManutencao = nullptr;
+
+    QAction *action(const QString &name) const;
+
+    // --- state
+    const QString &applicationDirectory() const { return m_appDir; }
+    const QString &databasePath() const { return m_databasePath; }
+    const InstallationSettings &installationSettings() const { return m_settings; }
+    int accessLevel() const { return m_accessLevel; }
+    const QString &loggedUser() const { return m_user; }
+    const QString &loginPassword() const { return m_loginPassword; }
+    const domain::TRegPrefeitura &cityHall() const { return m_cityHall; }
+    bool cityHallConfigured() const { return !m_cityHall.IdPrefeitura.isEmpty(); }
+    bool isConnected() const { return m_db.isOpen(); }
+    const db::Database &database() const { return m_db; }
+    const PackageTable &packages() const { return m_packages; }
+    double calculatorValue() const { return m_calculatorValue; }
+    void setCalculatorValue(double value) { m_calculatorValue = value; }
+
+    // --- start-up, connection and login
+    // The rest of the start-up, on the window's first activation (runs once).
+    void FormActivate();
+    void ConnectAndLogin(const QString &account, const std::optional<QString> &password, bool askForLogin);
+    bool SetConnectionParams(const QString &account, const QString &password);
+    bool EnsureDatabaseUser();
+    int CheckLogin(const QString &login, const QString &password);
+    bool ChangePassword(const QString &login, const QString &newPassword);
+    bool VersionOk();
+    // The configuration dialog's result: 1 the database path was changed and confirmed, 3 the
+    // user cancelled while no connection is open, anything else otherwise.
+    int ShowConfiguration();
+    // Changes the database path and writes it to [SERVER] PATH.
+    void setDatabasePath(const QString &path);
+    // The log-off of closing the window: every view closed, the connection closed, a new login.
+    void LogOff();
+
+    // --- module pages
+    void OpenModule(const QString &packageFile, const QString &className, const QString &caption, int viewIndex);
+    kvx::KvxPackage::Handle LoadModulePackage(const QString &packageFile, const QString &caption);
+    void ReleaseModulePackage(const QString &caption);
+    void ModuleViewClose(kvx::KvxViewForm *view, kvx::TCloseAction &action);
+    void SelectDefaultPage(QTabWidget *pageControl);
+    void CloseAllViews();
+
+    // --- seams
+    // Replaces the configuration dialog (the system configuration brings its own).
+    using ConfigurationDialog = std::function<int(TfrmMain &)>;
+    void setConfigurationDialog(ConfigurationDialog dialog) { m_configurationDialog = std::move(dialog); }
+    // What terminating the application does (by default: leave the event loop).
+    void setOnTerminate(std::function<void()> terminate) { m_onTerminate = std::move(terminate); }
+    bool isTerminating() const { return m_terminating; }
+
+    // Enables the actions for the current state (also run at idle time).
+    void updateActions();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void createPages();
+    void createActions();
+    void createMenu();
+    void readSettingsFile();
+    void deleteTemplateCopies() const;
+    void closeConnection();
+    void openConnection();
+    void loginLoop(TfrmLogin &login, bool askForLogin);
+    QString cepUpdateDate();
+    // Marks the application as ending and leaves its event loop.
+    void requestTerminate();
+    // Ends the application and abandons what was going on (the silent abort).
+    [[noreturn]] void Terminate();
+    // Runs an operation on the user's behalf: a silent abort ends it quietly, other errors
+    // are shown.
+    void guard(const std::function<void()> &operation);
+
+    void runConfiguration();
+    void toggleToolWindow(const QString &caption);
+    void runTransmitter();
+    void openHelp();
+    void showAbout();
+    void changePassword();
+    void openUserWindow();
+    QString vireoIni() const;
+
+    QString m_appDir;
+    QString m_databasePath;
+    QString m_permitTemplate;
+    QString m_certificateTemplate;
+    InstallationSettings m_settings;
+    QString m_user;
+    QString m_loginPassword;
+    int m_accessLevel = 0;
+    domain::TRegPrefeitura m_cityHall;
+    PackageTable m_packages;
+    db::Database m_db;
+    db::ConnectionParams m_connectionParams;
+    double m_calculatorValue = 0;
+    bool m_activated = false;
+    bool m_terminating = false;
+    ConfigurationDialog m_configurationDialog;
+    std::function<void()> m_onTerminate;
+};
+
+} // namespace vireo::host

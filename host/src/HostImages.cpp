@@ -1,0 +1,41 @@
+#include "vireo/host/HostImages.h"
+
+#include <array>
+
+namespace vireo::host {
+
+namespace {
+
+constexpr std::array<const char *, HostImages::GlyphCount> kGlyphFiles{
+    "cadastro", "exportacao", "fim",   "dv",      "calculadora", "net",    "senha",   "usuarios",
+    "cep",      "importacep", "config", "backup", "restauracao", "ajuda",  "sobre",   "confirma",
+    "cancela",  "inclui",     "exclui", "fechar", "calcular",    "transportar"};
+
+QImage picture(const char *name)
+{
+    return QImage(QStringLiteral(":/vireopref/%1.png").arg(QLatin1StringView(name)));
+}
+
+} // namespace
+
+QIcon HostImages::icon(Glyph glyph)
+{
+    if (glyph < 0 || glyph >= GlyphCount)
+        return QIcon();
+    return QIcon(QStringLiteral(":/vireopref/glyphs/%1.png").arg(QLatin1StringView(kGlyphFiles[glyph])));
+}
+
+QList<QIcon> HostImages::all()
+{
+    QList<QIcon> icons;
+    for (int i = 0; i < GlyphCount; ++i)
+        icons << icon(Glyph(i));
+    return icons;
+}
+
+QImage HostImages::productPicture() { return picture("produto"); }
+QImage HostImages::splashPicture() { return picture("splash"); }
+QImage HostImages::splashMask() { return picture("splash_mask"); }
+QImage HostImages::splashHotPicture() { return picture("splash_hot"); }
+
+} // namespace vireo::host

@@ -1,0 +1,96 @@
+#include "vireo/host/InstallationSettings.h"
+
+#include "vireo/os/IniError.h"
+#include "vireo/os/IniFile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace vireo::host {
+
+namespace {
+
+const QString kDatabase = QStringLiteral("DATABASE");
+const QString kServerAdmin = QStringLiteral("SERVER_ADMIN");
+const QString kUsers = QStringLiteral("USERS");
+const QString kPassword = QStringLiteral("PASSWORD");
+const QString kUser = QStringLiteral("USER");
+const QString kInitialPassword = QStringLiteral("INITIAL_PASSWORD");
+
+QString randomText(const QString &alphabet, int length)
+{
+    QString out;
+    for (int i = 0; i < length; ++i)
+        out += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return out;
+}
+
+QString randomPassword()
+{
+    return randomText(QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"), 20);
+}
+
+QString randomWord() { return randomText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"), 5); }
+
+// A new file gets owner-only permissions before anything is written to it; later saves
+// keep them.
+void createPrivate(const QString &file)
+{
+    if (QFile::exists(file))
+        return;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        throw os::IniError(file, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(file, f.errorString()));
+    f.close();
+    if (!f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        throw os::IniError(file, QStringLiteral("Não foi possível proteger o arquivo %1: %2").arg(file, f.errorString()));
+}
+
+} // namespace
+
+QString InstallationSettings::fileName(const QString &applicationDirectory)
+{
+    return applicationDirectory + QStringLiteral("VireoPref.ini");
+}
+
+InstallationSettings InstallationSettings::load(const QString &applicationDirectory)
+{
+    const QString file = fileName(applicationDirectory);
+    createPrivate(file);
+    const os::IniFile ini(file);
+    InstallationSettings s;
+    bool complete = true;
+    const auto read = [&](const QString &section, const QString &key, QString &value, const auto &makeDefault) {
+        if (ini.valueExists(section, key)) {
+            value = ini.readString(section, key);
+        } else {
+            value = makeDefault();
+            complete = false;
+        }
+    };
+    read(kDatabase, kPassword, s.databasePassword, randomPassword);
+    read(kServerAdmin, kUser, s.adminUser, [] { return QStringLiteral("SYSDBA"); });
+    read(kServerAdmin, kPassword, s.adminPassword, [] { return QString(); });
+    read(kUsers, kInitialPassword, s.initialPassword, randomWord);
+    if (s.initialPassword.isEmpty()) {
+        // Nobody could log in with an empty password.
+        s.initialPassword = randomWord();
+        complete = false;
+    }
+    if (!complete)
+        s.save(file);
+    return s;
+}
+
+void InstallationSettings::save(const QString &file) const
+{
+    createPrivate(file);
+    os::IniFile(file).edit([&](os::IniDocument &doc) {
+        doc.writeString(kDatabase, kPassword, databasePassword);
+        doc.writeString(kServerAdmin, kUser, adminUser);
+        doc.writeString(kServerAdmin, kPassword, adminPassword);
+        doc.writeString(kUsers, kInitialPassword, initialPassword);
+    });
+}
+
+} // namespace vireo::host

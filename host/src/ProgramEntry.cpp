@@ -1,0 +1,62 @@
+#include "vireo/host/ProgramEntry.h"
+
+#include "kvx/Messages.h"
+#include "vireo/domain/TfrmStatus.h"
+#include "vireo/host/StartupRules.h"
+#include "vireo/host/TfrmMain.h"
+#include "vireo/host/TfrmSplash.h"
+#include "vireo/ui/SingleInstance.h"
+#include "vireo/ui/UiMessages.h"
+
+#include <QApplication>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace vireo::host {
+
+void prepareProcess()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+int runProgram(int argc, char **argv)
+{
+    prepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VireoPref"));
+
+    ui::SingleInstance instance(QStringLiteral("VireoPref"));
+    if (!instance.isFirst())
+        return 0;
+
+    // The platform's controls speak through the program's message windows.
+    ui::UiMessages::setErrorHandler([](const QString &text) { kvx::ShowError(text); });
+    ui::UiMessages::setConfirmHandler(
+        [](const QString &text) { return kvx::ShowConfirmation(text) == kvx::mrYes; });
+
+    // 1. The status window, hidden until its first message.
+    domain::frmStatus();
+    // 3. The start-up picture checks the printer.
+    {
+        TfrmSplash splash;
+        splash.exec();
+    }
+    // 4.-5.
+    TfrmMain main;
+    QObject::connect(&instance, &ui::SingleInstance::activationRequested, &main, [&main] {
+        main.showNormal();
+        main.raise();
+        main.activateWindow();
+    });
+    main.show();
+    main.activateWindow();
+    return app.exec();
+}
+
+} // namespace vireo::host

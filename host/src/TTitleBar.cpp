@@ -1,0 +1,59 @@
+#include "vireo/host/TTitleBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace vireo::host {
+
+TTitleBar::TTitleBar(const QString &title, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("TitleBar"));
+    setFocusPolicy(Qt::ClickFocus);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0, 0, 128));
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(6, 2, 2, 2);
+    m_title = new QLabel(title, this);
+    QFont f = m_title->font();
+    f.setBold(true);
+    m_title->setFont(f);
+    m_layout->addWidget(m_title, 1);
+    setMinimumHeight(22);
+}
+
+QString TTitleBar::title() const { return m_title->text(); }
+
+void TTitleBar::addButton(QWidget *button) { m_layout->addWidget(button); }
+
+void TTitleBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void TTitleBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        window()->move(event->globalPosition().toPoint() - m_grab);
+        event->accept();
+        return;
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
+void TTitleBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QFrame::mouseReleaseEvent(event);
+}
+
+} // namespace vireo::host

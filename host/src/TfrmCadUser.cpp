@@ -1,0 +1,280 @@
+#include "vireo/host/TfrmCadUser.h"
+
+#include "kvx/KvxQuery.h"
+#include "kvx/Messages.h"
+#include "vireo/db/DataSource.h"
+#include "vireo/db/Session.h"
+#include "vireo/host/HostImages.h"
+#include "vireo/host/TDBRadioGroup.h"
+#include "vireo/host/TTitleBar.h"
+#include "vireo/host/UserAccounts.h"
+#include "vireo/host/UserWindowRules.h"
+#include "vireo/ui/ActionList.h"
+#include "vireo/ui/DBEdit.h"
+#include "vireo/ui/DataGrid.h"
+#include "vireo/ui/UiMessages.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace vireo::host {
+
+TfrmCadUser::TfrmCadUser(const QString &loggedUser, const QString &initialPassword, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_loggedUser(loggedUser), m_initialPassword(initialPassword)
+{
+    setObjectName(QStringLiteral("frmCadUser"));
+    setWindowTitle(QStringLiteral("Cadastramento de Usuários do Sistema"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QStringLiteral("vireo--host--TfrmCadUser { border: 1px solid #000080; }"));
+
+    queUsuarios = new kvx::KvxQuery(this);
+    queUsuarios->setObjectName(QStringLiteral("queUsuarios"));
+    queUsuarios->setSql(QStringList{QStringLiteral("SELECT ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS, "),
+                                    QStringLiteral("TX_EMAIL, DT_ATUALIZACAO"), QStringLiteral("FROM USUARIOS Usuarios")});
+    queUsuarios->setLive(true);
+    queUsuarios->SetKVXAccessLevel(kvx::qtalFullAccess);
+    queUsuarios->setDatabase(db::Session::first());
+    const struct
+    {
+        const char *name;
+        const char *label;
+    } labels[] = {{"ID_USUARIO", "Usuário"}, {"TX_NOME", "Nome"}, {"CS_ACESSO", "Acesso"},
+                  {"ID_PASS", "Senha"},      {"TX_EMAIL", "E-Mail"}, {"DT_ATUALIZACAO", "Dt. Atualização"}};
+    for (const auto &l : labels)
+        queUsuarios->addField(QString::fromLatin1(l.name))->setDisplayLabel(QString::fromUtf8(l.label));
+    queUsuarios->loaded();
+    dsrUsuarios = new db::DataSource(this);
+    dsrUsuarios->setDataSet(queUsuarios);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(2);
+    titleBar = new TTitleBar(windowTitle(), this);
+    tbtFechar = new QToolButton(titleBar);
+    tbtFechar->setObjectName(QStringLiteral("tbtFechar"));
+    tbtFechar->setIcon(HostImages::icon(HostImages::Fechar));
+    tbtFechar->setToolTip(QStringLiteral("Fechar"));
+    tbtFechar->setAutoRaise(true);
+    titleBar->addButton(tbtFechar);
+    outer->addWidget(titleBar);
+
+    aclUsuarios = new ui::ActionList(this);
+    aclUsuarios->setImages(HostImages::all());
+    actIncui = aclUsuarios->add({QStringLiteral("actIncui"), QStringLiteral("Inclui Usuário"),
+                                 QStringLiteral("Inclui Usuário"), {}, QString(), HostImages::Inclui}, this);
+    actExclui = aclUsuarios->add({QStringLiteral("actExclui"), QStringLiteral("Exclui Usuário"),
+                                  QStringLiteral("Exclui Usuário"), {}, QString(), HostImages::Exclui}, this);
+    actConfirma = aclUsuarios->add({QStringLiteral("actConfirma"), QStringLiteral("Confirma"), QStringLiteral("Confirma"),
+                                    {}, QString(), HostImages::Confirma}, this);
+    actCancela = aclUsuarios->add({QStringLiteral("actCancela"), QStringLiteral("Cancela"), QStringLiteral("Cancela"),
+                                   {}, QString(), HostImages::Cancela}, this);
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tlbUsuarios"));
+    toolbar->addActions({actIncui, actExclui, actConfirma, actCancela});
+    outer->addWidget(toolbar);
+
+    grdUsuarios = new ui::DataGrid(this);
+    grdUsuarios->setObjectName(QStringLiteral("grdUsuarios"));
+    ui::DataGrid::Options options = grdUsuarios->options();
+    options.groupPanel = true;
+    options.rowSelect = true;
+    options.loadAllRows = true;
+    options.editing = false;
+    grdUsuarios->setOptions(options);
+    grdUsuarios->setKeyFieldName(QStringLiteral("ID_USUARIO"));
+    grdUsuarios->setDataSource(dsrUsuarios);
+    for (const char *column : {"ID_USUARIO", "TX_NOME", "TX_EMAIL", "CS_ACESSO", "DT_ATUALIZACAO"})
+        grdUsuarios->addColumn(QString::fromLatin1(column));
+    outer->addWidget(grdUsuarios, 1);
+
+    auto *fields = new QGridLayout;
+    fields->setContentsMargins(8, 4, 8, 8);
+    const auto edit = [&](const QString &name, const QString &field) {
+        auto *e = new ui::DBEdit(this);
+        e->setObjectName(name);
+        e->setDataSource(dsrUsuarios);
+        e->setDataField(field);
+        return e;
+    };
+    edtUsuario = edit(QStringLiteral("edtUsuario"), QStringLiteral("ID_USUARIO"));
+    edtUsuario->setCharCase(ui::CharCase::Upper);
+    edtUsuario->installEventFilter(this);
+    edtNome = edit(QStringLiteral("edtNome"), QStringLiteral("TX_NOME"));
+    edtEmail = edit(QStringLiteral("edtEmail"), QStringLiteral("TX_EMAIL"));
+    rgpAcesso = new TDBRadioGroup(QStringLiteral(" Nível de Acesso "), {QStringLiteral("1"), QStringLiteral("2"),
+                                                                     QStringLiteral("3")},
+                                  3, this);
+    rgpAcesso->setObjectName(QStringLiteral("rgpAcesso"));
+    rgpAcesso->setToolTip(UserWindowRules::accessLevelHint());
+    rgpAcesso->setDataSource(dsrUsuarios);
+    rgpAcesso->setDataField(QStringLiteral("CS_ACESSO"));
+    fields->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
+    fields->addWidget(edtUsuario, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Nome"), this), 1, 0);
+    fields->addWidget(edtNome, 1, 1, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("E-Mail"), this), 2, 0);
+    fields->addWidget(edtEmail, 2, 1, 1, 2);
+    fields->addWidget(rgpAcesso, 0, 2, 1, 1);
+    outer->addLayout(fields);
+
+    connect(actIncui, &QAction::triggered, this, [this] { run([this] { Incluir(); }); });
+    connect(actExclui, &QAction::triggered, this, [this] { run([this] { Excluir(); }); });
+    connect(actConfirma, &QAction::triggered, this, [this] { run([this] { Confirmar(); }); });
+    connect(actCancela, &QAction::triggered, this, [this] { run([this] { Cancelar(); }); });
+    connect(tbtFechar, &QToolButton::clicked, this, &QWidget::close);
+    aclUsuarios->setOnUpdate([this] { updateActions(); });
+
+    resize(620, 420);
+    queUsuarios->open();
+    updateActions();
+}
+
+TfrmCadUser::~TfrmCadUser() = default;
+
+void TfrmCadUser::run(const std::function<void()> &operation)
+{
+    ui::UiMessages::guard(operation);
+    updateActions();
+}
+
+bool TfrmCadUser::isInserting() const { return queUsuarios->state() == db::DataSetState::Insert; }
+
+bool TfrmCadUser::isEditing() const { return queUsuarios->isEditing(); }
+
+void TfrmCadUser::updateActions()
+{
+    const bool editing = isEditing();
+    actIncui->setEnabled(!editing);
+    actExclui->setEnabled(actIncui->isEnabled() && queUsuarios->isActive() && !queUsuarios->isEmpty());
+    actConfirma->setEnabled(editing);
+    actCancela->setEnabled(editing);
+    grdUsuarios->setEnabled(!editing);
+    edtUsuario->setEnabled(isInserting());
+}
+
+void TfrmCadUser::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    grdUsuarios->setGroupPanelText(QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
+    grdUsuarios->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
+    grdUsuarios->setColumnChooserHeadersCaption(QStringLiteral("Campos"));
+}
+
+void TfrmCadUser::closeEvent(QCloseEvent *event)
+{
+    if (isEditing())
+        queUsuarios->cancel();
+    QWidget::closeEvent(event);
+}
+
+bool TfrmCadUser::exists(const QString &login) const
+{
+    return UserAccounts(queUsuarios->resolvedDatabase()).exists(login);
+}
+
+bool TfrmCadUser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtUsuario && event->type() == QEvent::FocusOut && isInserting() && !m_checkingUser) {
+        // The edit writes its text into the field first.
+        const bool result = QWidget::eventFilter(watched, event);
+        m_checkingUser = true;
+        SairDoUsuario();
+        m_checkingUser = false;
+        return result;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmCadUser::SairDoUsuario()
+{
+    const QString login = edtUsuario->text().trimmed();
+    if (login.isEmpty()) {
+        kvx::ShowError(UserWindowRules::emptyLoginMessage());
+        if (isInserting())
+            edtUsuario->setFocus();
+        return false;
+    }
+    if (isInserting() && exists(login)) {
+        kvx::ShowError(UserWindowRules::duplicateLoginMessage());
+        edtUsuario->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmCadUser::Incluir()
+{
+    queUsuarios->insert();
+    queUsuarios->fieldByName(QStringLiteral("CS_ACESSO"))->setValue(1);
+    edtUsuario->setEnabled(true);
+    edtUsuario->setFocus();
+}
+
+void TfrmCadUser::Confirmar()
+{
+    const QString login = edtUsuario->text().trimmed();
+    if (login.isEmpty()) {
+        kvx::ShowError(UserWindowRules::emptyLoginMessage());
+        return;
+    }
+    const bool inserting = isInserting();
+    if (inserting && exists(login)) {
+        kvx::ShowError(UserWindowRules::duplicateLoginMessage());
+        edtUsuario->setFocus();
+        return;
+    }
+    // Controls write what was typed into the row.
+    m_checkingUser = true;
+    titleBar->setFocus();
+    m_checkingUser = false;
+    queUsuarios->updateRecord();
+    if (inserting)
+        queUsuarios->fieldByName(QStringLiteral("ID_PASS"))->setValue(UserAccounts::storedPassword(m_initialPassword));
+    queUsuarios->fieldByName(QStringLiteral("DT_ATUALIZACAO"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    const QString key = queUsuarios->fieldByName(QStringLiteral("ID_USUARIO"))->asString();
+    queUsuarios->post();
+    queUsuarios->close();
+    queUsuarios->open();
+    queUsuarios->locate(QStringLiteral("ID_USUARIO"), key);
+    if (inserting)
+        kvx::ShowMessage(UserWindowRules::insertedMessage(m_initialPassword));
+}
+
+void TfrmCadUser::Excluir()
+{
+    const int rows = queUsuarios->recordCount();
+    const QString selected = queUsuarios->fieldByName(QStringLiteral("ID_USUARIO"))->asString();
+    const QString refusal = UserWindowRules::deleteRefusal(rows, selected, m_loggedUser);
+    if (!refusal.isEmpty()) {
+        kvx::ShowError(refusal);
+        return;
+    }
+    if (kvx::ShowConfirmation(QStringLiteral("Confirma a exclusão do registro?")) != kvx::mrYes)
+        return;
+    // The row that takes the deleted one's place: the next, or the previous at the end.
+    const int row = queUsuarios->currentRow();
+    const int neighbour = row + 1 < rows ? row + 1 : row - 1;
+    const db::Field *idField = queUsuarios->fieldByName(QStringLiteral("ID_USUARIO"));
+    const QString nextKey = queUsuarios->valueAt(neighbour, idField).toString();
+    QScrollBar *scroll = grdUsuarios->view()->verticalScrollBar();
+    const int top = scroll->value();
+    queUsuarios->deleteRecord();
+    scroll->setValue(top);
+    queUsuarios->locate(QStringLiteral("ID_USUARIO"), nextKey);
+}
+
+void TfrmCadUser::Cancelar()
+{
+    if (isEditing())
+        queUsuarios->cancel();
+}
+
+} // namespace vireo::host

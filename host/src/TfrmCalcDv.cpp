@@ -1,0 +1,182 @@
+#include "vireo/host/TfrmCalcDv.h"
+
+#include "kvx/Messages.h"
+#include "qor/MatriculaEdit.h"
+#include "vireo/host/CalcDvRules.h"
+#include "vireo/host/HostImages.h"
+#include "vireo/host/TTitleBar.h"
+#include "vireo/host/TransportPointer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vireo::host {
+
+TfrmCalcDv::TfrmCalcDv(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmCalcDv"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QStringLiteral("vireo--host--TfrmCalcDv { border: 1px solid #000080; }"));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(2);
+    titleBar = new TTitleBar(QStringLiteral("Cálculo de Dígito Verificador"), this);
+    outer->addWidget(titleBar);
+
+    auto *tools = new QHBoxLayout;
+    tbtCalcular = new QToolButton(this);
+    tbtCalcular->setObjectName(QStringLiteral("tbtCalcular"));
+    tbtCalcular->setText(QStringLiteral("Calcular"));
+    tbtCalcular->setIcon(HostImages::icon(HostImages::Calcular));
+    tbtCalcular->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbtCalcular->setAutoRaise(true);
+    tbtFechar = new QToolButton(this);
+    tbtFechar->setObjectName(QStringLiteral("tbtFechar"));
+    tbtFechar->setText(QStringLiteral("Fechar"));
+    tbtFechar->setIcon(HostImages::icon(HostImages::Fechar));
+    tbtFechar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbtFechar->setAutoRaise(true);
+    tools->setContentsMargins(4, 0, 4, 0);
+    tools->addWidget(tbtCalcular);
+    tools->addWidget(tbtFechar);
+    tools->addStretch();
+    outer->addLayout(tools);
+
+    auto *form = new QGridLayout;
+    form->setContentsMargins(8, 2, 8, 2);
+    cbxTipo = new QComboBox(this);
+    cbxTipo->setObjectName(QStringLiteral("cbxTipo"));
+    cbxTipo->addItems(CalcDvRules::kindNames());
+    cbxTipo->installEventFilter(this);
+    edtNumero = new QLineEdit(this);
+    edtNumero->setObjectName(QStringLiteral("edtNumero"));
+    edtNumero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtNumero));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    form->addWidget(new QLabel(QStringLiteral("Tipo:"), this), 0, 0);
+    form->addWidget(cbxTipo, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("Informe o Número"), this), 1, 0);
+    form->addWidget(edtNumero, 1, 1);
+    form->addWidget(btnOK, 1, 2);
+    outer->addLayout(form);
+
+    pnlResultado = new QWidget(this);
+    pnlResultado->setObjectName(QStringLiteral("pnlResultado"));
+    pnlResultado->setFixedHeight(60);
+    auto *result = new QGridLayout(pnlResultado);
+    result->setContentsMargins(8, 2, 8, 2);
+    medResultado = new qor::TMatriculaEdit(pnlResultado);
+    medResultado->setObjectName(QStringLiteral("medResultado"));
+    medResultado->setReadOnly(true);
+    btnTransportar = new QPushButton(HostImages::icon(HostImages::Transportar), QStringLiteral("Transportar"), pnlResultado);
+    btnTransportar->setObjectName(QStringLiteral("btnTransportar"));
+    btnTransportar->setToolTip(QStringLiteral("Transportar o valor calculado."));
+    btnTransportar->setAutoDefault(false);
+    result->addWidget(new QLabel(QStringLiteral("Número com o Dígito Calculado"), pnlResultado), 0, 0, 1, 2);
+    result->addWidget(medResultado, 1, 0);
+    result->addWidget(btnTransportar, 1, 1);
+    outer->addWidget(pnlResultado);
+    outer->addStretch();
+
+    connect(tbtCalcular, &QToolButton::clicked, this, &TfrmCalcDv::calculate);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmCalcDv::calculate);
+    connect(edtNumero, &QLineEdit::returnPressed, this, &TfrmCalcDv::calculate);
+    connect(tbtFechar, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnTransportar, &QPushButton::clicked, this, &TfrmCalcDv::transport);
+    connect(cbxTipo, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    connect(edtNumero, &QLineEdit::textChanged, this, [this] { showResult(false); });
+
+    setFixedWidth(340);
+    setKind(qor::TTipo::CNPJ);
+    showResult(false);
+}
+
+qor::TTipo TfrmCalcDv::kind() const { return CalcDvRules::kindAt(cbxTipo->currentIndex()); }
+
+void TfrmCalcDv::setKind(qor::TTipo kind)
+{
+    if (cbxTipo->currentIndex() == CalcDvRules::indexOf(kind))
+        kindChanged();
+    else
+        cbxTipo->setCurrentIndex(CalcDvRules::indexOf(kind));
+}
+
+bool TfrmCalcDv::isResultShown() const { return !pnlResultado->isHidden(); }
+
+void TfrmCalcDv::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        setKind(qor::TTipo::CNPJ);
+        showResult(false);
+        edtNumero->setFocus();
+    }
+}
+
+bool TfrmCalcDv::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cbxTipo && event->type() == QEvent::MouseButtonDblClick)
+        clearAll();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmCalcDv::kindChanged()
+{
+    showResult(false);
+    edtNumero->clear();
+    medResultado->clear();
+    medResultado->setTpMatricula(kind());
+    edtNumero->setMaxLength(CalcDvRules::inputLength(kind()));
+}
+
+void TfrmCalcDv::clearAll()
+{
+    edtNumero->clear();
+    medResultado->clear();
+    showResult(false);
+}
+
+void TfrmCalcDv::showResult(bool shown)
+{
+    pnlResultado->setVisible(shown);
+    setFixedHeight(shown ? FullHeight : FullHeight - pnlResultado->height());
+}
+
+void TfrmCalcDv::calculate()
+{
+    titleBar->setFocus();
+    const CalcDvRules::Result r = CalcDvRules::calculate(kind(), edtNumero->text());
+    if (!r.error.isEmpty()) {
+        kvx::ShowError(r.error);
+        edtNumero->setFocus();
+        return;
+    }
+    if (r.number.isEmpty())
+        return;
+    medResultado->setValue(r.number);
+    showResult(true);
+}
+
+void TfrmCalcDv::transport()
+{
+    QApplication::clipboard()->setText(medResultado->text());
+    TransportPointer::show();
+    showResult(false);
+}
+
+} // namespace vireo::host

@@ -1,0 +1,794 @@
+#include "vireo/host/TfrmMain.h"
+
+#include "kvx/KvxClassRegistry.h"
+#include "kvx/KvxError.h"
+#include "kvx/KvxModuleInterface.h"
+#include "kvx/Messages.h"
+#include "kvx/TrataErrosBDE.h"
+#include "qor/EnterAsTab.h"
+#include "qor/QorFileVersion.h"
+#include "vireo/db/Abort.h"
+#include "vireo/db/DataSetError.h"
+#include "vireo/db/FbError.h"
+#include "vireo/db/FormatSettings.h"
+#include "vireo/db/Session.h"
+#include "vireo/domain/Paths.h"
+#include "vireo/domain/TfrmStatus.h"
+#include "vireo/domain/VersaoBanco.h"
+#include "vireo/domain/VireoLib.h"
+#include "vireo/host/ActionRules.h"
+#include "vireo/host/HostImages.h"
+#include "vireo/host/StartupRules.h"
+#include "vireo/host/TImageList.h"
+#include "vireo/host/TStatusBar.h"
+#include "vireo/host/TStretchedPicture.h"
+#include "vireo/host/TfrmCadUser.h"
+#include "vireo/host/TfrmCalcDv.h"
+#include "vireo/host/TfrmCalculadora.h"
+#include "vireo/host/TfrmConfigBanco.h"
+#include "vireo/host/TfrmLogin.h"
+#include "vireo/host/TfrmSobre.h"
+#include "vireo/host/TfrmUserChangePassword.h"
+#include "vireo/host/UserAccounts.h"
+#include "vireo/os/IniError.h"
+#include "vireo/os/IniFile.h"
+#include "vireo/ui/ActionList.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace vireo::host {
+
+namespace {
+
+const QString kAccount = QStringLiteral("VIREO");
+
+struct ActionDef
+{
+    const char *name;
+    const char *category;
+    const char *caption;
+    const char *hint; // nullptr: the caption; "": none
+    QKeySequence shortcut;
+    int image;
+};
+
+// The glyph of each action in the image list.
+const ActionDef kActions[] = {
+    {"actCadastro", "Ações", "Cadastramento", nullptr, {}, HostImages::Cadastro},
+    {"actWorksExport", "Ações", "Geração de Arquivo para Exportação", nullptr, {}, HostImages::Exportacao},
+    {"actFim", "Ações", "Finaliza a Aplicação", nullptr, {}, HostImages::Fim},
+    {"actVerificaVersao", "Ações", "", "", {}, -1},
+    {"actDV", "Ferramentas", "Cálculo de Dígito Verificador", nullptr, QKeySequence(Qt::Key_F4), HostImages::Dv},
+    {"actCalculadora", "Ferramentas", "Calculadora", nullptr, QKeySequence(Qt::Key_F3), HostImages::Calculadora},
+    {"actNet", "Ferramentas", "Executa VireoNet", "", {}, HostImages::Net},
+    {"actSenha", "Ferramentas", "Alteração de Senha de Acesso", nullptr, {}, HostImages::Senha},
+    {"actCadastraUsu", "Ferramentas", "Manutenção de usuários", nullptr, {}, HostImages::Usuarios},
+    {"actTabCep", "Ferramentas", "Consultas", "Tabela de CEP", {}, HostImages::Cep},
+    {"actImportaCEP", "Ferramentas", "Atualização", nullptr, {}, HostImages::ImportaCep},
+    {"actConfig", "Ferramentas", "Configuração...", "Configuração", {}, HostImages::Config},
+    {"actBackup", "Ferramentas", "Cópia da Base de Dados", nullptr, {}, HostImages::Backup},
+    {"actRestore", "Ferramentas", "Restauração da Base de Dados", nullptr, {}, HostImages::Restauracao},
+    {"actAjuda", "Ajuda", "Ajuda do VireoPref", nullptr, QKeySequence(Qt::Key_F1), HostImages::Ajuda},
+    {"actSobre", "Ajuda", "Sobre...", "Sobre", {}, HostImages::Sobre},
+};
+
+QString text(const char *s) { return QString::fromUtf8(s); }
+
+// A menu entry that shows its own text for an action and follows its state.
+QAction *menuEntry(QMenu *menu, QAction *action, const QString &caption, const QString &hint)
+{
+    auto *entry = new QAction(action->icon(), caption, menu);
+    entry->setToolTip(hint);
+    entry->setStatusTip(hint);
+    entry->setEnabled(action->isEnabled());
+    QObject::connect(entry, &QAction::triggered, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, entry, [entry, action] { entry->setEnabled(action->isEnabled()); });
+    menu->addAction(entry);
+    return entry;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    m_onTerminate = [] { QCoreApplication::exit(0); };
+
+    createPages();
+    stbMain = new TStatusBar({400, 200, 200}, this);
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    setStatusBar(stbMain);
+    imlMain = new TImageList(HostImages::all(), this);
+    imlMain->setObjectName(QStringLiteral("imlMain"));
+    createActions();
+    createMenu();
+    QorFileVersion = new qor::QorFileVersion(this);
+    QorFileVersion->setObjectName(QStringLiteral("QorFileVersion"));
+    EnterAsTab = new qor::TEnterAsTab(this);
+    EnterAsTab->setObjectName(QStringLiteral("EnterAsTab"));
+    EnterAsTab->setExcludeComponents(
+        {QStringLiteral("TBitBtn"), QStringLiteral("TButton"), QStringLiteral("TDBMemo"), QStringLiteral("TMemo")});
+
+    // 1. The installation's settings (the database account's password among them).
+    m_appDir = domain::VireoLib::BarDir(domain::VireoLib::AppPath());
+    try {
+        m_settings = InstallationSettings::load(m_appDir);
+    } catch (const os::IniError &e) {
+        kvx::ShowError(e.message());
+    }
+    // 2.-5. Caption, folders, the settings file; the template copies a print left behind.
+    setWindowTitle(StartupRules::applicationTitle());
+    readSettingsFile();
+    deleteTemplateCopies();
+    // 6. The program's own version block.
+    QorFileVersion->setFileName(QCoreApplication::applicationFilePath());
+    // 7. Relative paths are the program's folder.
+    QDir::setCurrent(m_appDir);
+    // 8.
+    EnterAsTab->Enable();
+    // 9. The control directory: our database layer needs none, but it is made where the
+    // installation expects it.
+    const QString error = StartupRules::createControlDirectory(StartupRules::controlDirectory(m_appDir));
+    if (!error.isEmpty())
+        kvx::ShowError(error);
+    // 10.
+    db::FormatSettings::setCurrent(StartupRules::regionalSettings(db::FormatSettings::current()));
+
+    updateActions();
+}
+
+TfrmMain::~TfrmMain()
+{
+    deleteTemplateCopies();
+    closeConnection();
+}
+
+QString TfrmMain::vireoIni() const { return m_appDir + QStringLiteral("Vireo.INI"); }
+
+void TfrmMain::readSettingsFile()
+{
+    try {
+        const os::IniFile ini(vireoIni());
+        m_databasePath = ini.readString(QStringLiteral("SERVER"), QStringLiteral("PATH"));
+        m_permitTemplate = ini.readString(QStringLiteral("TEMPLATE_ALVARA"), QStringLiteral("PATH"));
+        m_certificateTemplate = ini.readString(QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("PATH"));
+    } catch (const os::IniError &e) {
+        kvx::ShowError(e.message());
+    }
+}
+
+void TfrmMain::deleteTemplateCopies() const
+{
+    for (const QString &t : {m_permitTemplate, m_certificateTemplate}) {
+        if (!t.isEmpty())
+            QFile::remove(t + QStringLiteral(".Copy.htm"));
+    }
+}
+
+void TfrmMain::createPages()
+{
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    setCentralWidget(PageControl);
+
+    tshImagem = new TStretchedPicture(HostImages::productPicture());
+    tshImagem->setObjectName(QStringLiteral("tshImagem"));
+    PageControl->addTab(tshImagem, QString());
+
+    tshBrowser = new QWidget;
+    tshBrowser->setObjectName(QStringLiteral("tshBrowser"));
+    auto *layout = new QVBoxLayout(tshBrowser);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lblMain = new QLabel(tshBrowser);
+    lblMain->setObjectName(QStringLiteral("lblMain"));
+    layout->addWidget(lblMain);
+    wbrMain = new QWebEngineView(tshBrowser);
+    wbrMain->setObjectName(QStringLiteral("wbrMain"));
+    layout->addWidget(wbrMain, 1);
+    PageControl->addTab(tshBrowser, QString());
+
+    PageControl->setTabVisible(0, false);
+    PageControl->setTabVisible(1, false);
+    PageControl->setCurrentIndex(0);
+}
+
+void TfrmMain::createActions()
+{
+    aclMain = new ui::ActionList(this);
+    aclMain->setObjectName(QStringLiteral("aclMain"));
+    aclMain->setImages(imlMain->images());
+    for (const ActionDef &d : kActions) {
+        const QString caption = text(d.caption);
+        const QString hint = d.hint ? text(d.hint) : caption;
+        QAction *a = aclMain->add({text(d.name), caption, hint, d.shortcut, text(d.category), d.image}, this);
+        addAction(a);
+    }
+    action(QStringLiteral("actVerificaVersao"))->setVisible(false);
+
+    const auto on = [this](const char *name, std::function<void()> run) {
+        connect(action(text(name)), &QAction::triggered, this, [this, run = std::move(run)] { guard(run); });
+    };
+    on("actCadastro", [this] {
+        OpenModule(QStringLiteral("WorksReg50.bpl"), QStringLiteral("TCadastroIntf"),
+                   QStringLiteral("Cadastramento de Obras"), 1);
+    });
+    on("actWorksExport", [this] {
+        OpenModule(QStringLiteral("WorksExport.bpl"), QStringLiteral("TWorksExportIntf"),
+                   QStringLiteral("Geração de arquivo para Exportação"), 1);
+    });
+    on("actFim", [this] { close(); });
+    on("actVerificaVersao", [this] { VersionOk(); });
+    on("actDV", [this] { toggleToolWindow(QStringLiteral("DV")); });
+    on("actCalculadora", [this] { toggleToolWindow(QStringLiteral("CALC")); });
+    on("actNet", [this] { runTransmitter(); });
+    on("actSenha", [this] { changePassword(); });
+    on("actCadastraUsu", [this] { openUserWindow(); });
+    on("actTabCep", [this] {
+        OpenModule(QStringLiteral("CepTables50.bpl"), QStringLiteral("TTBIntf"), QStringLiteral("Consultas de CEP"), 1);
+    });
+    on("actImportaCEP", [] {
+        kvx::ShowMessage(QStringLiteral("Para a atualização da Tabela CEP, é necessário obter o programa específico "
+                                        "para esta finalidade, através do endereço indicado no Manual do Usuário."));
+    });
+    on("actConfig", [this] { runConfiguration(); });
+    on("actBackup", [this] {
+        CloseAllViews();
+        OpenModule(QStringLiteral("Backup.bpl"), QStringLiteral("TBkpRstIntf"), action(QStringLiteral("actBackup"))->text(), 1);
+    });
+    on("actRestore", [this] {
+        CloseAllViews();
+        OpenModule(QStringLiteral("Backup.bpl"), QStringLiteral("TBkpRstIntf"), action(QStringLiteral("actRestore"))->text(), 2);
+    });
+    on("actAjuda", [this] { openHelp(); });
+    on("actSobre", [this] { showAbout(); });
+
+    aclMain->setOnUpdate([this] { updateActions(); });
+}
+
+void TfrmMain::createMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("mnuPrincipal"));
+    bar->setWindowTitle(QStringLiteral("Menu Principal"));
+    const auto act = [this](const char *name) { return action(text(name)); };
+
+    QMenu *acoes = bar->addMenu(QStringLiteral("&Ações"));
+    acoes->setObjectName(QStringLiteral("mnuAcoes"));
+    menuEntry(acoes, act("actCadastro"), QStringLiteral("Cadastramento, Consultas e Emissão de Documentos de Obras"),
+              act("actCadastro")->toolTip());
+    acoes->addAction(act("actWorksExport"));
+    acoes->addSeparator();
+    acoes->addAction(act("actFim"));
+
+    QMenu *ferramentas = bar->addMenu(QStringLiteral("&Ferramentas"));
+    ferramentas->setObjectName(QStringLiteral("mnuFerramentas"));
+    ferramentas->addAction(act("actDV"));
+    ferramentas->addAction(act("actCalculadora"));
+    ferramentas->addSeparator();
+    ferramentas->addAction(act("actNet"));
+    ferramentas->addSeparator();
+    ferramentas->addAction(act("actSenha"));
+    ferramentas->addAction(act("actCadastraUsu"));
+    ferramentas->addSeparator();
+    QMenu *cep = ferramentas->addMenu(QStringLiteral("Tabela CEP"));
+    cep->setObjectName(QStringLiteral("mnuTabelaCep"));
+    cep->addAction(act("actTabCep"));
+    cep->addAction(act("actImportaCEP"));
+    ferramentas->addSeparator();
+    menuEntry(ferramentas, act("actConfig"), QStringLiteral("Configuração do Sistema..."),
+              QStringLiteral("Configuração do Sistema"));
+    ferramentas->addSeparator();
+    mnuManutencao = ferramentas->addMenu(QStringLiteral("Manutenção do Banco de Dados"));
+    mnuManutencao->setObjectName(QStringLiteral("mnuManutencao"));
+    mnuManutencao->addAction(act("actBackup"));
+    mnuManutencao->addAction(act("actRestore"));
+
+    QMenu *ajuda = bar->addMenu(QStringLiteral("Aj&uda"));
+    ajuda->setObjectName(QStringLiteral("mnuAjuda"));
+    ajuda->addAction(act("actAjuda"));
+    ajuda->addSeparator();
+    ajuda->addAction(act("actSobre"));
+}
+
+QAction *TfrmMain::action(const QString &name) const { return aclMain->action(name); }
+
+void TfrmMain::updateActions()
+{
+    const bool configured = cityHallConfigured();
+    for (QAction *a : aclMain->actions())
+        a->setEnabled(ActionRules::enabled(a->objectName(), m_accessLevel, configured));
+    mnuManutencao->setEnabled(ActionRules::maintenanceMenuEnabled(m_accessLevel, configured));
+}
+
+void TfrmMain::guard(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const db::Abort &) {
+    } catch (const kvx::EKvxError &e) {
+        kvx::ShowError(e.message());
+    } catch (const os::IniError &e) {
+        kvx::ShowError(e.message());
+    } catch (const db::DataSetError &e) {
+        kvx::ShowError(e.message());
+    } catch (const std::exception &e) {
+        kvx::ShowError(kvx::TrataErrosBDE(e));
+    }
+}
+
+void TfrmMain::Terminate()
+{
+    requestTerminate();
+    db::abortSilently();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmMain::FormActivate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    guard([this] {
+        setWindowTitle(StartupRules::versionedCaption(QorFileVersion->FileVersion()));
+        setWindowState(windowState() | Qt::WindowMaximized);
+        if (m_databasePath.isEmpty())
+            setDatabasePath(StartupRules::findDatabaseFile(m_appDir));
+        ConnectAndLogin(kAccount, std::nullopt, true);
+        // Without a connection there is nothing to clean or to check.
+        if (!isConnected())
+            return;
+        domain::VireoLib::DeletaObrasVazias();
+        VersionOk();
+    });
+    updateActions();
+}
+
+void TfrmMain::setDatabasePath(const QString &path)
+{
+    m_databasePath = path;
+    os::IniFile(vireoIni()).writeString(QStringLiteral("SERVER"), QStringLiteral("PATH"), path);
+}
+
+bool TfrmMain::VersionOk()
+{
+    if (domain::VireoLib::PegaVersaoBanco() > 5)
+        return true;
+    kvx::ShowError(QStringLiteral("Versão incorreta do Banco de Dados.\rEntre em contato com o suporte no KELM."));
+    Terminate();
+}
+
+// ---------------------------------------------------------------- connection and login
+
+void TfrmMain::closeConnection()
+{
+    if (!m_db.isOpen())
+        return;
+    db::Session::unregisterDatabase(m_db);
+    m_db.detach();
+}
+
+bool TfrmMain::EnsureDatabaseUser()
+{
+    // A local path is opened by the embedded engine, which checks no accounts, so there is
+    // no server account to make; a remote server keeps its own accounts.
+    return true;
+}
+
+bool TfrmMain::SetConnectionParams(const QString &account, const QString &password)
+{
+    if (!EnsureDatabaseUser())
+        return false;
+    closeConnection();
+    db::ConnectionParams params;
+    params.serverName = m_databasePath;
+    params.userName = account;
+    params.password = password;
+    params.enableBcd = true;
+    params.blobsToCache = 10240;
+    m_connectionParams = params;
+    try {
+        openConnection();
+    } catch (const db::FbError &) {
+        // Left to the caller, which opens the connection again and reports the failure.
+    } catch (const db::DbUsageError &) {
+        // As above.
+    }
+    return isConnected();
+}
+
+void TfrmMain::openConnection()
+{
+    if (m_db.isOpen())
+        return;
+    m_db = db::Database::attach(m_connectionParams);
+    db::Session::registerDatabase(m_db);
+}
+
+void TfrmMain::requestTerminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    if (m_onTerminate)
+        m_onTerminate();
+}
+
+namespace {
+
+// The login window and the status line live for one round of logins.
+struct LoginRound
+{
+    TfrmLogin *window;
+    ~LoginRound()
+    {
+        domain::frmStatus()->ShowMessage(QString());
+        delete window;
+    }
+};
+
+} // namespace
+
+void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QString> &password, bool askForLogin)
+{
+    m_accessLevel = 0;
+    const QString accountPassword = password.value_or(m_settings.databasePassword);
+    stbMain->setPanelText(2, StartupRules::cepPanel());
+    stbMain->setPanelText(1, StartupRules::userPanel());
+    stbMain->setPanelText(0, StartupRules::databasePanel(m_databasePath));
+    updateActions();
+
+    try {
+        closeConnection();
+        SetConnectionParams(account, accountPassword);
+        openConnection();
+        m_cityHall = domain::VireoLib::PegaDadosPrefeitura();
+    } catch (const std::exception &) {
+        if (isConnected()) {
+            closeConnection();
+            throw;
+        }
+        kvx::ShowError(
+            QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual."));
+    }
+
+    if (isConnected()) {
+        {
+            LoginRound round{new TfrmLogin(this)};
+            round.window->edtUsuario->clear();
+            round.window->setRetypeVisible(false);
+            try {
+                loginLoop(*round.window, askForLogin);
+            } catch (const std::exception &) {
+                // The error is shown by whoever runs this; the program still ends.
+                if (m_accessLevel == 0)
+                    requestTerminate();
+                throw;
+            }
+        }
+        updateActions();
+        if (!isConnected() || m_accessLevel == 0)
+            Terminate();
+        if (!cityHallConfigured())
+            runConfiguration();
+        return;
+    }
+
+    switch (ShowConfiguration()) {
+    case 1:
+        ConnectAndLogin(account, password, true);
+        break;
+    case 3:
+        if (kvx::ShowConfirmation(QStringLiteral("Termina o VireoPref?")) == kvx::mrYes)
+            Terminate();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::loginLoop(TfrmLogin &login, bool askForLogin)
+{
+    while (askForLogin) {
+        if (login.exec() != QDialog::Accepted) {
+            m_accessLevel = 0;
+            return;
+        }
+        domain::frmStatus()->ShowMessage(QStringLiteral("Autorizando..."));
+        const QString user = login.user();
+        m_accessLevel = CheckLogin(user, login.password());
+        if (m_accessLevel != 0) {
+            domain::frmStatus()->ShowMessage(QStringLiteral("Autorização concedida, carregando..."));
+            m_user = user;
+            m_loginPassword = login.password();
+            stbMain->setPanelText(1, StartupRules::userPanel(m_user));
+            stbMain->setPanelText(0, StartupRules::connectedDatabasePanel(m_databasePath));
+            stbMain->setPanelText(2, StartupRules::cepPanel(cepUpdateDate()));
+            return;
+        }
+        domain::frmStatus()->ShowMessage(QString());
+        kvx::ShowError(QStringLiteral("Usuário sem acesso ao Sistema."));
+    }
+}
+
+QString TfrmMain::cepUpdateDate()
+{
+    const std::vector<db::Row> rows = m_db.queryAll(
+        QStringLiteral("SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = ?"), {QStringLiteral("DT_ATU_CEP")});
+    return rows.empty() ? QString() : rows.front()[0].toString();
+}
+
+int TfrmMain::CheckLogin(const QString &login, const QString &password)
+{
+    return UserAccounts(db::Database::fromHandle(m_db.handle())).CheckLogin(login, password);
+}
+
+bool TfrmMain::ChangePassword(const QString &login, const QString &newPassword)
+{
+    return UserAccounts(db::Database::fromHandle(m_db.handle())).ChangePassword(login, newPassword);
+}
+
+void TfrmMain::changePassword()
+{
+    auto *window = new TfrmUserChangePassword(m_loginPassword, this);
+    if (window->exec() != QDialog::Accepted) {
+        delete window;
+        return;
+    }
+    bool changed = false;
+    try {
+        changed = ChangePassword(m_user, window->newPassword());
+    } catch (const std::exception &e) {
+        delete window;
+        qWarning().noquote() << kvx::TrataErrosBDE(e);
+        kvx::ShowError(QStringLiteral("Erro de Login na alteração de senha."));
+        Terminate();
+    }
+    delete window;
+    if (changed)
+        kvx::ShowMessage(QStringLiteral("Senha alterada com sucesso."));
+}
+
+// ---------------------------------------------------------------- configuration
+
+int TfrmMain::ShowConfiguration()
+{
+    if (m_configurationDialog)
+        return m_configurationDialog(*this);
+    TfrmConfigBanco dialog(m_databasePath, this);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted && dialog.databasePath() != m_databasePath) {
+        setDatabasePath(dialog.databasePath());
+        return 1;
+    }
+    if (result != QDialog::Accepted && !isConnected())
+        return 3;
+    return kvx::mrCancel;
+}
+
+void TfrmMain::runConfiguration()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CloseAllViews();
+    QApplication::restoreOverrideCursor();
+    switch (ShowConfiguration()) {
+    case 1:
+        ConnectAndLogin(kAccount, std::nullopt, true);
+        if (isConnected())
+            m_cityHall = domain::VireoLib::PegaDadosPrefeitura();
+        break;
+    case 3:
+        if (kvx::ShowConfirmation(QStringLiteral("Termina o VireoPref?")) == kvx::mrYes)
+            Terminate();
+        break;
+    default:
+        break;
+    }
+    updateActions();
+}
+
+// ---------------------------------------------------------------- closing
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_terminating) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    guard([this] { LogOff(); });
+}
+
+void TfrmMain::LogOff()
+{
+    CloseAllViews();
+    closeConnection();
+    ConnectAndLogin(kAccount, std::nullopt, true);
+}
+
+// ---------------------------------------------------------------- tools
+
+void TfrmMain::toggleToolWindow(const QString &caption)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->windowTitle() == caption && w->isVisible()) {
+            w->close();
+            return;
+        }
+    }
+    QWidget *window = nullptr;
+    if (caption == QStringLiteral("DV"))
+        window = new TfrmCalcDv;
+    else
+        window = new TfrmCalculadora(m_calculatorValue, [this](double value) { m_calculatorValue = value; });
+    window->setWindowTitle(caption);
+    window->show();
+}
+
+void TfrmMain::runTransmitter()
+{
+    const QString folder = domain::VireoLib::VireoNetPath();
+    const QString program = folder + QStringLiteral("VireoNet.exe");
+    if (!QFileInfo::exists(program))
+        return;
+    domain::VireoLib::ExecutaEAguarda(QStringLiteral("\"%1\"").arg(program));
+}
+
+void TfrmMain::openHelp()
+{
+    const QString file = m_appDir + QStringLiteral("VIREOPREF.CHM");
+    if (!QFileInfo::exists(file)) {
+        kvx::ShowWarning(QStringLiteral("Não foi encontrado nenhum arquivo de ajuda para esta versão!"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TfrmMain::showAbout()
+{
+    TfrmSobre about(this);
+    about.setVersion(QorFileVersion->FileVersion());
+    about.exec();
+}
+
+void TfrmMain::openUserWindow()
+{
+    auto *window = new TfrmCadUser(m_user, m_settings.initialPassword);
+    window->show();
+}
+
+// ---------------------------------------------------------------- module pages
+
+kvx::KvxPackage::Handle TfrmMain::LoadModulePackage(const QString &packageFile, const QString &caption)
+{
+    return m_packages.LoadModulePackage(packageFile, caption, [this](const QString &file) {
+        return kvx::KvxPackage::LoadPackage(file, m_appDir);
+    });
+}
+
+void TfrmMain::ReleaseModulePackage(const QString &caption) { m_packages.ReleaseModulePackage(caption); }
+
+void TfrmMain::OpenModule(const QString &packageFile, const QString &className, const QString &caption, int viewIndex)
+{
+    for (int i = PageControl->count() - 1; i >= 1; --i) {
+        if (PageControl->tabText(i) == caption) {
+            PageControl->setCurrentIndex(i);
+            return;
+        }
+    }
+    const QString cannotLoad = QStringLiteral("Não pode carregar o módulo ") + packageFile + QStringLiteral(".");
+    QPointer<QWidget> page;
+    try {
+        if (!LoadModulePackage(packageFile, caption)) {
+            kvx::ShowError(cannotLoad);
+            return;
+        }
+        if (!kvx::KvxClassRegistry::IsRegistered(className)) {
+            kvx::ShowError(QStringLiteral("Classe ") + className + QStringLiteral(" não encontrada no módulo ")
+                           + packageFile + QStringLiteral("."));
+            return;
+        }
+        // Interface objects live as long as the program.
+        kvx::KvxModuleInterface *intf = kvx::KvxClassRegistry::Create(className);
+        intf->setParent(qApp);
+        page = new QWidget;
+        page->setObjectName(QStringLiteral("tshModulo"));
+        const int index = PageControl->addTab(page, caption);
+        PageControl->setTabVisible(index, true);
+        PageControl->setCurrentIndex(index);
+        kvx::KvxViewForm *view = intf->OpenView(viewIndex, page);
+        if (view) {
+            page->setUpdatesEnabled(false);
+            view->SetAccessLevel(1);
+            view->setWindowTitle(caption);
+            view->setOnClose([this](kvx::KvxViewForm *v, kvx::TCloseAction &a) { ModuleViewClose(v, a); });
+            view->show();
+            page->setUpdatesEnabled(true);
+        } else {
+            PageControl->removeTab(PageControl->indexOf(page));
+            delete page;
+            SelectDefaultPage(PageControl);
+        }
+    } catch (const db::Abort &) {
+        throw;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << packageFile << QString::fromUtf8(e.what());
+        kvx::ShowError(cannotLoad);
+        ReleaseModulePackage(caption);
+        if (page) {
+            PageControl->removeTab(PageControl->indexOf(page));
+            page->deleteLater();
+            SelectDefaultPage(PageControl);
+        }
+    }
+}
+
+void TfrmMain::ModuleViewClose(kvx::KvxViewForm *view, kvx::TCloseAction &action)
+{
+    // The page that holds the view (the active page when the user closes it).
+    int index = PageControl->indexOf(view ? view->dockingParent() : nullptr);
+    if (index < 2)
+        index = PageControl->currentIndex();
+    QWidget *page = PageControl->widget(index);
+    const QString caption = PageControl->tabText(index);
+    if (index >= 2 && page) {
+        PageControl->removeTab(index);
+        page->hide();
+        // Freed once the view's own close has returned.
+        page->deleteLater();
+    }
+    SelectDefaultPage(PageControl);
+    ReleaseModulePackage(caption);
+    action = kvx::caNone;
+}
+
+void TfrmMain::SelectDefaultPage(QTabWidget *pageControl)
+{
+    if (pageControl->count() >= 3)
+        pageControl->setCurrentIndex(pageControl->count() - 1);
+    else
+        pageControl->setCurrentIndex(0);
+}
+
+void TfrmMain::CloseAllViews()
+{
+    for (int i = PageControl->count() - 1; i >= 2; --i) {
+        if (i >= PageControl->count())
+            continue;
+        PageControl->setCurrentIndex(i);
+        QWidget *page = PageControl->widget(i);
+        auto *view = page ? page->findChild<kvx::KvxViewForm *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (!view)
+            continue;
+        try {
+            view->CloseView();
+        } catch (const db::Abort &) {
+            // The docked view's close always ends in the silent abort (see ModuleViewClose).
+        }
+    }
+}
+
+} // namespace vireo::host

@@ -1,0 +1,3 @@
+#include "vireo/host/ProgramEntry.h"
+
+int main(int argc, char **argv) { return vireo::host::runProgram(argc, argv); }
