@@ -25,6 +25,8 @@ struct GridTreeModel::Node
     std::vector<int> rows; // data set rows of an innermost group (or of the root)
     mutable quint64 footerGeneration = ~quint64(0);
     mutable std::vector<QString> footer;
+    mutable quint64 countStructure = ~quint64(0);
+    mutable int count = 0; // data rows under the node
 };
 
 GridTreeModel::GridTreeModel(DataSetModel *source, QObject *parent)
@@ -56,6 +58,7 @@ void GridTreeModel::setColumns(const std::vector<GridColumn *> &columns)
     m_root = std::make_unique<Node>();
     m_root->identity = true;
     m_whereValid = false;
+    ++m_structure;
     resolveColumns();
     endResetModel();
     emit rearranged();
@@ -98,6 +101,7 @@ void GridTreeModel::setGroupFooters(bool on)
     beginResetModel();
     m_groupFooters = on;
     m_whereValid = false;
+    ++m_structure;
     endResetModel();
     emit rearranged();
 }
@@ -147,6 +151,7 @@ void GridTreeModel::rebuild()
     resolveColumns();
     m_root = std::make_unique<Node>();
     m_whereValid = false;
+    ++m_structure;
     ++m_generation;
 
     std::vector<RowArrangement::SortKey> groups, sorts, groupsBySource, sortsBySource;
@@ -379,6 +384,23 @@ std::vector<int> GridTreeModel::sourceRowsUnder(const QModelIndex &group) const
     return out;
 }
 
+int GridTreeModel::rowsUnder(const Node *node) const
+{
+    if (node->countStructure != m_structure) {
+        if (node->identity)
+            node->count = dataCount(node);
+        else if (node->groups.empty())
+            node->count = int(node->rows.size());
+        else {
+            node->count = 0;
+            for (const auto &c : node->groups)
+                node->count += rowsUnder(c.get());
+        }
+        node->countStructure = m_structure;
+    }
+    return node->count;
+}
+
 int GridTreeModel::firstSourceRowOf(const Node *node) const
 {
     while (node && !node->groups.empty())
@@ -443,11 +465,9 @@ QString GridTreeModel::groupTextOf(const Node *node) const
         return node->valueText;
     const GridColumn *col = m_columns[size_t(node->column)];
     const int sc = sourceColumn(node->column);
-    std::vector<int> rows;
-    collectRows(node, rows);
     return QStringLiteral("%1 : %2 (%3)")
         .arg(col->effectiveCaption(sc >= 0 ? m_source->fieldAt(sc) : nullptr), node->valueText)
-        .arg(rows.size());
+        .arg(rowsUnder(node));
 }
 
 QString GridTreeModel::summaryText(int column, const std::vector<int> &sourceRows) const
@@ -487,13 +507,7 @@ QVariant GridTreeModel::data(const QModelIndex &index, int role) const
     case RowKindRole: return int(kind);
     case SourceRowRole: return sourceRow(index);
     case GroupLevelRole: return p->level + 1;
-    case GroupCountRole: {
-        if (kind != RowKind::Group)
-            return QVariant();
-        std::vector<int> rows;
-        collectRows(groupNode(index), rows);
-        return int(rows.size());
-    }
+    case GroupCountRole: return kind == RowKind::Group ? QVariant(rowsUnder(groupNode(index))) : QVariant();
     default: break;
     }
     const int column = index.column();
@@ -597,6 +611,7 @@ void GridTreeModel::shiftRows(int from, int delta)
     };
     walk(m_root.get());
     m_whereValid = false;
+    ++m_structure;
 }
 
 GridTreeModel::Node *GridTreeModel::lastLeaf() const
@@ -629,6 +644,7 @@ void GridTreeModel::onSourceRowsInserted(const QModelIndex &parent, int first, i
         return;
     if (m_root->identity) {
         beginInsertRows(QModelIndex(), first, last);
+        ++m_structure;
         endInsertRows();
         return;
     }
@@ -646,6 +662,7 @@ void GridTreeModel::onSourceRowsInserted(const QModelIndex &parent, int first, i
     for (int r = first; r <= last; ++r)
         node->rows.insert(node->rows.begin() + pos + (r - first), r);
     m_whereValid = false;
+    ++m_structure;
     endInsertRows();
     touchAncestors(node);
     db::DataSet *ds = m_source->dataSet();
@@ -663,6 +680,7 @@ void GridTreeModel::removeEmptyGroups(Node *node)
         for (size_t i = size_t(at); i < p->groups.size(); ++i)
             p->groups[i]->row = int(i);
         m_whereValid = false;
+        ++m_structure;
         endRemoveRows();
         node = p;
     }
@@ -676,6 +694,7 @@ void GridTreeModel::onSourceRowsRemoved(const QModelIndex &parent, int first, in
         return;
     if (m_root->identity) {
         beginRemoveRows(QModelIndex(), first, last);
+        ++m_structure;
         endRemoveRows();
         return;
     }
@@ -700,6 +719,7 @@ void GridTreeModel::onSourceRowsRemoved(const QModelIndex &parent, int first, in
             continue;
         beginRemoveRows(indexOfNode(node), pos, pos);
         node->rows.erase(node->rows.begin() + pos);
+        ++m_structure;
         endRemoveRows();
         removeEmptyGroups(node);
     }

@@ -77,6 +77,8 @@ TEST_F(ControlsTest, EditTypingEditsLeavingWritesAndPostReachesTheDatabase)
     auto *edit = control<DBEdit>(QStringLiteral("NM_OBRA"));
     EXPECT_EQ(edit->text(), QStringLiteral("Casa Azul"));
     EXPECT_EQ(edit->maxLength(), 55);
+    EXPECT_EQ(edit->property("dataSource").value<db::DataSource *>(), &source);
+    EXPECT_EQ(edit->property("dataField").toString(), QStringLiteral("NM_OBRA"));
 
     focusOn(edit);
     edit->selectAll();

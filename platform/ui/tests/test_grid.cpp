@@ -122,6 +122,7 @@ TEST_F(GridTest, ShowsTheRowsInTheirOwnOrderWithFieldsTexts)
               (QStringList{u"Casa Azul"_s, u"Galpão"_s, u"Armazém"_s, u"Barracão"_s, u"Edifício"_s}));
     EXPECT_EQ(column(QStringLiteral("DT_ATUALIZACAO")).first(), QStringLiteral("05/03/2024"));
     EXPECT_EQ(grid->visibleColumns().size(), 6);
+    EXPECT_EQ(grid->property("dataSource").value<db::DataSource *>(), &source);
     EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NM_OBRA"));
     query->fieldByName(QStringLiteral("NM_OBRA"))->setDisplayLabel(QStringLiteral("Nome da Obra"));
     EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome da Obra"));

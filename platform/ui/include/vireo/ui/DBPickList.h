@@ -13,6 +13,9 @@ namespace vireo::ui {
 class DBPickList : public QComboBox
 {
     Q_OBJECT
+    // Found by name, so that a page can open the data sets its controls show.
+    Q_PROPERTY(vireo::db::DataSource *dataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     explicit DBPickList(QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vireo/db/DataSource.h"
 #include "vireo/ui/GridColumn.h"
 #include "vireo/ui/GridLayout.h"
 #include "vireo/ui/GridSnapshot.h"
@@ -17,10 +18,6 @@ class QModelIndex;
 class QStyleOptionViewItem;
 class QTreeView;
 
-namespace vireo::db {
-class DataSet;
-class DataSource;
-} // namespace vireo::db
 
 namespace vireo::ui {
 
@@ -40,6 +37,8 @@ class GridFooter;
 class DataGrid : public QWidget
 {
     Q_OBJECT
+    // Found by name, so that a page can open the data set its grid shows.
+    Q_PROPERTY(vireo::db::DataSource *dataSource READ dataSource WRITE setDataSource)
 
 public:
     struct Options

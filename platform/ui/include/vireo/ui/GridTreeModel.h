@@ -118,6 +118,7 @@ private:
     QString groupTextOf(const Node *node) const;
     QString footerTextOf(const Node *node, int column) const;
     int firstSourceRowOf(const Node *node) const;
+    int rowsUnder(const Node *node) const;
     void removeEmptyGroups(Node *node);
     bool anySummary() const;
     void touchAncestors(const Node *node);
@@ -140,6 +141,7 @@ private:
     bool m_rebuilding = false;
     bool m_scheduled = false;
     mutable quint64 m_generation = 0; // bumps when cached footer texts go stale
+    quint64 m_structure = 0;          // bumps when rows come, go or move (cached counts)
     // Where each data set row is shown (node and position), built when first needed.
     mutable std::vector<std::pair<const Node *, int>> m_where;
     mutable bool m_whereValid = false;
