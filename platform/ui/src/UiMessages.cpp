@@ -23,10 +23,26 @@ UiMessages::ConfirmHandler &confirmHandler()
     return h;
 }
 
+UiMessages::ExceptionHandler &exceptionHandler()
+{
+    static UiMessages::ExceptionHandler h;
+    return h;
+}
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *d = dynamic_cast<const db::DataSetError *>(&e))
+        return d->message();
+    if (const auto *f = dynamic_cast<const db::FbError *>(&e))
+        return f->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace
 
 void UiMessages::setErrorHandler(ErrorHandler handler) { errorHandler() = std::move(handler); }
 void UiMessages::setConfirmHandler(ConfirmHandler handler) { confirmHandler() = std::move(handler); }
+void UiMessages::setExceptionHandler(ExceptionHandler handler) { exceptionHandler() = std::move(handler); }
 
 void UiMessages::error(const QString &text)
 {
@@ -53,14 +69,11 @@ bool UiMessages::guard(const std::function<void()> &operation)
         return true;
     } catch (const db::Abort &) {
         return false;
-    } catch (const db::DataSetError &e) {
-        error(e.message());
-    } catch (const db::FbError &e) {
-        error(e.message());
-    } catch (const db::DbUsageError &e) {
-        error(e.message());
     } catch (const std::exception &e) {
-        error(QString::fromUtf8(e.what()));
+        if (exceptionHandler())
+            exceptionHandler()(e);
+        else
+            error(messageOf(e));
     }
     return false;
 }

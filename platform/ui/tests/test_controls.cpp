@@ -1,7 +1,9 @@
 #include "ui_test_support.h"
 
 #include "vireo/db/DataSource.h"
+#include "vireo/db/Abort.h"
 #include "vireo/db/DataSetError.h"
+#include "vireo/db/FbError.h"
 #include "vireo/db/Field.h"
 #include "vireo/ui/DBButtonEdit.h"
 #include "vireo/ui/DBCheckBox.h"
@@ -411,4 +413,25 @@ TEST(PageControl, PagesWithHiddenTabsAreFoundByName)
     pages.setPageTabVisible(list, false);
     EXPECT_FALSE(pages.isPageTabVisible(list));
     EXPECT_TRUE(pages.isPageTabVisible(form));
+}
+
+TEST(UiMessages, GuardShowsFailuresAndPassesThemToTheFrameworksHandler)
+{
+    vireo::test::MessageLog messages;
+    EXPECT_TRUE(UiMessages::guard([] {}));
+    EXPECT_FALSE(UiMessages::guard([] { db::abortSilently(); }));
+    EXPECT_FALSE(UiMessages::guard([] { throw db::DataSetError(QStringLiteral("O campo Nome deve ser informado.")); }));
+    EXPECT_FALSE(UiMessages::guard([] { throw db::FbError({335544665}, -803, QStringLiteral("violation of PRIMARY or UNIQUE KEY")); }));
+    EXPECT_EQ(messages.errors, (QStringList{QStringLiteral("O campo Nome deve ser informado."),
+                                            QStringLiteral("violation of PRIMARY or UNIQUE KEY")}));
+
+    std::intptr_t code = 0;
+    UiMessages::setExceptionHandler([&](const std::exception &e) {
+        if (const auto *fb = dynamic_cast<const db::FbError *>(&e))
+            code = fb->gdsCode();
+    });
+    UiMessages::guard([] { throw db::FbError({335544665}, -803, QStringLiteral("violation")); });
+    UiMessages::setExceptionHandler({});
+    EXPECT_EQ(code, 335544665);
+    EXPECT_EQ(messages.errors.size(), 2);
 }

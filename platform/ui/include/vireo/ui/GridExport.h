@@ -16,6 +16,11 @@ public:
     static void writeHtml(const GridSnapshot &grid, const QString &fileName, const QString &title = QString());
     static void writeXlsx(const GridSnapshot &grid, const QString &fileName, const QString &sheetName = QString());
 
+    // What the save dialog of the spreadsheet export offers (description|pattern) and the
+    // extension it adds: the workbook format, since the old binary one has no maintained writer.
+    static QString spreadsheetFilter() { return QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx"); }
+    static QString spreadsheetExtension() { return QStringLiteral("xlsx"); }
+
     // A number picture of the desktop platform ("#,##0.00", ",0.00") in the spreadsheet's
     // notation; "General" when empty.
     static QString spreadsheetNumberFormat(const QString &picture);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace vireo::ui {
@@ -14,9 +15,13 @@ class UiMessages
 public:
     using ErrorHandler = std::function<void(const QString &text)>;
     using ConfirmHandler = std::function<bool(const QString &text)>;
+    // Takes the failures of guard() before they become text (the framework translates the
+    // database engine's codes); without one, guard() shows the error's own message.
+    using ExceptionHandler = std::function<void(const std::exception &error)>;
 
     static void setErrorHandler(ErrorHandler handler);
     static void setConfirmHandler(ConfirmHandler handler);
+    static void setExceptionHandler(ExceptionHandler handler);
 
     static void error(const QString &text);
     // True when the user answered yes.
