@@ -1,5 +1,7 @@
 #include "vireo/domain/CriaBanco.h"
 
+#include "qor/CodePages.h"
+
 #include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/PasswordHash.h"
@@ -26,7 +28,7 @@ QString CriticaLoginAdministrador(const QString &login)
         if (c.isSpace() || !c.isPrint())
             return u"A identificação do usuário não pode conter espaços."_s;
     }
-    if (!db::fitsWin1252(login))
+    if (!qor::fitsWindows1252(login))
         return u"A identificação do usuário contém caracteres não permitidos."_s;
     return {};
 }
