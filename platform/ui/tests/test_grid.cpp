@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -462,4 +464,75 @@ TEST_F(GridTest, RowsStillOnTheServerComeAsTheGridScrolls)
     grid->sortBy(QStringLiteral("VL_AREA"), false);
     EXPECT_EQ(tree()->rowCount(), 1005);
     EXPECT_EQ(column(QStringLiteral("ID_OBRA")).last(), QStringLiteral("1009"));
+}
+
+namespace {
+
+// What the grid's drag and drop carries: the grid, where the column comes from (0 headers,
+// 1 group panel, 2 column chooser) and the field.
+void dropColumn(DataGrid *grid, QWidget *target, int origin, const QString &field, const QPoint &at)
+{
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-vireo-grid-column"),
+                 QStringLiteral("%1;%2;%3").arg(quintptr(grid)).arg(origin).arg(field).toUtf8());
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+QWidget *childOfClass(QWidget *parent, const char *className)
+{
+    for (QWidget *w : parent->findChildren<QWidget *>())
+        if (qstrcmp(w->metaObject()->className(), className) == 0)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(GridTest, ColumnsDroppedOnThePanelTheHeadersAndTheChooser)
+{
+    QWidget *panel = childOfClass(grid.get(), "vireo::ui::GroupPanel");
+    ASSERT_TRUE(panel);
+    QHeaderView *header = grid->view()->header();
+    dropColumn(grid.get(), panel, 0, QStringLiteral("ID_RESPONSAVEL"), QPoint(5, 5));
+    dropColumn(grid.get(), panel, 0, QStringLiteral("NU_PAVIMENTO"), QPoint(2, 5)); // before the first box
+    EXPECT_EQ(grid->groupColumns(), (QStringList{u"NU_PAVIMENTO"_s, u"ID_RESPONSAVEL"_s}));
+
+    // A group box dropped on the left edge of the headers: ungrouped, first column.
+    dropColumn(grid.get(), header->viewport(), 1, QStringLiteral("NU_PAVIMENTO"), QPoint(1, 5));
+    EXPECT_EQ(grid->groupColumns(), QStringList{u"ID_RESPONSAVEL"_s});
+    EXPECT_EQ(grid->visibleColumns().first(), QStringLiteral("NU_PAVIMENTO"));
+
+    // A header dropped past the last one moves there.
+    const int last = header->logicalIndex(header->count() - 1);
+    dropColumn(grid.get(), header->viewport(), 0, QStringLiteral("NM_OBRA"),
+               QPoint(header->sectionViewportPosition(last) + header->sectionSize(last) - 2, 5));
+    EXPECT_EQ(grid->visibleColumns().last(), QStringLiteral("NM_OBRA"));
+
+    // A header dropped on the chooser is hidden; one dragged from the chooser comes back.
+    grid->showColumnChooser();
+    settle();
+    auto *list = grid->findChild<QListWidget *>();
+    ASSERT_TRUE(list);
+    dropColumn(grid.get(), list->viewport(), 0, QStringLiteral("DT_ATUALIZACAO"), QPoint(5, 5));
+    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("DT_ATUALIZACAO")));
+    EXPECT_EQ(list->count(), 1);
+    dropColumn(grid.get(), header->viewport(), 2, QStringLiteral("DT_ATUALIZACAO"), QPoint(1, 5));
+    EXPECT_EQ(grid->visibleColumns().first(), QStringLiteral("DT_ATUALIZACAO"));
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(GridTest, DoubleClickOnARowTellsTheOwner)
+{
+    QSignalSpy clicked(grid.get(), &DataGrid::rowDoubleClicked);
+    QTreeView *view = grid->view();
+    const QRect r = view->visualRect(tree()->index(2, 1));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.first().first().toInt(), 2);
 }
