@@ -47,6 +47,8 @@ KvxDBNavigator::~KvxDBNavigator()
 
 QToolButton *KvxDBNavigator::button(KvxNavigateBtn kind) const { return m_buttons[kind]; }
 
+QIcon KvxDBNavigator::Glyph(KvxNavigateBtn kind) { return KvxNavButton::glyph(kind); }
+
 void KvxDBNavigator::SetDataSource(vireo::db::DataSource *source)
 {
     if (m_source == source)

@@ -70,6 +70,8 @@ public:
     void BtnClick(KvxNavigateBtn button);
 
     QToolButton *button(KvxNavigateBtn button) const;
+    // The picture of a button (enabled and disabled), also for actions doing the same.
+    static QIcon Glyph(KvxNavigateBtn button);
     // The button the keyboard acts on.
     KvxNavigateBtn focusedButton() const { return m_focused; }
     // Re-reads the state of the data set (after something the data set does not announce).

@@ -1,0 +1,138 @@
+#include "kvx/KvxCustomViewForm.h"
+
+#include "kvx/KvxGuard.h"
+
+#include "vireo/db/DataSet.h"
+#include "vireo/ui/PageControl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace kvx {
+
+namespace {
+
+constexpr int kTitleHeight = 25;
+
+} // namespace
+
+KvxCustomViewForm::KvxCustomViewForm(QWidget *owner) : KvxViewForm(owner) { build(); }
+
+KvxCustomViewForm::KvxCustomViewForm(QWidget *owner, QWidget *parent) : KvxViewForm(owner, parent) { build(); }
+
+void KvxCustomViewForm::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PageControl = new vireo::ui::PageControl(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setTabsVisible(false);
+    // Flat-button tabs, should a descendant show them.
+    PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; padding: 3px 8px; }"));
+    layout->addWidget(PageControl);
+
+    tbsMain = addPage(QStringLiteral("tbsMain"), QString());
+    pnlTitle = createTitlePanel(tbsMain, QStringLiteral("pnlTitle"));
+    insertIntoPage(tbsMain, pnlTitle);
+
+    connect(qApp, &QApplication::focusChanged, this, &KvxCustomViewForm::focusChanged);
+}
+
+QWidget *KvxCustomViewForm::addPage(const QString &objectName, const QString &caption)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The room below the page's controls (and above its toolbar) that a control with a
+    // stretch takes.
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // The tab bar is hidden as a whole: a page control hides the page of a hidden tab too.
+    PageControl->addPage(page, caption);
+    return page;
+}
+
+QLabel *KvxCustomViewForm::createTitlePanel(QWidget *page, const QString &objectName)
+{
+    auto *panel = new QLabel(page);
+    panel->setObjectName(objectName);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFixedHeight(kTitleHeight);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(128, 128, 128));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    panel->setPalette(palette);
+    QFont font = panel->font();
+    font.setBold(true);
+    panel->setFont(font);
+    // It can take the focus, so that leaving an edit for it writes what was typed.
+    panel->setFocusPolicy(Qt::ClickFocus);
+    return panel;
+}
+
+void KvxCustomViewForm::setPageToolbar(QWidget *page, QWidget *toolbar)
+{
+    page->layout()->addWidget(toolbar);
+}
+
+void KvxCustomViewForm::insertIntoPage(QWidget *page, QWidget *control, int stretch)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(page->layout());
+    if (!layout) {
+        control->setParent(page);
+        return;
+    }
+    // Before the page's room: below what is there, above the toolbar.
+    int at = layout->count();
+    for (int i = layout->count() - 1; i >= 0; --i)
+        if (layout->itemAt(i)->spacerItem()) {
+            at = i;
+            break;
+        }
+    layout->insertWidget(at, control, stretch);
+}
+
+void KvxCustomViewForm::Loaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    for (vireo::db::DataSet *ds : findChildren<vireo::db::DataSet *>())
+        ds->loaded();
+    FormCreate();
+}
+
+void KvxCustomViewForm::showEvent(QShowEvent *event)
+{
+    KvxViewForm::showEvent(event);
+    if (!m_showPending)
+        return;
+    m_showPending = false;
+    RunGuarded([this] {
+        Loaded();
+        kvxViewFormShow();
+    });
+}
+
+void KvxCustomViewForm::hideEvent(QHideEvent *event)
+{
+    KvxViewForm::hideEvent(event);
+    // Hidden itself, not only because its host page went out of view: the next show is a
+    // showing of the view.
+    if (isHidden())
+        m_showPending = true;
+}
+
+void KvxCustomViewForm::focusChanged(QWidget *old, QWidget *now)
+{
+    const auto inside = [this](QWidget *w) { return w && (w == PageControl || PageControl->isAncestorOf(w)); };
+    if (inside(old) && !inside(now))
+        PageControlExit();
+}
+
+} // namespace kvx
