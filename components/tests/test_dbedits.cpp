@@ -1,5 +1,6 @@
 #include "qor/DBCompetencia.h"
 #include "qor/DBMatricula.h"
+#include "vireo/db/Abort.h"
 
 #include "vireo/db/DataSource.h"
 #include "vireo/db/Database.h"
@@ -166,12 +167,15 @@ TEST_F(DBEditsTest, AnInvalidNumberKeepsTheFocusAndWritesNothing)
     }
     EXPECT_TRUE(errors.isEmpty()); // the form shows the message, not the edit
 
-    // Posting without leaving the edit does not store it either.
+    // Posting without leaving the edit does not store it either: the post stops silently,
+    // the row stays in edit with what was typed.
     edit->setTpMatricula(TTipo::CNPJ);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, QStringLiteral("11222333000182"));
-    query->post();
+    EXPECT_THROW(query->post(), vireo::db::Abort);
+    EXPECT_TRUE(query->isEditing());
+    EXPECT_EQ(edit->Digitos(), QStringLiteral("11222333000182"));
     EXPECT_EQ(errors, QStringList{QStringLiteral("DV do CNPJ inválido.")});
     EXPECT_EQ(stored(1, "ID_RESPONSAVEL").toString(), QStringLiteral("11222333000181"));
 }

@@ -1,5 +1,7 @@
 #include "vireo/db/DataSet.h"
 
+#include <utility>
+
 #include "vireo/db/Abort.h"
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/DataSource.h"
@@ -651,8 +653,16 @@ void DataSet::checkBrowseMode()
 
 void DataSet::updateRecord()
 {
-    if (isEditing())
-        notify(Event::UpdateRecord);
+    if (!isEditing())
+        return;
+    for (DataSource *s : m_sources)
+        s->m_updateRefused = false;
+    notify(Event::UpdateRecord);
+    // A control whose value was refused keeps the row in edit: posting the field's previous
+    // value instead would lose what the user typed without a word.
+    for (DataSource *s : m_sources)
+        if (std::exchange(s->m_updateRefused, false))
+            abortSilently();
 }
 
 void DataSet::append() { beginInsert(true); }

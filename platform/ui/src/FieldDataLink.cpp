@@ -70,9 +70,9 @@ void FieldDataLink::connectSource()
     });
     m_connections << connect(m_source, &S::updateRecord, this, [this] {
         // The row is about to be posted: what was typed goes in first. A refused value was
-        // shown to the user; the row keeps the field's value.
-        if (m_modified)
-            commit();
+        // shown to the user, and the post stops with the row still in edit.
+        if (m_modified && !commit())
+            m_source->refuseUpdate();
     });
     m_connections << connect(m_source, &QObject::destroyed, this, [this] {
         m_connections.clear();

@@ -36,6 +36,9 @@ public:
     // What a control calls before it changes a field: edit mode when autoEdit allows it.
     // Returns whether the data set is editing afterwards.
     bool edit();
+    // Called by a control while the row is being posted (updateRecord) when the value it
+    // had to write was refused: the post stops, silently, the message having been shown.
+    void refuseUpdate() { m_updateRefused = true; }
 
     // Data sets that use this source as their master.
     std::vector<DataSet *> detailDataSets() const;
@@ -61,6 +64,7 @@ signals:
 private:
     friend class DataSet;
     friend class Query;
+    bool m_updateRefused = false;
     void addDetail(DataSet *detail);
     void removeDetail(DataSet *detail);
 
