@@ -8,8 +8,21 @@
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/FbError.h"
 #include "vireo/os/IniError.h"
+#include "vireo/ui/UiMessages.h"
 
 namespace kvx {
+
+namespace {
+
+// The platform's controls speak to the user through the framework's message windows (and so
+// through a test's MessageRecorder) as soon as the framework is loaded.
+[[maybe_unused]] const bool uiMessagesInstalled = [] {
+    vireo::ui::UiMessages::setErrorHandler([](const QString &text) { ShowError(text); });
+    vireo::ui::UiMessages::setConfirmHandler([](const QString &text) { return ShowConfirmation(text) == mrYes; });
+    return true;
+}();
+
+} // namespace
 
 void ShowException(const std::exception &error)
 {

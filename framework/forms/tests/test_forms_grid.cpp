@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeView>
 #include <QUrl>
 
@@ -176,6 +177,22 @@ TEST_F(KvxFormsGridTest, SpreadsheetExportCancelledWritesNothing)
     trigger(view->actXLSExport);
     EXPECT_FALSE(driver.timedOut());
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+}
+
+TEST_F(KvxFormsGridTest, TheGridsOwnDeletionAsksThroughTheFrameworksMessages)
+{
+    openList();
+    MessageRecorder rec;
+    rec.setStrict();
+    rec.answerNext(mrNo);
+    QTest::keyClick(treeView(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(rec.messages().size(), 1);
+    EXPECT_EQ(rec.messages().at(0).kind, MessageKind::Confirmation);
+    EXPECT_EQ(count(), 4);
+    rec.answerNext(mrYes);
+    QTest::keyClick(treeView(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(rec.unexpected()) << rec.summary().toStdString();
 }
 
 TEST_F(KvxFormsGridTest, ColumnChooserOpensWithItsPortugueseCaption)
