@@ -206,7 +206,8 @@ void DeletaObrasVazias(const QDate &hoje)
             const auto rows =
                 t.queryAll(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = \"EXC_OBRAS_VAZIAS\""_s);
             if (!rows.empty()) {
-                const QDate last = QDate::fromString(rows.front().front().toString().trimmed(), u"dd/MM/yyyy"_s);
+                // Read as the short date format reads: day and month with or without their zero.
+                const QDate last = QDate::fromString(rows.front().front().toString().trimmed(), u"d/M/yyyy"_s);
                 // An unreadable date stops the clean-up until the item is corrected.
                 if (!last.isValid() || hoje <= last)
                     return;

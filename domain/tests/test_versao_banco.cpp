@@ -211,6 +211,18 @@ TEST_F(DeletaObrasVaziasTest, RemovesIncompleteWorksOnceADay)
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 1);
 }
 
+TEST_F(DeletaObrasVaziasTest, ADateWithoutLeadingZerosIsRead)
+{
+    insert(u"VIREO_INI"_s, {{u"ID_ITEM"_s, u"EXC_OBRAS_VAZIAS"_s}, {u"TX_DESCRICAO"_s, u"4/1/2027"_s}});
+    insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Abandonada"_s}});
+    VireoLib::DeletaObrasVazias(QDate(2027, 1, 4));
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 1) << "already ran that day";
+    VireoLib::DeletaObrasVazias(QDate(2027, 1, 5));
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 0);
+    EXPECT_EQ(db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = 'EXC_OBRAS_VAZIAS'"_s).toString(),
+              u"05/01/2027"_s);
+}
+
 TEST_F(DeletaObrasVaziasTest, AnUnreadableDateStopsItUntilCorrected)
 {
     insert(u"VIREO_INI"_s, {{u"ID_ITEM"_s, u"EXC_OBRAS_VAZIAS"_s}, {u"TX_DESCRICAO"_s, u"2026-12-21"_s}});
