@@ -149,6 +149,14 @@ QString targetBelow(const QString &dir, const QString &name, bool fullPath)
     return dir + parts.join(u'/');
 }
 
+// Whether a stored name has a ".." part. A writer stores full paths as collected, never
+// with one, so such a name is damage or an attempt to write somewhere else.
+bool climbs(const QString &name)
+{
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+    return parts.contains(QStringLiteral(".."));
+}
+
 TBackupFile::DiskPromptHook &diskPromptHook()
 {
     static TBackupFile::DiskPromptHook hook;
@@ -757,7 +765,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
             continue;
         }
         QString target;
-        if (!name.contains(QChar(u'\0')))
+        if (!name.contains(QChar(u'\0')) && !climbs(name))
             target = dir.isEmpty() ? QString(name).replace(u'\\', u'/') : targetBelow(dir, name, m_restoreFullPath);
         if (target.isEmpty()) {
             // A stored name that no file can have, or that would leave the target directory.

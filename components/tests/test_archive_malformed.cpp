@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -154,4 +155,16 @@ TEST_F(ArchiveMalformed, ADamagedFileListGivesNoTitle)
     errors.clear();
     EXPECT_EQ(archive.GetArchiveTitle(bks()), QStringLiteral("t"));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ArchiveMalformed, AStoredPathThatClimbsIsRefusedAlsoWithoutATargetDirectory)
+{
+    // Restored to the stored paths themselves: a writer never stores ".." (names are full
+    // paths as collected), so such a name is damage or an attempt to write elsewhere.
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("sub"))));
+    const QString climbing = dir.file(QStringLiteral("sub/../fora.txt"));
+    writeFile(bks(), header().entry(QDir::toNativeSeparators(climbing).toUtf8(), 0).signature().compressedBlock("abc").endOfSection().endOfArchive().bytes());
+    EXPECT_FALSE(archive.Restore(bks(), QString()));
+    EXPECT_EQ(errors, QList<qint32>{TBackupFile::ErrReadFile});
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("fora.txt"))));
 }
