@@ -175,11 +175,14 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
     const QString versao = m_versao ? *m_versao : VersaoDoPrograma();
 
     QFile arquivo;
+    // Only a file this run created is deleted: a name it could not open may belong to
+    // someone else.
+    bool criado = false;
     QString erro;
     const auto descarta = [&](const std::exception &e) {
         if (arquivo.isOpen())
             arquivo.close();
-        if (!arquivo.fileName().isEmpty())
+        if (criado)
             arquivo.remove();
         r.sucesso = false;
         r.mensagem = erro;
@@ -219,6 +222,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
                 arquivo.setFileName(r.arquivo);
                 if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     throw ErroGravacao(arquivo.errorString());
+                criado = true;
 
                 TArquivoExportacao gravador(arquivo);
                 gravador.GravaHeader(

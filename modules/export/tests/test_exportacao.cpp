@@ -3,9 +3,11 @@
 #include "ExportFixture.h"
 
 #include "vireo/db/Transaction.h"
+#include "vireo/export/TArquivoExportacao.h"
 #include "vireo/export/TExportacao.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -402,6 +404,22 @@ TEST_F(ExportRun, RunMarksItsWorksAndTheResetSettlesEveryG)
     EXPECT_TRUE(mark(nunca).isEmpty());
 }
 
+TEST_F(ExportRun, ResetThatCannotTakeARowReportsItAndKeepsTheG)
+{
+    addOwner(u"12345678901"_s);
+    const int obra = addWork(u"12345678901"_s, at(2026, 3, 10, 9), {{u"IN_TRANSMITIDO"_s, u"G"_s}});
+    vireo::db::Database outra = vireo::db::Database::attach(params);
+    vireo::db::Transaction edicao = outra.startTransaction();
+    edicao.execute(u"UPDATE OBRA SET NM_OBRA = 'Em edição' WHERE ID_OBRA = ?"_s, {obra});
+
+    TExportacao exportacao(db);
+    QString detalhe;
+    EXPECT_EQ(exportacao.AcertaInTransmitido(u"S"_s, &detalhe), u"Erro ao acertar a Marca de obras transmitidas."_s);
+    EXPECT_FALSE(detalhe.isEmpty());
+    edicao.rollback();
+    EXPECT_EQ(mark(obra), u"G"_s) << "left for the next reset";
+}
+
 TEST_F(ExportRun, FailureAtTheThirdWorkLeavesNoFileAndMarksN)
 {
     addOwner(u"12345678901"_s);
@@ -439,6 +457,26 @@ TEST_F(ExportRun, CnpjThatIsNoFileNameIsRefused)
     EXPECT_EQ(r.mensagem, u"O CNPJ da Prefeitura (../fora) não serve de nome de arquivo."_s);
     EXPECT_TRUE(files().isEmpty());
     EXPECT_TRUE(QDir(out.path() + u"/.."_s).entryList({u"fora.*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ExportRun, NameThatCannotBeCreatedIsLeftAlone)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "needs symbolic links";
+#endif
+    // Links into a missing folder hold the names of the coming seconds: the file cannot be
+    // created through them, and what holds the name is not the run's to delete.
+    const QDateTime agora = QDateTime::currentDateTime();
+    QStringList nomes;
+    for (int s = 0; s < 10; ++s) {
+        nomes << TArquivoExportacao::NomeArquivo(u"12345678000199"_s, agora.addSecs(s));
+        ASSERT_TRUE(QFile::link(out.file(u"sumiu/alvo"_s), out.file(nomes.constLast())));
+    }
+    const TResultadoExportacao r = exporta(3, 2026);
+    EXPECT_FALSE(r.sucesso);
+    EXPECT_EQ(r.mensagem, u"Erro na criação do arquivo de transmissão ("_s + r.arquivo + u")."_s);
+    for (const QString &n : nomes)
+        EXPECT_TRUE(QFileInfo(out.file(n)).isSymLink()) << n.toStdString();
 }
 
 TEST(ExportDirectory, TypedDirectoryIsCheckedAndGetsItsSeparator)
