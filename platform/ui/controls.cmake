@@ -14,6 +14,8 @@ list(APPEND VIREO_UI_SOURCES
   src/DBPickList.cpp include/vireo/ui/DBPickList.h
   src/DBSpinEdit.cpp include/vireo/ui/DBSpinEdit.h
   src/DBCurrencyEdit.cpp include/vireo/ui/DBCurrencyEdit.h
+  src/DBGraphicEdit.cpp include/vireo/ui/DBGraphicEdit.h
+  src/DBTreeList.cpp include/vireo/ui/DBTreeList.h
   src/PageControl.cpp include/vireo/ui/PageControl.h
   src/DataSetModel.cpp include/vireo/ui/DataSetModel.h
   src/GridColumn.cpp include/vireo/ui/GridColumn.h

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QLabel>
+#include "vireo/ui/DBGraphicEdit.h"
 
 namespace kvx {
 
-// The framework's name for the data-aware picture, so that forms name a framework class; it is its base
-// with nothing added.
-class KvxdxDBGraphicEdit : public QLabel
+// The framework's name for the data-aware picture, so that forms name a framework
+// class: its base with the data source and field shown as properties.
+class KvxdxDBGraphicEdit : public vireo::ui::DBGraphicEdit
 {
     Q_OBJECT
+    Q_PROPERTY(vireo::db::DataSource *DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
 
 public:
-    using QLabel::QLabel;
+    using vireo::ui::DBGraphicEdit::DBGraphicEdit;
 };
 
 } // namespace kvx

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QTreeView>
+#include "vireo/db/DataSource.h"
+#include "vireo/ui/DBTreeList.h"
 
 namespace kvx {
 
-// The framework's name for the data-aware tree list, so that forms name a framework class; it is its base
-// with nothing added.
-class KvxdxDBTreeList : public QTreeView
+// The framework's name for the data-aware tree list, so that forms name a framework
+// class: its base with the data source shown as a property.
+class KvxdxDBTreeList : public vireo::ui::DBTreeList
 {
     Q_OBJECT
+    Q_PROPERTY(vireo::db::DataSource *DataSource READ dataSource WRITE setDataSource)
 
 public:
-    using QTreeView::QTreeView;
+    using vireo::ui::DBTreeList::DBTreeList;
 };
 
 } // namespace kvx
