@@ -2,8 +2,11 @@
 
 #include "vireo/db/DataSet.h"
 #include "vireo/db/Field.h"
+#include "vireo/ui/FieldDataLink.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QKeySequence>
 
 namespace qor::dbedit {
@@ -53,6 +56,31 @@ bool CampoAceita(const vireo::db::Field *field, QChar c)
     default:
         return true;
     }
+}
+
+bool TeclaTratada(QKeyEvent *event, vireo::ui::FieldDataLink *link, QLineEdit *edit)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        const bool typed = link->isModified();
+        link->reset();
+        edit->selectAll();
+        if (typed) {
+            event->accept();
+            return true;
+        }
+    } else if (MudaTexto(event)) {
+        const QChar c = CaractereDigitado(event);
+        if (!c.isNull() && !CampoAceita(link->field(), c)) {
+            QApplication::beep();
+            event->accept();
+            return true;
+        }
+        if (!link->edit()) {
+            event->accept();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace qor::dbedit

@@ -3,6 +3,11 @@
 #include <QChar>
 
 class QKeyEvent;
+class QLineEdit;
+
+namespace vireo::ui {
+class FieldDataLink;
+}
 
 namespace vireo::db {
 class Field;
@@ -21,5 +26,11 @@ QChar CaractereDigitado(const QKeyEvent *event);
 // Whether the column can hold the character at all: any character for text and dates, digits and
 // what a number is written with for numeric columns.
 bool CampoAceita(const vireo::db::Field *field, QChar c);
+
+// The data-aware part of a key press in an edit bound through link: Esc brings the column
+// back (taking the key when something had been typed); a key that changes the text is
+// refused with a beep when the column cannot hold it, or when the data set will not enter
+// edit mode. True when the key was taken here and the edit must not see it.
+bool TeclaTratada(QKeyEvent *event, vireo::ui::FieldDataLink *link, QLineEdit *edit);
 
 } // namespace qor::dbedit

@@ -84,26 +84,8 @@ void TDBMatricula::DoExit()
 
 void TDBMatricula::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        const bool typed = m_link->isModified();
-        m_link->reset();
-        selectAll();
-        if (typed) {
-            event->accept();
-            return;
-        }
-    } else if (dbedit::MudaTexto(event)) {
-        const QChar c = dbedit::CaractereDigitado(event);
-        if (!c.isNull() && !dbedit::CampoAceita(m_link->field(), c)) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
-        if (!m_link->edit()) {
-            event->accept();
-            return;
-        }
-    }
+    if (dbedit::TeclaTratada(event, m_link, this))
+        return;
     TMatriculaEdit::keyPressEvent(event);
 }
 

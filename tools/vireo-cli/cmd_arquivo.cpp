@@ -65,7 +65,7 @@ int empacotar(const Args &a, Io &io)
 {
     a.expectPositional(3, -1);
     const QString nome = a.positional()[1];
-    // "/s" given as an argument of its own belongs to the specification before it.
+    // "/s" given as an argument of its own belongs to the file pattern before it.
     QStringList specs;
     for (const QString &p : a.positional().mid(2)) {
         if (p.compare(QStringLiteral("/s"), Qt::CaseInsensitive) == 0 && !specs.isEmpty())
