@@ -3,6 +3,7 @@
 #include "vireo/os/IniError.h"
 #include "vireo/os/IniFile.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -11,10 +12,10 @@ namespace vireo::host {
 namespace {
 
 const QString kDatabase = QStringLiteral("DATABASE");
-const QString kServerAdmin = QStringLiteral("SERVER_ADMIN");
 const QString kUsers = QStringLiteral("USERS");
-const QString kPassword = QStringLiteral("PASSWORD");
-const QString kUser = QStringLiteral("USER");
+const QString kAppPassword = QStringLiteral("APP_PASSWORD");
+const QString kAdminUser = QStringLiteral("ADMIN_USER");
+const QString kAdminPassword = QStringLiteral("ADMIN_PASSWORD");
 const QString kInitialPassword = QStringLiteral("INITIAL_PASSWORD");
 
 QString randomText(const QString &alphabet, int length)
@@ -50,13 +51,15 @@ void createPrivate(const QString &file)
 
 QString InstallationSettings::fileName(const QString &applicationDirectory)
 {
-    return applicationDirectory + QStringLiteral("VireoPref.ini");
+    return applicationDirectory + QStringLiteral("Vireo.INI");
 }
 
 InstallationSettings InstallationSettings::load(const QString &applicationDirectory)
 {
     const QString file = fileName(applicationDirectory);
     createPrivate(file);
+    if (QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther))
+        qWarning().noquote() << QStringLiteral("%1 guarda senhas e pode ser lido por outros usuários.").arg(file);
     const os::IniFile ini(file);
     InstallationSettings s;
     bool complete = true;
@@ -68,9 +71,9 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
             complete = false;
         }
     };
-    read(kDatabase, kPassword, s.databasePassword, randomPassword);
-    read(kServerAdmin, kUser, s.adminUser, [] { return QStringLiteral("SYSDBA"); });
-    read(kServerAdmin, kPassword, s.adminPassword, [] { return QString(); });
+    read(kDatabase, kAppPassword, s.databasePassword, randomPassword);
+    read(kDatabase, kAdminUser, s.adminUser, [] { return QStringLiteral("SYSDBA"); });
+    read(kDatabase, kAdminPassword, s.adminPassword, [] { return QString(); });
     read(kUsers, kInitialPassword, s.initialPassword, randomWord);
     if (s.initialPassword.isEmpty()) {
         // Nobody could log in with an empty password.
@@ -86,9 +89,9 @@ void InstallationSettings::save(const QString &file) const
 {
     createPrivate(file);
     os::IniFile(file).edit([&](os::IniDocument &doc) {
-        doc.writeString(kDatabase, kPassword, databasePassword);
-        doc.writeString(kServerAdmin, kUser, adminUser);
-        doc.writeString(kServerAdmin, kPassword, adminPassword);
+        doc.writeString(kDatabase, kAppPassword, databasePassword);
+        doc.writeString(kDatabase, kAdminUser, adminUser);
+        doc.writeString(kDatabase, kAdminPassword, adminPassword);
         doc.writeString(kUsers, kInitialPassword, initialPassword);
     });
 }

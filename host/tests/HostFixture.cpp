@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +41,10 @@ DialogScript &DialogScript::login(const QString &user, const QString &password)
     return then([user, password](QWidget *w) {
         auto *login = qobject_cast<TfrmLogin *>(w);
         ASSERT_NE(login, nullptr) << w->objectName().toStdString();
-        login->edtUsuario->setText(user);
-        login->edtSenha->setText(password);
+        // Typed, so the fields' case rules apply.
+        login->edtUsuario->clear();
+        QTest::keyClicks(login->edtUsuario, user);
+        QTest::keyClicks(login->edtSenha, password);
         login->confirm();
     });
 }
@@ -65,6 +69,8 @@ void DialogScript::poll()
     if (modal == m_last)
         return;
     m_last = modal;
+    // The same window shown again counts as a new appearance.
+    modal->installEventFilter(this);
     m_seen << modal->objectName();
     Step step;
     if (m_steps.empty()) {
@@ -88,6 +94,15 @@ void DialogScript::poll()
                 step(target);
         },
         Qt::QueuedConnection);
+}
+
+bool DialogScript::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == m_last) {
+        watched->removeEventFilter(this);
+        m_last = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ProgramFolder::ProgramFolder()

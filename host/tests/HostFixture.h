@@ -34,6 +34,9 @@ public:
     // Object names of the windows met, in order.
     const QStringList &seen() const { return m_seen; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void poll();
     std::deque<Step> m_steps;

@@ -181,13 +181,15 @@ TEST(InstallationSettings, KeepsWhatTheInstallerWroteAndAddsWhatIsMissing)
     vireo::test::TempDir dir;
     const QString app = dir.path() + u'/';
     const vireo::os::IniFile ini(InstallationSettings::fileName(app));
-    ini.writeString(u"DATABASE"_s, u"PASSWORD"_s, u"conta-vireo"_s);
-    ini.writeString(u"SERVER_ADMIN"_s, u"USER"_s, u"ADMSRV"_s);
+    ini.writeString(u"SERVER"_s, u"PATH"_s, u"srv01:/dados/vireo.idb"_s);
+    ini.writeString(u"DATABASE"_s, u"APP_PASSWORD"_s, u"conta-vireo"_s);
+    ini.writeString(u"DATABASE"_s, u"ADMIN_USER"_s, u"ADMSRV"_s);
     const InstallationSettings s = InstallationSettings::load(app);
     EXPECT_EQ(s.databasePassword, u"conta-vireo"_s);
     EXPECT_EQ(s.adminUser, u"ADMSRV"_s);
     EXPECT_EQ(s.adminPassword, QString());
     EXPECT_EQ(ini.readString(u"USERS"_s, u"INITIAL_PASSWORD"_s), s.initialPassword);
+    EXPECT_EQ(ini.readString(u"SERVER"_s, u"PATH"_s), u"srv01:/dados/vireo.idb"_s) << "the program's other keys stay";
     EXPECT_FALSE(s.initialPassword.isEmpty());
 }
 

@@ -4,14 +4,16 @@
 
 namespace vireo::host {
 
-// The installation's secrets, kept in a settings file beside the program that only its
-// owner may read ("VireoPref.ini"):
-//   [DATABASE]     PASSWORD          password of the program's database account "VIREO"
-//   [SERVER_ADMIN] USER, PASSWORD    the database server's administrator
-//   [USERS]        INITIAL_PASSWORD  the password every new user gets (lower case, up to 8)
-// A missing file is created, and missing keys are added, with fresh defaults: random
-// passwords, the administrator "SYSDBA" with an empty password (the installer fills it in
-// where a server is used) and a random word of five lower-case letters.
+// The installation's secrets, kept in the program's settings file "Vireo.INI", which only
+// its owner may read (the command-line tool reads the same administrator keys):
+//   [DATABASE] APP_PASSWORD       password of the program's database account "VIREO"
+//   [DATABASE] ADMIN_USER         the database server's administrator
+//   [DATABASE] ADMIN_PASSWORD     and his password
+//   [USERS]    INITIAL_PASSWORD   the password every new user gets (lower case, up to 8)
+// A missing file is created readable by its owner only, and missing keys are added, with
+// defaults: a random account password, the administrator "SYSDBA" with an empty password
+// (the installer fills it in where a server is used) and a random word of five lower-case
+// letters.
 struct InstallationSettings
 {
     QString databasePassword;

@@ -1,0 +1,543 @@
+#include "HostFixture.h"
+
+#include "kvx/KvxViewForm.h"
+#include "vireo/db/Abort.h"
+#include "kvx/MessageRecorder.h"
+#include "vireo/db/Session.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/CriaBanco.h"
+#include "vireo/domain/VireoLibMain.h"
+#include "vireo/host/TStatusBar.h"
+#include "vireo/host/TfrmCalculadora.h"
+#include "vireo/host/TfrmLogin.h"
+#include "vireo/host/TfrmMain.h"
+#include "vireo/host/UserAccounts.h"
+#include "vireo/os/IniFile.h"
+#include "vireo/test/TestDatabase.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace vireo;
+using namespace vireo::host;
+using namespace vireo::host::test;
+
+namespace {
+
+// A main window over a program folder of its own, answered by a message recorder and a
+// dialog script; terminating and the configuration dialog are recorded instead of run.
+class MainWindow : public ::testing::Test
+{
+protected:
+    TfrmMain &start()
+    {
+        main = std::make_unique<TfrmMain>();
+        main->setOnTerminate([this] { ++terminations; });
+        main->setConfigurationDialog([this](TfrmMain &) {
+            ++configurations;
+            return configuration ? configuration() : int(kvx::mrCancel);
+        });
+        return *main;
+    }
+    // A database in Data/ with a configured city hall, and a logged-in administrator.
+    TfrmMain &loggedIn()
+    {
+        databasePath = folder.createDatabase();
+        configureCityHall(databasePath);
+        script.login(u"admin"_s, u"segredo"_s);
+        start().FormActivate();
+        EXPECT_EQ(main->accessLevel(), 3) << messages.summary().toStdString();
+        return *main;
+    }
+    void TearDown() override
+    {
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString panel(int index) const { return main->stbMain->panelText(index); }
+    QString ini(const QString &section, const QString &key) const
+    {
+        return os::IniFile(folder.file(u"Vireo.INI"_s)).readString(section, key);
+    }
+    void trigger(const char *action)
+    {
+        QAction *a = main->action(QString::fromLatin1(action));
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+    QStringList pageCaptions() const
+    {
+        QStringList captions;
+        for (int i = 2; i < main->PageControl->count(); ++i)
+            captions << main->PageControl->tabText(i);
+        return captions;
+    }
+    kvx::KvxViewForm *viewOfPage(int index) const
+    {
+        QWidget *page = main->PageControl->widget(index);
+        return page ? page->findChild<kvx::KvxViewForm *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    ProgramFolder folder;
+    kvx::MessageRecorder messages;
+    DialogScript script;
+    std::unique_ptr<TfrmMain> main;
+    QString databasePath;
+    int terminations = 0;
+    int configurations = 0;
+    std::function<int()> configuration;
+};
+
+} // namespace
+
+TEST_F(MainWindow, FirstStartFindsTheDatabaseOfTheDataFolder)
+{
+    ASSERT_FALSE(os::IniFile(folder.file(u"Vireo.INI"_s)).valueExists(u"SERVER"_s, u"PATH"_s));
+    loggedIn();
+    EXPECT_EQ(ini(u"SERVER"_s, u"PATH"_s), databasePath);
+    EXPECT_EQ(panel(0), u" BD: Local"_s);
+    EXPECT_EQ(panel(1), u" Usuário conectado: ADMIN"_s) << "the login is upper-cased by its field";
+    EXPECT_EQ(panel(2), u" Tabela CEP atualizada em: "_s);
+    EXPECT_EQ(main->loggedUser(), u"ADMIN"_s);
+    EXPECT_EQ(main->windowTitle(), u"Sistema Vireo Módulo Prefeitura - VireoPref v5.0.1.7"_s);
+    EXPECT_TRUE(main->isConnected());
+    EXPECT_EQ(terminations, 0);
+    EXPECT_EQ(configurations, 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_EQ(script.seen(), QStringList{u"frmLogin"_s});
+
+    // The modules reach the user through the status bar.
+    domain::TRegUser user;
+    ASSERT_TRUE(domain::VireoLib::PegaUsuarioLogado(main->PageControl, user));
+    EXPECT_EQ(user.IdUsuario, u"ADMIN"_s);
+    EXPECT_EQ(user.CsAcesso, 3);
+    for (const char *name : {"stbMain", "wbrMain", "lblMain", "actTabCep", "imlMain", "QorFileVersion"})
+        EXPECT_NE(domain::VireoLib::PegaComponenteDoMain(main->PageControl, QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_NE(qobject_cast<QWebEngineView *>(main->wbrMain), nullptr);
+}
+
+TEST_F(MainWindow, TheCepPanelShowsTheLastUpdate)
+{
+    databasePath = folder.createDatabase();
+    configureCityHall(databasePath);
+    withDatabase(databasePath, [](db::Database &db) {
+        db.executeCommitted(u"INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES ('DT_ATU_CEP', '01/02/2024')"_s);
+    });
+    script.login(u"ADMIN"_s, u"segredo"_s);
+    start().FormActivate();
+    EXPECT_EQ(panel(2), u" Tabela CEP atualizada em: 01/02/2024"_s);
+}
+
+TEST_F(MainWindow, WithoutADatabaseTheConfigurationIsShown)
+{
+    configuration = [] { return 3; };
+    messages.answerNext(kvx::mrOk);
+    messages.answerNext(kvx::mrYes);
+    start().FormActivate();
+    EXPECT_TRUE(os::IniFile(folder.file(u"Vireo.INI"_s)).valueExists(u"SERVER"_s, u"PATH"_s));
+    EXPECT_EQ(ini(u"SERVER"_s, u"PATH"_s), QString());
+    EXPECT_EQ(messages.texts(),
+              (QStringList{u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual."_s,
+                           u"Termina o VireoPref?"_s}));
+    EXPECT_EQ(configurations, 1);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(main->isConnected());
+    EXPECT_EQ(panel(0), u" BD: "_s);
+}
+
+TEST_F(MainWindow, AConfigurationThatNamesTheDatabaseConnects)
+{
+    const QString path = folder.createDatabase(u"segredo"_s, u"Outro.idb"_s);
+    QFile::rename(path, folder.file(u"Outro.idb"_s));
+    configureCityHall(folder.file(u"Outro.idb"_s));
+    configuration = [this] {
+        main->setDatabasePath(folder.file(u"Outro.idb"_s));
+        return 1;
+    };
+    script.login(u"ADMIN"_s, u"segredo"_s);
+    start().FormActivate();
+    EXPECT_EQ(main->accessLevel(), 3);
+    EXPECT_EQ(ini(u"SERVER"_s, u"PATH"_s), folder.file(u"Outro.idb"_s));
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(MainWindow, KeepingOnWithoutAConnectionLeavesOnlyTheToolsEnabled)
+{
+    configuration = [] { return 3; };
+    messages.answerNext(kvx::mrOk);
+    messages.answerNext(kvx::mrNo);
+    start().FormActivate();
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(main->action(u"actCadastro"_s)->isEnabled());
+    EXPECT_FALSE(main->action(u"actSenha"_s)->isEnabled());
+    EXPECT_TRUE(main->action(u"actConfig"_s)->isEnabled());
+    EXPECT_TRUE(main->action(u"actDV"_s)->isEnabled());
+}
+
+TEST_F(MainWindow, AnOldSchemaVersionEndsTheProgram)
+{
+    for (const QString &change : {u"UPDATE VIREO_INI SET TX_DESCRICAO = '5' WHERE ID_ITEM = 'VERSAO_BANCO'"_s,
+                                  u"DELETE FROM VIREO_INI WHERE ID_ITEM = 'VERSAO_BANCO'"_s}) {
+        SCOPED_TRACE(change.toStdString());
+        const QString path = folder.createDatabase();
+        configureCityHall(path);
+        withDatabase(path, [&](db::Database &db) { db.executeCommitted(change); });
+        script.login(u"ADMIN"_s, u"segredo"_s);
+        messages.clear();
+        terminations = 0;
+        start().FormActivate();
+        EXPECT_EQ(messages.texts(),
+                  QStringList{u"Versão incorreta do Banco de Dados.\rEntre em contato com o suporte no KELM."_s});
+        EXPECT_EQ(terminations, 1);
+        main.reset();
+        QFile::remove(path);
+        QFile::remove(folder.file(u"Vireo.INI"_s));
+    }
+}
+
+TEST_F(MainWindow, ARefusedLoginAsksAgainAndCancellingEnds)
+{
+    databasePath = folder.createDatabase();
+    configureCityHall(databasePath);
+    script.login(u"ADMIN"_s, u"errada"_s).login(u"JOSE"_s, u"x"_s).cancel();
+    start().FormActivate();
+    EXPECT_EQ(messages.texts(), (QStringList{u"Senha incorreta."_s, u"Usuário sem acesso ao Sistema."_s,
+                                             u"Usuário não cadastrado."_s, u"Usuário sem acesso ao Sistema."_s}));
+    EXPECT_EQ(main->accessLevel(), 0);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(script.unexpected(), 0);
+}
+
+TEST_F(MainWindow, AnEmptyPasswordIsNotSent)
+{
+    databasePath = folder.createDatabase();
+    configureCityHall(databasePath);
+    // The window stays after the message: both tries go to the same appearance.
+    script.then([](QWidget *w) {
+        auto *login = qobject_cast<TfrmLogin *>(w);
+        QTest::keyClicks(login->edtUsuario, u"ADMIN"_s);
+        login->confirm();
+        ASSERT_TRUE(login->isVisible());
+        QTest::keyClicks(login->edtSenha, u"segredo"_s);
+        login->confirm();
+    });
+    start().FormActivate();
+    EXPECT_EQ(messages.texts(), QStringList{u"Deve ser informado uma senha."_s});
+    EXPECT_EQ(main->accessLevel(), 3);
+}
+
+TEST_F(MainWindow, ActionsFollowTheLevelAndTheCityHall)
+{
+    struct Case
+    {
+        int level;
+        bool configured;
+    };
+    for (const Case c : {Case{1, true}, Case{1, false}, Case{3, true}, Case{3, false}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.configured ? " configured" : ""));
+        const QString path = folder.createDatabase();
+        if (c.configured)
+            configureCityHall(path);
+        addUser(path, u"CONSULTA"_s, 1, UserAccounts::storedPassword(u"consulta"_s));
+        if (c.level == 1)
+            script.login(u"consulta"_s, u"consulta"_s);
+        else
+            script.login(u"ADMIN"_s, u"segredo"_s);
+        configurations = 0;
+        start().FormActivate();
+        ASSERT_EQ(main->accessLevel(), c.level);
+        EXPECT_EQ(configurations, c.configured ? 0 : 1) << "an unconfigured city hall asks for the configuration";
+        main->updateActions();
+        EXPECT_EQ(main->action(u"actCadastro"_s)->isEnabled(), c.configured);
+        EXPECT_EQ(main->action(u"actWorksExport"_s)->isEnabled(), c.configured);
+        EXPECT_TRUE(main->action(u"actSenha"_s)->isEnabled());
+        EXPECT_TRUE(main->action(u"actTabCep"_s)->isEnabled());
+        for (const QString &a : {u"actCadastraUsu"_s, u"actImportaCEP"_s, u"actBackup"_s, u"actRestore"_s})
+            EXPECT_EQ(main->action(a)->isEnabled(), c.level == 3) << a.toStdString();
+        EXPECT_EQ(main->mnuManutencao->isEnabled(), c.level == 3);
+        main.reset();
+        QFile::remove(path);
+        QFile::remove(folder.file(u"Vireo.INI"_s));
+    }
+}
+
+TEST_F(MainWindow, TheMenuInItsOrder)
+{
+    start();
+    const auto entries = [](QMenu *menu) {
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << (a->isSeparator() ? u"-"_s : a->text());
+        return texts;
+    };
+    const QList<QAction *> top = main->menuBar()->actions();
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top[0]->text(), u"&Ações"_s);
+    EXPECT_EQ(entries(top[0]->menu()), (QStringList{u"Cadastramento, Consultas e Emissão de Documentos de Obras"_s,
+                                                    u"Geração de Arquivo para Exportação"_s, u"-"_s,
+                                                    u"Finaliza a Aplicação"_s}));
+    EXPECT_EQ(entries(top[1]->menu()),
+              (QStringList{u"Cálculo de Dígito Verificador"_s, u"Calculadora"_s, u"-"_s, u"Executa VireoNet"_s, u"-"_s,
+                           u"Alteração de Senha de Acesso"_s, u"Manutenção de usuários"_s, u"-"_s, u"Tabela CEP"_s,
+                           u"-"_s, u"Configuração do Sistema..."_s, u"-"_s, u"Manutenção do Banco de Dados"_s}));
+    EXPECT_EQ(entries(top[2]->menu()), (QStringList{u"Ajuda do VireoPref"_s, u"-"_s, u"Sobre..."_s}));
+    EXPECT_EQ(main->action(u"actDV"_s)->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(main->action(u"actCalculadora"_s)->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(main->action(u"actAjuda"_s)->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(main->action(u"actTabCep"_s)->toolTip(), u"Tabela de CEP"_s);
+    EXPECT_FALSE(main->action(u"actVerificaVersao"_s)->isVisible());
+}
+
+TEST_F(MainWindow, AModuleOpensOnePagePerCaption)
+{
+    folder.linkPackages({u"WorksReg50"_s, u"CepTables50"_s});
+    loggedIn();
+    trigger("actCadastro");
+    trigger("actCadastro");
+    EXPECT_EQ(pageCaptions(), QStringList{u"Cadastramento de Obras"_s}) << messages.summary().toStdString();
+    EXPECT_EQ(main->PageControl->currentIndex(), 2);
+    kvx::KvxViewForm *view = viewOfPage(2);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->AccessLevel(), 1);
+    EXPECT_EQ(view->windowTitle(), u"Cadastramento de Obras"_s);
+    EXPECT_TRUE(main->PageControl->tabBar()->isTabVisible(2));
+    EXPECT_FALSE(main->PageControl->tabBar()->isTabVisible(0));
+
+    trigger("actTabCep");
+    EXPECT_EQ(pageCaptions(), (QStringList{u"Cadastramento de Obras"_s, u"Consultas de CEP"_s}));
+    main->PageControl->setCurrentIndex(1);
+    trigger("actCadastro");
+    EXPECT_EQ(main->PageControl->currentIndex(), 2) << "the second choice only activates the page";
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+}
+
+TEST_F(MainWindow, ClosingPagesShowsTheLastPageOrThePicture)
+{
+    folder.linkPackages({u"WorksReg50"_s, u"CepTables50"_s});
+    loggedIn();
+    trigger("actCadastro");
+    trigger("actTabCep");
+    main->PageControl->setCurrentIndex(2);
+    EXPECT_THROW(viewOfPage(2)->CloseView(), db::Abort);
+    settle();
+    EXPECT_EQ(pageCaptions(), QStringList{u"Consultas de CEP"_s});
+    EXPECT_EQ(main->PageControl->currentIndex(), 2);
+
+    EXPECT_THROW(viewOfPage(2)->CloseView(), db::Abort);
+    settle();
+    EXPECT_TRUE(pageCaptions().isEmpty());
+    EXPECT_EQ(main->PageControl->currentIndex(), 0);
+    for (const rPack &r : main->packages().records())
+        EXPECT_EQ(r.Handle, nullptr) << "the pages' records are cleared";
+}
+
+TEST_F(MainWindow, ModulesThatCannotBeUsedAreReported)
+{
+    folder.linkPackages({u"WorksExport"_s});
+    loggedIn();
+    trigger("actTabCep");
+    trigger("actWorksExport");
+    EXPECT_EQ(messages.texts(), (QStringList{u"Não pode carregar o módulo CepTables50.bpl."_s,
+                                             u"Classe TWorksExportIntf não encontrada no módulo WorksExport.bpl."_s}));
+    EXPECT_TRUE(pageCaptions().isEmpty());
+    EXPECT_EQ(main->PageControl->currentIndex(), 0);
+    // The package stays loaded and recorded.
+    ASSERT_FALSE(main->packages().records().empty());
+    EXPECT_EQ(main->packages().records().back().FileName, u"WorksExport.bpl"_s);
+    EXPECT_NE(main->packages().records().back().Handle, nullptr);
+}
+
+TEST_F(MainWindow, BackupAndRestoreFirstCloseEveryPage)
+{
+    folder.linkPackages({u"WorksReg50"_s, u"CepTables50"_s, u"Backup"_s});
+    loggedIn();
+    trigger("actCadastro");
+    trigger("actTabCep");
+    trigger("actBackup");
+    settle();
+    EXPECT_EQ(pageCaptions(), QStringList{u"Cópia da Base de Dados"_s});
+    EXPECT_EQ(viewOfPage(2)->property("viewIndex").toInt(), 1);
+    trigger("actRestore");
+    settle();
+    EXPECT_EQ(pageCaptions(), QStringList{u"Restauração da Base de Dados"_s});
+    EXPECT_EQ(viewOfPage(2)->property("viewIndex").toInt(), 2);
+}
+
+TEST_F(MainWindow, AViewThatRefusesToCloseStays)
+{
+    folder.linkPackages({u"WorksReg50"_s, u"CepTables50"_s});
+    loggedIn();
+    trigger("actCadastro");
+    trigger("actTabCep");
+    viewOfPage(2)->setProperty("refuseClose", true);
+    main->CloseAllViews();
+    settle();
+    EXPECT_EQ(pageCaptions(), QStringList{u"Cadastramento de Obras"_s});
+}
+
+TEST_F(MainWindow, ClosingTheWindowLogsOff)
+{
+    folder.linkPackages({u"WorksReg50"_s, u"CepTables50"_s});
+    loggedIn();
+    addUser(databasePath, u"MARIA"_s, 1, UserAccounts::storedPassword(u"maria"_s));
+    trigger("actCadastro");
+    trigger("actTabCep");
+
+    script.login(u"MARIA"_s, u"maria"_s);
+    EXPECT_FALSE(main->close()) << "the window stays";
+    settle();
+    EXPECT_TRUE(pageCaptions().isEmpty());
+    EXPECT_EQ(main->loggedUser(), u"MARIA"_s);
+    EXPECT_EQ(main->accessLevel(), 1);
+    EXPECT_EQ(panel(1), u" Usuário conectado: MARIA"_s);
+    EXPECT_FALSE(main->action(u"actCadastraUsu"_s)->isEnabled());
+
+    // actFim does the same; cancelling the login ends the program.
+    script.cancel();
+    trigger("actFim");
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(script.unexpected(), 0);
+}
+
+TEST_F(MainWindow, PasswordChangeAndLoginWithTheNewPasswordOnly)
+{
+    loggedIn();
+    const auto change = [this](const QString &current, const QString &newPassword) {
+        script.then([current, newPassword](QWidget *w) {
+            ASSERT_EQ(w->objectName(), u"frmUserChangePassword"_s);
+            w->findChild<QLineEdit *>(u"edtSenhaAtual"_s)->setText(current);
+            QTest::keyClicks(w->findChild<QLineEdit *>(u"edtNovaSenha"_s), newPassword);
+            QTest::keyClicks(w->findChild<QLineEdit *>(u"edtRedigite"_s), newPassword);
+            QMetaObject::invokeMethod(w, "confirm");
+            if (w->isVisible())
+                qobject_cast<QDialog *>(w)->reject();
+        });
+        trigger("actSenha");
+    };
+    change(u"errada"_s, u"nova"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"As senha digitada não é válida."_s});
+    messages.clear();
+    change(u"SEGREDO"_s, u"NOVA"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"Senha alterada com sucesso."_s});
+    messages.clear();
+
+    // A second change in the same login still asks for the password typed at login.
+    change(u"nova"_s, u"outra"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"As senha digitada não é válida."_s});
+    messages.clear();
+
+    script.login(u"ADMIN"_s, u"segredo"_s).login(u"ADMIN"_s, u"nova"_s);
+    main->close();
+    EXPECT_EQ(messages.texts(), (QStringList{u"Senha incorreta."_s, u"Usuário sem acesso ao Sistema."_s}));
+    EXPECT_EQ(main->accessLevel(), 3);
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(MainWindow, SmallActions)
+{
+    loggedIn();
+    trigger("actAjuda");
+    trigger("actImportaCEP");
+    EXPECT_EQ(messages.texts(),
+              (QStringList{u"Não foi encontrado nenhum arquivo de ajuda para esta versão!"_s,
+                           u"Para a atualização da Tabela CEP, é necessário obter o programa específico para esta "
+                           "finalidade, através do endereço indicado no Manual do Usuário."_s}));
+    EXPECT_EQ(messages.messages().at(0).kind, kvx::MessageKind::Warning);
+    EXPECT_EQ(messages.messages().at(1).kind, kvx::MessageKind::Message);
+}
+
+TEST_F(MainWindow, ToolWindowsAreToggledByTheirCaption)
+{
+    start();
+    const auto find = [](const QString &caption) -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == caption && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    trigger("actDV");
+    ASSERT_NE(find(u"DV"_s), nullptr);
+    trigger("actCalculadora");
+    QWidget *calc = find(u"CALC"_s);
+    ASSERT_NE(calc, nullptr);
+    auto *calculator = qobject_cast<TfrmCalculadora *>(calc);
+    ASSERT_NE(calculator, nullptr);
+    calculator->press(u"4"_s);
+    calculator->press(u"2"_s);
+    trigger("actDV");
+    trigger("actCalculadora");
+    settle();
+    EXPECT_EQ(find(u"DV"_s), nullptr);
+    EXPECT_EQ(find(u"CALC"_s), nullptr);
+    EXPECT_EQ(main->calculatorValue(), 42) << "the main window keeps the calculator's value";
+}
+
+TEST(MainWindowOnAServer, ARemotePathNamesTheServerAndNeedsNoAccountCheck)
+{
+    const auto server = vireo::test::TestServer::fromEnvironment();
+    if (!server)
+        GTEST_SKIP() << "no test server (run the tests through scripts/test.sh)";
+    ProgramFolder folder;
+    const db::ConnectionParams admin = vireo::test::newServerDatabaseParams(*server, vireo::test::uniqueName(u"host"_s));
+    {
+        db::Database db = domain::CriaBanco(admin, u"ADMIN"_s, u"segredo"_s);
+        db.executeCommitted(u"INSERT INTO PREFEITURA (ID_PREFEITURA) VALUES ('12345678000195')"_s);
+        db.detach();
+    }
+    const os::IniFile ini(folder.file(u"Vireo.INI"_s));
+    ini.writeString(u"SERVER"_s, u"PATH"_s, admin.serverName);
+    ini.writeString(u"DATABASE"_s, u"APP_PASSWORD"_s, server->appPassword);
+
+    kvx::MessageRecorder messages;
+    DialogScript script;
+    script.login(u"ADMIN"_s, u"segredo"_s);
+    int terminations = 0;
+    {
+        TfrmMain main;
+        main.setOnTerminate([&] { ++terminations; });
+        main.FormActivate();
+        EXPECT_EQ(main.accessLevel(), 3) << messages.summary().toStdString();
+        EXPECT_EQ(main.stbMain->panelText(0), u" BD: "_s + server->address.toUpper());
+        EXPECT_EQ(main.database().params().userName, u"VIREO"_s);
+    }
+    EXPECT_EQ(terminations, 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    db::Database::attach(admin).drop();
+}
+
+TEST(MainWindowOnAServer, AServerThatCannotBeReachedIsAFailedConnection)
+{
+    ProgramFolder folder;
+    os::IniFile(folder.file(u"Vireo.INI"_s)).writeString(u"SERVER"_s, u"PATH"_s, u"127.0.0.1/1:/dados/vireo.idb"_s);
+    kvx::MessageRecorder messages;
+    messages.answerNext(kvx::mrOk);
+    TfrmMain main;
+    int configurations = 0;
+    main.setOnTerminate([] {});
+    main.setConfigurationDialog([&](TfrmMain &) {
+        ++configurations;
+        return int(kvx::mrCancel);
+    });
+    main.FormActivate();
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual."_s});
+    EXPECT_EQ(main.stbMain->panelText(0), u" BD: 127.0.0.1/1:/dados/vireo.idb"_s);
+    EXPECT_EQ(configurations, 1);
+}
