@@ -1,0 +1,466 @@
+#include "HostFixture.h"
+
+#include "kvx/KvxQuery.h"
+#include "kvx/MessageRecorder.h"
+#include "qor/MatriculaEdit.h"
+#include "vireo/db/Session.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/CriaBanco.h"
+#include "vireo/domain/PasswordHash.h"
+#include "vireo/domain/PrinterStatus.h"
+#include "vireo/host/CalcDvRules.h"
+#include "vireo/host/HostImages.h"
+#include "vireo/host/TDBRadioGroup.h"
+#include "vireo/host/THotForm.h"
+#include "vireo/host/TTitleBar.h"
+#include "vireo/host/TfrmCadUser.h"
+#include "vireo/host/TfrmCalcDv.h"
+#include "vireo/host/TfrmCalculadora.h"
+#include "vireo/host/TfrmLogin.h"
+#include "vireo/host/TfrmSobre.h"
+#include "vireo/host/TfrmSplash.h"
+#include "vireo/host/TfrmUserChangePassword.h"
+#include "vireo/host/TransportPointer.h"
+#include "vireo/host/UserAccounts.h"
+#include "vireo/host/UserWindowRules.h"
+#include "vireo/ui/DBEdit.h"
+#include "vireo/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vireo;
+using namespace vireo::host;
+using namespace vireo::host::test;
+using qor::TTipo;
+
+// ---------------------------------------------------------------- login and password windows
+
+TEST(LoginWindow, FieldsTakeTheirCaseAndLength)
+{
+    TfrmLogin login;
+    login.show();
+    QTest::keyClicks(login.edtUsuario, u"maria"_s);
+    QTest::keyClicks(login.edtSenha, u"SeGreDo123"_s);
+    EXPECT_EQ(login.user(), u"MARIA"_s);
+    EXPECT_EQ(login.password(), u"segredo1"_s) << "lower case, up to 8 characters";
+    EXPECT_EQ(login.edtSenha->echoMode(), QLineEdit::Password);
+
+    // Showing the window again keeps the user and clears the passwords.
+    login.hide();
+    login.show();
+    EXPECT_EQ(login.user(), u"MARIA"_s);
+    EXPECT_TRUE(login.password().isEmpty());
+}
+
+TEST(LoginWindow, TheRetypeRowAndItsChecks)
+{
+    kvx::MessageRecorder messages;
+    TfrmLogin login;
+    const int full = login.height();
+    login.show();
+    QTest::keyClicks(login.edtSenha, u"abc"_s);
+    QTest::keyClicks(login.edtRedigite, u"abd"_s);
+    login.confirm();
+    EXPECT_EQ(messages.texts(), QStringList{u"As senhas digitadas não coincidem."_s});
+    EXPECT_TRUE(login.password().isEmpty());
+    EXPECT_TRUE(login.retype().isEmpty());
+    EXPECT_EQ(login.result(), QDialog::Rejected);
+
+    login.setRetypeVisible(false);
+    EXPECT_EQ(login.height(), full - TfrmLogin::RetypeRowHeight);
+    EXPECT_TRUE(login.edtRedigite->isHidden());
+    EXPECT_TRUE(login.lblRedigite->isHidden());
+    QTest::keyClicks(login.edtSenha, u"abc"_s);
+    login.confirm();
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+}
+
+TEST(PasswordWindow, ChecksAgainstThePasswordOfTheLogin)
+{
+    kvx::MessageRecorder messages;
+    TfrmUserChangePassword window(u"segredo"_s);
+    window.show();
+    window.edtSenhaAtual->setText(u"SEGREDO"_s);
+    QTest::keyClicks(window.edtNovaSenha, u"Nova"_s);
+    QTest::keyClicks(window.edtRedigite, u"nove"_s);
+    window.confirm();
+    EXPECT_EQ(messages.texts(), QStringList{u"As senhas digitadas não coincidem."_s});
+    EXPECT_TRUE(window.edtNovaSenha->text().isEmpty());
+    EXPECT_TRUE(window.edtRedigite->text().isEmpty());
+    EXPECT_EQ(window.edtSenhaAtual->text(), u"SEGREDO"_s) << "the current password stays as typed";
+
+    QTest::keyClicks(window.edtNovaSenha, u"NOVA"_s);
+    QTest::keyClicks(window.edtRedigite, u"nova"_s);
+    window.confirm();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.newPassword(), u"nova"_s);
+}
+
+// ---------------------------------------------------------------- check-digit calculator
+
+class CalcDvWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = new TfrmCalcDv;
+        window->show();
+    }
+    void TearDown() override { delete window; }
+    void type(const QString &digits)
+    {
+        window->edtNumero->clear();
+        QTest::keyClicks(window->edtNumero, digits);
+    }
+    int panelHeight() const { return window->pnlResultado->height(); }
+
+    kvx::MessageRecorder messages;
+    TfrmCalcDv *window = nullptr;
+};
+
+TEST_F(CalcDvWindow, StartsOnCnpjWithoutResult)
+{
+    EXPECT_EQ(window->cbxTipo->currentText(), u"CNPJ"_s);
+    EXPECT_EQ(window->edtNumero->maxLength(), 12);
+    EXPECT_FALSE(window->isResultShown());
+    EXPECT_EQ(window->height(), TfrmCalcDv::FullHeight - panelHeight());
+    EXPECT_EQ(window->titleBar->title(), u"Cálculo de Dígito Verificador"_s);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(CalcDvWindow, OnlyDigitsAreTyped)
+{
+    type(u"12a3-4 5"_s);
+    EXPECT_EQ(window->edtNumero->text(), u"12345"_s);
+}
+
+TEST_F(CalcDvWindow, CalculatesAndCarriesTheNumber)
+{
+    window->setKind(TTipo::CEI);
+    EXPECT_EQ(window->edtNumero->maxLength(), 11);
+    type(u"1112223334"_s);
+    window->calculate();
+    EXPECT_EQ(messages.texts(), QStringList{u"Para cálculo de CEI deve ser informado 11 dígitos."_s});
+    EXPECT_FALSE(window->isResultShown());
+
+    type(u"11122233346"_s);
+    window->calculate();
+    ASSERT_TRUE(window->isResultShown());
+    EXPECT_EQ(window->medResultado->Value().size(), 12);
+    EXPECT_EQ(window->height(), TfrmCalcDv::FullHeight);
+
+    window->transport();
+    EXPECT_EQ(QApplication::clipboard()->text(), window->medResultado->text());
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(u'.')) << "as the edit shows it, with the mask";
+    EXPECT_FALSE(window->isResultShown());
+    EXPECT_TRUE(TransportPointer::isShown());
+    QTest::mouseClick(window->edtNumero, Qt::LeftButton);
+    EXPECT_FALSE(TransportPointer::isShown()) << "the next click puts the pointer back";
+}
+
+TEST_F(CalcDvWindow, ChangingTheKindEmptiesBothFields)
+{
+    type(u"112223330001"_s);
+    window->calculate();
+    ASSERT_TRUE(window->isResultShown());
+    EXPECT_EQ(window->medResultado->Value(), u"11222333000181"_s);
+    window->cbxTipo->setCurrentIndex(CalcDvRules::indexOf(TTipo::CPF));
+    EXPECT_FALSE(window->isResultShown());
+    EXPECT_TRUE(window->edtNumero->text().isEmpty());
+    EXPECT_TRUE(window->medResultado->Value().isEmpty());
+    EXPECT_EQ(window->edtNumero->maxLength(), 9);
+    EXPECT_EQ(window->medResultado->TpMatricula(), TTipo::CPF);
+
+    // An empty input calculates nothing and says nothing.
+    window->calculate();
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// ---------------------------------------------------------------- calculator
+
+TEST(CalculatorWindow, KeepsItsValueForTheNextOpening)
+{
+    double kept = 12.5;
+    auto *calc = new TfrmCalculadora(kept, [&](double v) { kept = v; });
+    calc->show();
+    EXPECT_EQ(calc->edtVisor->text(), u"12,5"_s);
+    QTest::keyClicks(calc, u"*2="_s);
+    EXPECT_EQ(calc->edtVisor->text(), u"25"_s);
+    calc->transport();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"25"_s);
+    calc->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kept, 25);
+
+    auto *again = new TfrmCalculadora(kept, [&](double v) { kept = v; });
+    again->show();
+    EXPECT_EQ(again->edtVisor->text(), u"25"_s);
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---------------------------------------------------------------- about box and start-up picture
+
+TEST(AboutBox, VersionAndScrollingText)
+{
+    TfrmSobre about;
+    about.setVersion(u"5.0.1.7"_s);
+    EXPECT_EQ(about.lblVersao->text(), u"Versão 5.0.1.7"_s);
+    const QStringList lines = TfrmSobre::scrollingLines();
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_EQ(lines.first(), u"O VireoPref é uma ferramenta que está sendo oferecida a todas Prefeituras"_s);
+    EXPECT_TRUE(lines.at(3).isEmpty());
+    EXPECT_EQ(lines.last(), u"    -Possibilitar melhor Planejamento urbano do Município."_s);
+    EXPECT_EQ(about.lblTexto->text(), lines.join(u'\n'));
+
+    QTimer::singleShot(200, &about, [&] {
+        const int y = about.lblTexto->y();
+        EXPECT_LT(y, about.pnlTexto->height()) << "the text moves up";
+        QTest::mouseClick(about.lblVersao, Qt::LeftButton);
+    });
+    EXPECT_EQ(about.exec(), QDialog::Accepted);
+}
+
+namespace {
+
+class FakePrinters : public domain::VireoLib::PrinterStatus
+{
+public:
+    explicit FakePrinters(bool online) : m_online(online) { domain::VireoLib::setPrinterStatus(this); }
+    ~FakePrinters() override { domain::VireoLib::setPrinterStatus(nullptr); }
+    QString currentPrinter() const override { return u"Escritorio"_s; }
+    bool canQuery(const QString &) const override { return m_online; }
+
+private:
+    bool m_online;
+};
+
+} // namespace
+
+TEST(StartupPicture, ClosesItselfWhenThePrinterAnswers)
+{
+    FakePrinters printers(true);
+    TfrmSplash splash;
+    EXPECT_EQ(splash.text(), u"Aguarde.\r\nVerificando impressoras..."_s);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &splash, &QDialog::reject);
+    watchdog.start(5000);
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+    EXPECT_TRUE(splash.printerChecked());
+}
+
+TEST(StartupPicture, WaitsForTheUserWhenThePrinterIsOffline)
+{
+    FakePrinters printers(false);
+    TfrmSplash splash;
+    QTimer::singleShot(300, &splash, [&] {
+        EXPECT_EQ(splash.text(),
+                  u"A Impressora padrão está desconectada ou não foi possível estabelecer comunicação."_s);
+        EXPECT_TRUE(splash.isVisible()) << "it stays until the user answers";
+        QTest::keyClick(&splash, Qt::Key_Return);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &splash, &QDialog::reject);
+    watchdog.start(5000);
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+}
+
+TEST(StartupPicture, ShapedLikeItsMask)
+{
+    TfrmSplash splash;
+    const QImage mask = HostImages::splashMask();
+    EXPECT_EQ(splash.size(), mask.size());
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(splash.HotForm->outline().contains(QPoint(0, 0))) << "the white corner is cut away";
+    EXPECT_TRUE(splash.HotForm->outline().contains(QPoint(mask.width() / 2, mask.height() / 2)));
+    ASSERT_FALSE(splash.HotForm->HotSpots.isEmpty());
+    const QPoint hot = splash.HotForm->HotSpots.first().Area.center();
+    EXPECT_EQ(splash.HotForm->spotAt(hot), 0);
+    EXPECT_EQ(splash.HotForm->spotAt(QPoint(mask.width() - 30, mask.height() / 2)), -1);
+}
+
+TEST(StartupPicture, AnEntirelyWhiteMaskShowsNothingButStillCloses)
+{
+    FakePrinters printers(false);
+    TfrmSplash splash;
+    QImage white(200, 100, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    splash.HotForm->MaskForm = white;
+    splash.HotForm->apply();
+    EXPECT_TRUE(splash.HotForm->outline().isEmpty());
+    EXPECT_FALSE(splash.mask().contains(QPoint(10, 10)));
+    QTimer::singleShot(300, &splash, [&] { QTest::keyClick(&splash, Qt::Key_Enter); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &splash, &QDialog::reject);
+    watchdog.start(5000);
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+}
+
+// ---------------------------------------------------------------- user window
+
+namespace {
+
+// A register database with ADMIN (level 3) and two more users, registered as the
+// application's database, and the user window over it as ADMIN sees it.
+class UserWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = domain::CriaBanco(vireo::test::newDatabaseParams(dir), u"ADMIN"_s, u"segredo"_s);
+        for (const QString &login : {u"BRUNO"_s, u"CARLA"_s})
+            db.executeCommitted(u"INSERT INTO USUARIOS (ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS) VALUES (?, ?, 2, ?)"_s,
+                                {login, u"Usuário "_s + login, UserAccounts::storedPassword(u"x"_s)});
+        db::Session::registerDatabase(db);
+        window = new TfrmCadUser(u"ADMIN"_s, u"inicio"_s);
+        window->show();
+    }
+    void TearDown() override
+    {
+        delete window;
+        db::Session::unregisterDatabase(db);
+    }
+    QString current() const { return window->queUsuarios->fieldByName(u"ID_USUARIO"_s)->asString(); }
+    void select(const QString &login) { ASSERT_TRUE(window->queUsuarios->locate(u"ID_USUARIO"_s, login)); }
+    void typeNewUser(const QString &login, const QString &name)
+    {
+        window->Incluir();
+        QTest::keyClicks(window->edtUsuario, login);
+        QTest::keyClicks(window->edtNome, name);
+    }
+
+    vireo::test::TempDir dir;
+    db::Database db;
+    kvx::MessageRecorder messages;
+    TfrmCadUser *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(UserWindow, ANewUserGetsTheInitialPassword)
+{
+    EXPECT_TRUE(window->actIncui->isEnabled());
+    EXPECT_FALSE(window->edtUsuario->isEnabled()) << "the login is typed only for a new user";
+    typeNewUser(u"dora"_s, u"Dora Lima"_s);
+    window->updateActions();
+    EXPECT_FALSE(window->actIncui->isEnabled());
+    EXPECT_TRUE(window->actConfirma->isEnabled());
+    EXPECT_FALSE(window->grdUsuarios->isEnabled());
+    EXPECT_EQ(window->queUsuarios->fieldByName(u"CS_ACESSO"_s)->asInteger(), 1);
+    EXPECT_TRUE(window->rgpAcesso->button(0)->isChecked());
+
+    window->Confirmar();
+    EXPECT_EQ(messages.texts(), QStringList{UserWindowRules::insertedMessage(u"inicio"_s)});
+    EXPECT_EQ(current(), u"DORA"_s) << "the grid is on the new user";
+    const auto rows = db.queryAll(u"SELECT ID_PASS, CS_ACESSO, DT_ATUALIZACAO, TX_NOME FROM USUARIOS WHERE ID_USUARIO = 'DORA'"_s);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(domain::PasswordHash::verify(rows[0][0].toString(), u"inicio"_s));
+    EXPECT_EQ(rows[0][1].toInt(), 1);
+    EXPECT_EQ(rows[0][2].toDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(rows[0][3].toString(), u"Dora Lima"_s);
+
+    messages.clear();
+    EXPECT_EQ(UserAccounts(db.fromHandle(db.handle())).CheckLogin(u"DORA"_s, u"inicio"_s), 1);
+}
+
+TEST_F(UserWindow, TheLevelChosenBeforeConfirmingIsKept)
+{
+    typeNewUser(u"EDU"_s, u"Eduardo"_s);
+    QTest::mouseClick(window->rgpAcesso->button(2), Qt::LeftButton);
+    window->Confirmar();
+    EXPECT_EQ(db.scalar(u"SELECT CS_ACESSO FROM USUARIOS WHERE ID_USUARIO = 'EDU'"_s).toInt(), 3);
+}
+
+TEST_F(UserWindow, EditingAUserLeavesThePasswordAlone)
+{
+    const QString before = db.scalar(u"SELECT ID_PASS FROM USUARIOS WHERE ID_USUARIO = 'BRUNO'"_s).toString();
+    select(u"BRUNO"_s);
+    window->edtNome->setFocus();
+    window->edtNome->selectAll();
+    QTest::keyClicks(window->edtNome, u"Bruno Souza"_s);
+    window->Confirmar();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    const auto row = db.queryAll(u"SELECT ID_PASS, TX_NOME FROM USUARIOS WHERE ID_USUARIO = 'BRUNO'"_s).at(0);
+    EXPECT_EQ(row[0].toString(), before);
+    EXPECT_EQ(row[1].toString(), u"Bruno Souza"_s);
+}
+
+TEST_F(UserWindow, EmptyAndDuplicateLoginsAreRefused)
+{
+    typeNewUser(QString(), u"Sem login"_s);
+    window->Confirmar();
+    EXPECT_EQ(messages.texts(), QStringList{u"A identificação do usuário deve ser informada."_s});
+    messages.clear();
+
+    QTest::keyClicks(window->edtUsuario, u"carla"_s);
+    window->Confirmar();
+    EXPECT_EQ(messages.texts(), QStringList{u"Usuário já cadastrado."_s});
+    EXPECT_TRUE(window->queUsuarios->isEditing()) << "nothing was posted";
+    messages.clear();
+
+    // Leaving the field says the same.
+    EXPECT_FALSE(window->SairDoUsuario());
+    EXPECT_EQ(messages.texts(), QStringList{u"Usuário já cadastrado."_s});
+
+    window->Cancelar();
+    EXPECT_FALSE(window->queUsuarios->isEditing());
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM USUARIOS"_s).toInt(), 3);
+}
+
+TEST_F(UserWindow, DeletingLeavesTheFocusOnTheNextUser)
+{
+    select(u"BRUNO"_s);
+    messages.answerNext(kvx::mrYes);
+    window->Excluir();
+    EXPECT_EQ(messages.texts(), QStringList{u"Confirma a exclusão do registro?"_s});
+    EXPECT_EQ(current(), u"CARLA"_s);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE ID_USUARIO = 'BRUNO'"_s).toInt(), 0);
+
+    // The last row: the previous one takes its place; "no" deletes nothing.
+    select(u"CARLA"_s);
+    messages.answerNext(kvx::mrNo);
+    window->Excluir();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM USUARIOS"_s).toInt(), 2);
+    messages.answerNext(kvx::mrYes);
+    window->Excluir();
+    EXPECT_EQ(current(), u"ADMIN"_s);
+}
+
+TEST_F(UserWindow, NeitherOneselfNorTheLastUser)
+{
+    select(u"ADMIN"_s);
+    window->Excluir();
+    EXPECT_EQ(messages.texts(), QStringList{u"Você não pode se excluir do Sistema"_s});
+
+    db.executeCommitted(u"DELETE FROM USUARIOS WHERE ID_USUARIO <> 'BRUNO'"_s);
+    window->queUsuarios->close();
+    window->queUsuarios->open();
+    messages.clear();
+    window->Excluir();
+    EXPECT_EQ(messages.texts(), QStringList{u"Deve existir pelo menos 1 usuário no Sistema"_s});
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM USUARIOS"_s).toInt(), 1);
+}
+
+TEST_F(UserWindow, GridColumnsAndTexts)
+{
+    EXPECT_EQ(window->grdUsuarios->visibleColumns(),
+              (QStringList{u"ID_USUARIO"_s, u"TX_NOME"_s, u"TX_EMAIL"_s, u"CS_ACESSO"_s, u"DT_ATUALIZACAO"_s}));
+    EXPECT_EQ(window->grdUsuarios->groupPanelText(), u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
+    EXPECT_EQ(window->queUsuarios->fieldByName(u"DT_ATUALIZACAO"_s)->displayLabel(), u"Dt. Atualização"_s);
+    EXPECT_EQ(window->titleBar->title(), u"Cadastramento de Usuários do Sistema"_s);
+    EXPECT_TRUE(window->rgpAcesso->toolTip().startsWith(u"Níveis de Acesso:\n1 - Consulta"_s));
+}
