@@ -541,3 +541,19 @@ TEST(MainWindowOnAServer, AServerThatCannotBeReachedIsAFailedConnection)
     EXPECT_EQ(main.stbMain->panelText(0), u" BD: 127.0.0.1/1:/dados/vireo.idb"_s);
     EXPECT_EQ(configurations, 1);
 }
+
+// The picture of the main window after a login that the README shows: written to the file
+// VIREO_SCREENSHOT names, when set.
+TEST_F(MainWindow, PictureAfterLogin)
+{
+    loggedIn();
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1000, 640);
+    main->show();
+    QCoreApplication::processEvents();
+    const QImage shot = main->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(1000, 640));
+    const QString target = qEnvironmentVariable("VIREO_SCREENSHOT");
+    if (!target.isEmpty())
+        EXPECT_TRUE(shot.save(target, "PNG"));
+}
