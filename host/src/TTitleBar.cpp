@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace vireo::host {
 
@@ -54,6 +55,16 @@ void TTitleBar::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragging = false;
     QFrame::mouseReleaseEvent(event);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace vireo::host

@@ -163,6 +163,10 @@ void TfrmCadUser::updateActions()
 void TfrmCadUser::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen(this);
+    }
     grdUsuarios->setGroupPanelText(QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
     grdUsuarios->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
     grdUsuarios->setColumnChooserHeadersCaption(QStringLiteral("Campos"));

@@ -120,6 +120,10 @@ bool TfrmCalcDv::isResultShown() const { return !pnlResultado->isHidden(); }
 void TfrmCalcDv::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen(this);
+    }
     if (!m_activated) {
         m_activated = true;
         setKind(qor::TTipo::CNPJ);

@@ -121,6 +121,10 @@ void TfrmCalculadora::transport()
 void TfrmCalculadora::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen(this);
+    }
     m_engine.setValue(m_initial);
     refresh();
 }

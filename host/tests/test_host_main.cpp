@@ -554,6 +554,7 @@ TEST_F(MainWindow, PictureAfterLogin)
     const QImage shot = main->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(1000, 640));
     const QString target = qEnvironmentVariable("VIREO_SCREENSHOT");
-    if (!target.isEmpty())
+    if (!target.isEmpty()) {
         EXPECT_TRUE(shot.save(target, "PNG"));
+    }
 }

@@ -33,4 +33,7 @@ private:
     bool m_dragging = false;
 };
 
+// Puts a window in the middle of the screen it is on.
+void centreOnScreen(QWidget *window);
+
 } // namespace vireo::host

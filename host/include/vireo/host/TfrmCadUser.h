@@ -71,6 +71,7 @@ private:
     bool isEditing() const;
     void run(const std::function<void()> &operation);
 
+    bool m_centred = false;
     QString m_loggedUser;
     QString m_initialPassword;
     bool m_checkingUser = false;

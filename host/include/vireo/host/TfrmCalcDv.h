@@ -56,6 +56,7 @@ private:
     void showResult(bool shown);
     void clearAll();
     bool m_activated = false;
+    bool m_centred = false;
 };
 
 } // namespace vireo::host

@@ -43,6 +43,7 @@ private:
 
     CalculatorEngine m_engine;
     double m_initial;
+    bool m_centred = false;
     std::function<void(double)> m_store;
 };
 
