@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs the program on its embedded default database
-# (build/bin/Data/Vireo.idb), which is created with its reference data when missing.
+# Sets up what is missing, builds, and runs the program VireoPref on its embedded default
+# database (build/bin/Data/Vireo.idb), which is created with its reference data when missing.
 # Usage: scripts/run.sh [build-dir]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,4 +14,10 @@ if [ ! -f "$db" ]; then
   # The first administrator gets a random password, printed once by the tool.
   "$bin/vireo-cli" criar-banco "$db" --admin ADMIN
 fi
-exec "$bin/vireo-cli" info-banco "$db"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # No desktop to show the window on: show the database's state instead.
+  "$bin/vireo-cli" info-banco "$db"
+  echo "No display: start $bin/VireoPref on a desktop (login ADMIN)." >&2
+  exit 0
+fi
+exec "$bin/VireoPref"
