@@ -187,12 +187,11 @@ bool TfrmCadUser::exists(const QString &login) const
 bool TfrmCadUser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtUsuario && event->type() == QEvent::FocusOut && isInserting() && !m_checkingUser) {
-        // The edit writes its text into the field first.
-        const bool result = QWidget::eventFilter(watched, event);
+        // The check reads the edit's text; a message it shows takes the focus away again,
+        // which must not check once more.
         m_checkingUser = true;
         SairDoUsuario();
         m_checkingUser = false;
-        return result;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "vireo/db/Session.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/CriaBanco.h"
+#include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/VireoLibMain.h"
 #include "vireo/host/TStatusBar.h"
 #include "vireo/host/TfrmCalculadora.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -557,4 +559,35 @@ TEST_F(MainWindow, PictureAfterLogin)
     if (!target.isEmpty()) {
         EXPECT_TRUE(shot.save(target, "PNG"));
     }
+}
+
+TEST_F(MainWindow, TheTransmitterIsStartedAndWaitedFor)
+{
+    start();
+    // A stand-in for the transmitter: it leaves a mark when it has run.
+    QDir().mkpath(folder.file(u"VireoNet"_s));
+    const QString program = folder.file(u"VireoNet/VireoNet.exe"_s);
+    const QString mark = folder.file(u"transmitido"_s);
+    {
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 0.2\necho ok > '" + mark.toUtf8() + "'\n");
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    trigger("actNet");
+    EXPECT_TRUE(QFile::exists(mark)) << "the host waits until the transmitter ends";
+
+    // Without the program (and nobody choosing one) nothing happens.
+    QFile::remove(mark);
+    QFile::remove(program);
+    int asked = 0;
+    domain::VireoLib::setOpenFileHook([&](const domain::VireoLib::OpenFileRequest &) {
+        ++asked;
+        return std::optional<QString>();
+    });
+    trigger("actNet");
+    domain::VireoLib::setOpenFileHook({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(mark));
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
