@@ -180,6 +180,24 @@ bool AtualizaParaVersao6()
     });
 }
 
+bool AmpliaSenhas()
+{
+    bool widened = false;
+    inOneTransaction([&](db::Database &db) {
+        const int length = db.autoRun([](db::Transaction &t) {
+            return t.scalar(u"SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                            u"JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                            u"WHERE R.RDB$RELATION_NAME = 'USUARIOS' AND R.RDB$FIELD_NAME = 'ID_PASS'"_s)
+                .toInt();
+        });
+        if (length > 0 && length < 128) {
+            execute(db, u"ALTER TABLE USUARIOS ALTER ID_PASS TYPE VARCHAR(128)"_s);
+            widened = true;
+        }
+    });
+    return widened;
+}
+
 bool AtualizaParaVersao(int versao)
 {
     switch (versao) {

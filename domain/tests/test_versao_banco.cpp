@@ -241,3 +241,18 @@ TEST_F(DeletaObrasVaziasTest, ADatabaseErrorDoesNotReachTheCaller)
     EXPECT_NO_THROW(VireoLib::DeletaObrasVazias(QDate(2026, 12, 21)));
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 1);
 }
+
+TEST_F(VersaoBancoTest, PasswordColumnWidenedForHashesOnce)
+{
+    // An older installation: passwords scrambled in 8 characters.
+    db.executeCommitted(u"DROP TABLE USUARIOS"_s);
+    db.executeCommitted(u"CREATE TABLE USUARIOS (ID_USUARIO VARCHAR(8) NOT NULL PRIMARY KEY, TX_NOME VARCHAR(55), "
+                        u"CS_ACESSO INTEGER, ID_PASS VARCHAR(8), TX_EMAIL VARCHAR(60), DT_ATUALIZACAO DATE)"_s);
+    db.executeCommitted(u"INSERT INTO USUARIOS (ID_USUARIO, CS_ACESSO, ID_PASS) VALUES ('ANA', 3, 'abcdefgh')"_s);
+    EXPECT_TRUE(VireoLib::AmpliaSenhas());
+    EXPECT_FALSE(VireoLib::AmpliaSenhas());
+    EXPECT_EQ(db.scalar(u"SELECT ID_PASS FROM USUARIOS WHERE ID_USUARIO = 'ANA'"_s).toString(), u"abcdefgh"_s);
+    const QString hash(100, u'x');
+    db.executeCommitted(u"UPDATE USUARIOS SET ID_PASS = ? WHERE ID_USUARIO = 'ANA'"_s, {hash});
+    EXPECT_EQ(db.scalar(u"SELECT ID_PASS FROM USUARIOS"_s).toString(), hash);
+}

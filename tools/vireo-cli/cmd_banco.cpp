@@ -203,6 +203,10 @@ int atualizarBanco(const QStringList &argv, Io &io)
             throw Failed(u"A versão do banco de dados é desconhecida (falta o item VERSAO_BANCO em VIREO_INI); "
                          u"nada foi alterado."_s);
         }
+        // Passwords are stored as salted hashes: an older database needs room for them
+        // whatever its version.
+        if (domain::VireoLib::AmpliaSenhas())
+            io.err << u"Coluna de senhas dos usuários ampliada para as senhas protegidas.\n"_s;
         if (current >= domain::Schema::VersaoAtual) {
             io.err << u"O banco de dados já está na versão %1; nada a fazer.\n"_s.arg(current);
             return int(Ok);

@@ -28,6 +28,11 @@ bool AtualizaParaVersao6();
 // Runs the step of the given version (2 to 6).
 bool AtualizaParaVersao(int versao);
 
+// Widens USUARIOS.ID_PASS to hold a salted password hash when an older database still has
+// the 8 characters of the scrambled passwords. Whatever the version, in one transaction of
+// its own; true when it changed the column. Same conditions as the steps.
+bool AmpliaSenhas();
+
 // Once a day (item "EXC_OBRAS_VAZIAS", dd/mm/yyyy) deletes the works whose DT_ATUALIZACAO is
 // null. Never fails: an error leaves everything as it was and is only noted on the
 // program's diagnostic output, so the start-up goes on.
