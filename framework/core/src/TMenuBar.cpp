@@ -14,9 +14,11 @@ TMenuBar::TMenuBar(QWidget *parent) : QToolBar(parent)
 
 void TMenuBar::SetMenu(QMenuBar *menu)
 {
-    if (m_menu)
+    // The buttons of the previous menu go, also when that menu was destroyed meanwhile.
+    if (m_menuSet)
         clear();
     m_menu = menu;
+    m_menuSet = menu != nullptr;
     if (!menu)
         return;
     for (QAction *item : menu->actions()) {

@@ -193,3 +193,23 @@ TEST(TMenuBar, MirrorsTheTopLevelItems)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(bar.actions().size(), 1);
 }
+
+TEST(TMenuBar, ANewMenuReplacesTheButtonsOfOneSinceDestroyed)
+{
+    TMenuBar bar;
+    {
+        QMenuBar gone;
+        gone.addMenu(QStringLiteral("Antigo"));
+        bar.SetMenu(&gone);
+    }
+    QMenuBar menu;
+    menu.addMenu(QStringLiteral("Novo"));
+    bar.SetMenu(&menu);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList captions;
+    for (QToolButton *b : bar.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(&bar) || b->defaultAction())
+            captions << (b->defaultAction() ? b->defaultAction()->text() : QStringLiteral("<vazio>"));
+    EXPECT_EQ(bar.actions().size(), 1);
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Novo")});
+}

@@ -20,6 +20,7 @@ public:
 
 private:
     QPointer<QMenuBar> m_menu;
+    bool m_menuSet = false;
 };
 
 } // namespace kvx
