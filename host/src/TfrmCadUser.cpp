@@ -12,9 +12,13 @@
 #include "vireo/ui/ActionList.h"
 #include "vireo/ui/DBEdit.h"
 #include "vireo/ui/DataGrid.h"
+#include "vireo/ui/GridTreeModel.h"
 #include "vireo/ui/UiMessages.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QModelIndex>
 #include <QDate>
 #include <QEvent>
 #include <QGridLayout>
@@ -262,11 +266,16 @@ void TfrmCadUser::Excluir()
     }
     if (kvx::ShowConfirmation(QStringLiteral("Confirma a exclusão do registro?")) != kvx::mrYes)
         return;
-    // The row that takes the deleted one's place: the next, or the previous at the end.
+    // The row that takes the deleted one's place: the next one shown (the grid may be
+    // sorted or grouped), or the previous at the end.
+    const std::vector<int> shown = grdUsuarios->treeModel()->sourceRowsUnder(QModelIndex());
     const int row = queUsuarios->currentRow();
-    const int neighbour = row + 1 < rows ? row + 1 : row - 1;
+    const auto at = std::find(shown.begin(), shown.end(), row);
+    int neighbour = row + 1 < rows ? row + 1 : row - 1;
+    if (at != shown.end())
+        neighbour = std::next(at) != shown.end() ? *std::next(at) : (at != shown.begin() ? *std::prev(at) : -1);
     const db::Field *idField = queUsuarios->fieldByName(QStringLiteral("ID_USUARIO"));
-    const QString nextKey = queUsuarios->valueAt(neighbour, idField).toString();
+    const QString nextKey = neighbour >= 0 ? queUsuarios->valueAt(neighbour, idField).toString() : QString();
     QScrollBar *scroll = grdUsuarios->view()->verticalScrollBar();
     const int top = scroll->value();
     queUsuarios->deleteRecord();

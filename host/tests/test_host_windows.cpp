@@ -440,6 +440,16 @@ TEST_F(UserWindow, DeletingLeavesTheFocusOnTheNextUser)
     EXPECT_EQ(current(), u"ADMIN"_s);
 }
 
+TEST_F(UserWindow, DeletingInASortedGridFocusesTheNextUserShown)
+{
+    window->grdUsuarios->setSortColumns({{u"ID_USUARIO"_s, Qt::DescendingOrder}});
+    window->grdUsuarios->rearrange();
+    select(u"BRUNO"_s);
+    messages.answerNext(kvx::mrYes);
+    window->Excluir();
+    EXPECT_EQ(current(), u"ADMIN"_s) << "shown as CARLA, BRUNO, ADMIN";
+}
+
 TEST_F(UserWindow, NeitherOneselfNorTheLastUser)
 {
     select(u"ADMIN"_s);
