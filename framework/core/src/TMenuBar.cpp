@@ -26,6 +26,10 @@ void TMenuBar::SetMenu(QMenuBar *menu)
             continue;
         auto *button = new QToolButton(this);
         button->setAutoRaise(true);
+        // A button added as a widget does not follow the bar's style by itself: without this an
+        // item with a picture would show the picture instead of its caption.
+        button->setToolButtonStyle(toolButtonStyle());
+        connect(this, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
         button->setDefaultAction(item);
         if (item->menu())
             button->setPopupMode(QToolButton::InstantPopup);

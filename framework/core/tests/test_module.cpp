@@ -213,3 +213,18 @@ TEST(TMenuBar, ANewMenuReplacesTheButtonsOfOneSinceDestroyed)
     EXPECT_EQ(bar.actions().size(), 1);
     EXPECT_EQ(captions, QStringList{QStringLiteral("Novo")});
 }
+
+TEST(TMenuBar, ButtonsShowTheCaptionEvenWhenTheItemHasAPicture)
+{
+    QMenuBar menu;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    QMenu *file = menu.addMenu(QIcon(picture), QStringLiteral("&Arquivo"));
+    file->addAction(QStringLiteral("Sair"));
+    TMenuBar bar;
+    bar.SetMenu(&menu);
+    auto *button = qobject_cast<QToolButton *>(bar.widgetForAction(bar.actions().value(0)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_TRUE(button->autoRaise());
+}
