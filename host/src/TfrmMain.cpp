@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -385,6 +386,19 @@ bool TfrmMain::VersionOk()
 
 void TfrmMain::closeConnection()
 {
+    // User windows work on this connection and belong to the login that opened them.
+    QList<QPointer<TfrmCadUser>> userWindows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *users = qobject_cast<TfrmCadUser *>(w))
+            userWindows.append(users);
+    }
+    for (const QPointer<TfrmCadUser> &users : userWindows) {
+        if (!users)
+            continue;
+        users->close();
+        // Now, not later: its data set must let go of the connection first.
+        delete users.data();
+    }
     if (!m_db.isOpen())
         return;
     db::Session::unregisterDatabase(m_db);

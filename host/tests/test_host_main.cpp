@@ -17,6 +17,7 @@
 #include "vireo/test/TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -401,11 +403,21 @@ TEST_F(MainWindow, ClosingTheWindowLogsOff)
     addUser(databasePath, u"MARIA"_s, 1, UserAccounts::storedPassword(u"maria"_s));
     trigger("actCadastro");
     trigger("actTabCep");
+    trigger("actCadastraUsu");
+    const auto userWindowShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
+            return w->objectName() == u"frmCadUser"_s && w->isVisible();
+        });
+    };
+    ASSERT_TRUE(userWindowShown());
 
     script.login(u"MARIA"_s, u"maria"_s);
     EXPECT_FALSE(main->close()) << "the window stays";
     settle();
     EXPECT_TRUE(pageCaptions().isEmpty());
+    EXPECT_FALSE(userWindowShown()) << "the administrator's user window ends with his login";
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
     EXPECT_EQ(main->loggedUser(), u"MARIA"_s);
     EXPECT_EQ(main->accessLevel(), 1);
     EXPECT_EQ(panel(1), u" Usuário conectado: MARIA"_s);
