@@ -80,6 +80,15 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
         s.initialPassword = randomWord();
         complete = false;
     }
+    // The login window lower-cases what is typed and takes 8 characters: a password stored
+    // any other way could never be typed. The typed form of the setting is what new users get.
+    const QString typeable = s.initialPassword.toLower().left(8);
+    if (typeable != s.initialPassword) {
+        qWarning().noquote() << QStringLiteral("A senha inicial dos usuários em %1 é usada como se digita: em "
+                                               "minúsculas e com até 8 caracteres.")
+                                    .arg(file);
+        s.initialPassword = typeable;
+    }
     if (!complete)
         s.save(file);
     return s;

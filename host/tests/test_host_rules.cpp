@@ -193,6 +193,15 @@ TEST(InstallationSettings, KeepsWhatTheInstallerWroteAndAddsWhatIsMissing)
     EXPECT_FALSE(s.initialPassword.isEmpty());
 }
 
+TEST(InstallationSettings, InitialPasswordTakesTheFormTheLoginWindowTypes)
+{
+    vireo::test::TempDir dir;
+    const QString app = dir.path() + u'/';
+    const vireo::os::IniFile ini(InstallationSettings::fileName(app));
+    ini.writeString(u"USERS"_s, u"INITIAL_PASSWORD"_s, u"Prefeitura2026"_s);
+    EXPECT_EQ(InstallationSettings::load(app).initialPassword, u"prefeitu"_s);
+}
+
 // ---------------------------------------------------------------- packages
 
 TEST(PackageTable, LoadsAFileOnceAndRecordsEveryPage)
