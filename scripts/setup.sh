@@ -16,7 +16,7 @@ packages=(
   zlib1g-dev libgtest-dev libgmock-dev googletest
   libxlsxwriter-dev qt6-webengine-dev
 )
-[ "$with_server" = 1 ] && packages+=(firebird3.0-server)
+if [ "$with_server" = 1 ]; then packages+=(firebird3.0-server); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -39,7 +39,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  [ "$own_policy" = 1 ] && rm -f "$policy"
+  if [ "$own_policy" = 1 ]; then rm -f "$policy"; fi
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
