@@ -83,4 +83,15 @@ bool TeclaTratada(QKeyEvent *event, vireo::ui::FieldDataLink *link, QLineEdit *e
     return false;
 }
 
+void SegueEdicao(QLineEdit *edit, vireo::ui::FieldDataLink *link)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, link, [link] {
+        if (!link->isEditing() && !link->edit()) {
+            link->reset();
+            return;
+        }
+        link->setModified();
+    });
+}
+
 } // namespace qor::dbedit

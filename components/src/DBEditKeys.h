@@ -33,4 +33,8 @@ bool CampoAceita(const vireo::db::Field *field, QChar c);
 // edit mode. True when the key was taken here and the edit must not see it.
 bool TeclaTratada(QKeyEvent *event, vireo::ui::FieldDataLink *link, QLineEdit *edit);
 
+// Follows changes that come from no key (the context menu's paste or delete): the data set
+// goes into edit first, or the text is put back when it will not.
+void SegueEdicao(QLineEdit *edit, vireo::ui::FieldDataLink *link);
+
 } // namespace qor::dbedit

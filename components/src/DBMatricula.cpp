@@ -19,14 +19,7 @@ TDBMatricula::TDBMatricula(QWidget *parent) : TMatriculaEdit(parent), m_link(new
     m_link->onRead = [this] { mostraCampo(); };
     m_link->onWrite = [this] { gravaCampo(); };
     m_link->onStateChanged = [this] { atualizaSomenteLeitura(); };
-    // A change that did not come from a key (the context menu's paste or delete).
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!m_link->isEditing() && !m_link->edit()) {
-            m_link->reset();
-            return;
-        }
-        m_link->setModified();
-    });
+    dbedit::SegueEdicao(this, m_link);
     atualizaSomenteLeitura();
 }
 
