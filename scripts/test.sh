@@ -15,7 +15,7 @@ source "$server_dir/env"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 set +e
-ctest --output-on-failure --timeout 600 -j "$(nproc)" 2>&1 | tee "$build/ctest.log" |
+ctest --output-on-failure --timeout 600 -j "${VIREO_JOBS:-$(nproc)}" 2>&1 | tee "$build/ctest.log" |
   grep --line-buffered -vE '^ +Start +[0-9]+:|Test +#[0-9]+: .* Passed'
 status=${PIPESTATUS[0]}
 set -e
