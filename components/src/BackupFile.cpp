@@ -177,8 +177,6 @@ private:
 
 } // namespace
 
-EBackupFileError::EBackupFileError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-
 // The archive being written: the caller's stream, or volume files that are put in place
 // when closed, so an archive that is not completed never replaces a file of its name.
 class TBackupFile::Writer

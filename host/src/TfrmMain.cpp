@@ -1,14 +1,13 @@
 #include "vireo/host/TfrmMain.h"
 
 #include "kvx/KvxClassRegistry.h"
-#include "kvx/KvxError.h"
+#include "kvx/ErrorText.h"
+#include "kvx/KvxGuard.h"
 #include "kvx/KvxModuleInterface.h"
 #include "kvx/Messages.h"
-#include "kvx/TrataErrosBDE.h"
 #include "qor/EnterAsTab.h"
 #include "qor/QorFileVersion.h"
 #include "vireo/db/Abort.h"
-#include "vireo/db/DataSetError.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/FormatSettings.h"
 #include "vireo/db/Session.h"
@@ -319,18 +318,7 @@ void TfrmMain::updateActions()
 
 void TfrmMain::guard(const std::function<void()> &operation)
 {
-    try {
-        operation();
-    } catch (const db::Abort &) {
-    } catch (const kvx::EKvxError &e) {
-        kvx::ShowError(e.message());
-    } catch (const os::IniError &e) {
-        kvx::ShowError(e.message());
-    } catch (const db::DataSetError &e) {
-        kvx::ShowError(e.message());
-    } catch (const std::exception &e) {
-        kvx::ShowError(kvx::TrataErrosBDE(e));
-    }
+    kvx::RunGuarded(operation);
 }
 
 void TfrmMain::Terminate()
@@ -577,7 +565,7 @@ void TfrmMain::changePassword()
         changed = ChangePassword(m_user, window->newPassword());
     } catch (const std::exception &e) {
         delete window;
-        qWarning().noquote() << kvx::TrataErrosBDE(e);
+        qWarning().noquote() << kvx::ErrorText(e);
         kvx::ShowError(QStringLiteral("Erro de Login na alteração de senha."));
         Terminate();
     }

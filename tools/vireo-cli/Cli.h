@@ -1,12 +1,13 @@
 #pragma once
 
+#include "vireo/Error.h"
+
 #include <QString>
 #include <QStringList>
 #include <QHash>
 #include <QTextStream>
 
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 namespace vireo::cli {
@@ -15,19 +16,17 @@ namespace vireo::cli {
 enum Exit { Ok = 0, Failure = 1, Usage = 2 };
 
 // Thrown for wrong usage; main prints the text and the subcommand's help, exits 2.
-class UsageError : public std::runtime_error
+class UsageError : public vireo::Error
 {
 public:
-    explicit UsageError(const QString &m) : std::runtime_error(m.toStdString()), text(m) {}
-    QString text;
+    using vireo::Error::Error;
 };
 
 // Thrown for a failure with a message for the user; main prints it on stderr, exits 1.
-class Failed : public std::runtime_error
+class Failed : public vireo::Error
 {
 public:
-    explicit Failed(const QString &m) : std::runtime_error(m.toStdString()), text(m) {}
-    QString text;
+    using vireo::Error::Error;
 };
 
 struct Io

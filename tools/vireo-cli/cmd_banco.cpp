@@ -91,7 +91,7 @@ QString pathShown(const db::ConnectionParams &p)
     return p.isRemote() ? p.serverName : QDir::toNativeSeparators(p.serverName);
 }
 
-// Runs a command body and turns the data layer's errors into the user's message.
+// Runs a command body; an administrator at the command line reads the engine's own words.
 template <class F>
 int guarded(F &&body)
 {
@@ -99,8 +99,6 @@ int guarded(F &&body)
         return body();
     } catch (const db::FbError &e) {
         throw Failed(u"Erro do banco de dados: "_s + e.message());
-    } catch (const db::DbUsageError &e) {
-        throw Failed(e.message());
     }
 }
 

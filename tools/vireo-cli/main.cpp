@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "kvx/ErrorText.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -45,13 +47,10 @@ int main(int argc, char **argv)
     try {
         return it->run(args, io);
     } catch (const UsageError &e) {
-        io.err << e.text << "\n\n" << it->help << '\n';
+        io.err << e.message() << "\n\n" << it->help << '\n';
         return Usage;
-    } catch (const Failed &e) {
-        io.err << e.text << '\n';
-        return Failure;
     } catch (const std::exception &e) {
-        io.err << QString::fromUtf8(e.what()) << '\n';
+        io.err << kvx::ErrorText(e) << '\n';
         return Failure;
     }
 }

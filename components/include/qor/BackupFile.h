@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qor/ErrorReporter.h"
+#include "vireo/Error.h"
 
 #include <QObject>
 #include <QString>
@@ -8,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 class QFileDevice;
 class QIODevice;
@@ -42,14 +42,10 @@ using TBackupErrorEvent = std::function<void(TBackupFile &sender, qint32 error, 
 // What the archive operations throw for faults that carry no error code: an archive cut
 // short or with a damaged entry, an archive that cannot be opened, a file that exists but
 // cannot be read while the sizes are measured.
-class EBackupFileError : public std::runtime_error
+class EBackupFileError : public vireo::Error
 {
 public:
-    explicit EBackupFileError(const QString &message);
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using vireo::Error::Error;
 };
 
 // Packs files into a ".bks" archive (deflate of 16 384-byte blocks, optionally split into

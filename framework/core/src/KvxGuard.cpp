@@ -1,13 +1,9 @@
 #include "kvx/KvxGuard.h"
 
-#include "kvx/KvxError.h"
+#include "kvx/ErrorText.h"
 #include "kvx/Messages.h"
-#include "kvx/TrataErrosBDE.h"
 
 #include "vireo/db/Abort.h"
-#include "vireo/db/DataSetError.h"
-#include "vireo/db/FbError.h"
-#include "vireo/os/IniError.h"
 #include "vireo/ui/UiMessages.h"
 
 namespace kvx {
@@ -15,10 +11,12 @@ namespace kvx {
 namespace {
 
 // The platform's controls speak to the user through the framework's message windows (and so
-// through a test's MessageRecorder) as soon as the framework is loaded.
+// through a test's MessageRecorder) as soon as the framework is loaded, and their failures
+// become text as the framework's own do.
 [[maybe_unused]] const bool uiMessagesInstalled = [] {
     vireo::ui::UiMessages::setErrorHandler([](const QString &text) { ShowError(text); });
     vireo::ui::UiMessages::setConfirmHandler([](const QString &text) { return ShowConfirmation(text) == mrYes; });
+    vireo::ui::UiMessages::setExceptionHandler([](const std::exception &error) { ShowException(error); });
     return true;
 }();
 
@@ -26,18 +24,9 @@ namespace {
 
 void ShowException(const std::exception &error)
 {
-    if (dynamic_cast<const vireo::db::FbError *>(&error))
-        ShowError(TrataErrosBDE(error));
-    else if (const auto *e = dynamic_cast<const vireo::db::DataSetError *>(&error))
-        ShowError(e->message());
-    else if (const auto *e = dynamic_cast<const EKvxError *>(&error))
-        ShowError(e->message());
-    else if (const auto *e = dynamic_cast<const vireo::db::DbUsageError *>(&error))
-        ShowError(e->message());
-    else if (const auto *e = dynamic_cast<const vireo::os::IniError *>(&error))
-        ShowError(e->message());
-    else
-        ShowError(QString::fromUtf8(error.what()));
+    const QString text = ErrorText(error);
+    if (!text.isEmpty())
+        ShowError(text);
 }
 
 bool RunGuarded(const std::function<void()> &operation)

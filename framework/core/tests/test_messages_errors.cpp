@@ -1,8 +1,13 @@
+#include "kvx/ErrorText.h"
+#include "kvx/KvxError.h"
 #include "kvx/TrataErrosBDE.h"
 
+#include "vireo/db/Abort.h"
+#include "vireo/db/DataSetError.h"
 #include "vireo/db/Database.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/os/IniError.h"
 #include "vireo/test/TestDatabase.h"
 
 #include <QFile>
@@ -132,6 +137,36 @@ TEST_F(TrataErrosBDETest, DatabaseFiles)
 
     p.serverName = dir.file(u"nao-existe.fdb"_s);
     EXPECT_EQ(TrataErrosBDE(engineError([&] { Database::attach(p); })), u"Não é possível acessar o arquivo."_s);
+}
+
+TEST_F(TrataErrosBDETest, ErrorTextTranslatesOnlyTheEngine)
+{
+    const FbError engine = failing(u"INSERT INTO OBRA (ID_OBRA, NM_OBRA) VALUES (1, 'Posto')"_s);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> raise;
+        QString text;
+    } cases[] = {
+        {"engine", [&] { throw engine; }, kKeyViolation + u"\rTabela OBRA"_s},
+        {"data set", [] { throw DataSetError(u"Campo NM_OBRA é obrigatório."_s); }, u"Campo NM_OBRA é obrigatório.\rTabela OBRA"_s},
+        {"data layer", [] { throw DbUsageError(u"Comando fechado"_s); }, u"Comando fechado\rTabela OBRA"_s},
+        {"framework", [] { throw kvx::EKvxError(u"Módulo não encontrado"_s); }, u"Módulo não encontrado\rTabela OBRA"_s},
+        {"settings", [] { throw vireo::os::IniError(u"Vireo.INI"_s, u"Não é possível gravar Vireo.INI"_s); },
+         u"Não é possível gravar Vireo.INI\rTabela OBRA"_s},
+        {"other", [] { throw std::runtime_error("disco cheio"); }, u"disco cheio\rTabela OBRA"_s},
+        {"silent abort", [] { abortSilently(); }, QString()},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.raise();
+            ADD_FAILURE() << c.what << ": nothing raised";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(kvx::ErrorText(e, u"Tabela OBRA"_s), c.text) << c.what;
+            // Without a context, the same text without its last line.
+            EXPECT_EQ(kvx::ErrorText(e), c.text.section(u'\r', 0, 0)) << c.what;
+        }
+    }
 }
 
 TEST(TrataErrosBDE, AnErrorOutsideTheEngineIgnoresTheExtraText)

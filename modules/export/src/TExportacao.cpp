@@ -1,5 +1,6 @@
 #include "vireo/export/TExportacao.h"
 
+#include "vireo/Error.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
 #include "vireo/db/Statement.h"
@@ -25,17 +26,6 @@ namespace {
 
 const QString kErroSelecao = QStringLiteral("Erro na seleção das obras para transmissão.");
 const QString kErroMarca = QStringLiteral("Erro ao Marcar a obra como em exportação.");
-
-QString textoDoErro(const std::exception &e)
-{
-    if (const auto *fb = dynamic_cast<const db::FbError *>(&e))
-        return fb->message();
-    if (const auto *uso = dynamic_cast<const db::DbUsageError *>(&e))
-        return uso->message();
-    if (const auto *gravacao = dynamic_cast<const ErroGravacao *>(&e))
-        return gravacao->mensagem();
-    return QString::fromUtf8(e.what());
-}
 
 // The CNPJ names the file: it may not lead out of the directory or hold what no file
 // system takes in a name.
@@ -186,7 +176,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             arquivo.remove();
         r.sucesso = false;
         r.mensagem = erro;
-        r.detalhe = textoDoErro(e);
+        r.detalhe = vireo::messageOf(e);
     };
 
     try {
@@ -276,7 +266,7 @@ QString TExportacao::AcertaInTransmitido(const QString &flag, QString *detalhe)
         });
     } catch (const std::exception &e) {
         if (detalhe)
-            *detalhe = textoDoErro(e);
+            *detalhe = vireo::messageOf(e);
         return QStringLiteral("Erro ao acertar a Marca de obras transmitidas.");
     }
     return {};

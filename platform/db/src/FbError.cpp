@@ -5,8 +5,7 @@
 namespace vireo::db {
 
 FbError::FbError(std::vector<std::intptr_t> codes, int sqlCode, const QString &message)
-    : std::runtime_error(message.toStdString()), m_codes(std::move(codes)), m_sqlCode(sqlCode),
-      m_message(message)
+    : vireo::Error(message), m_codes(std::move(codes)), m_sqlCode(sqlCode)
 {
 }
 
@@ -15,6 +14,6 @@ bool FbError::hasCode(std::intptr_t code) const
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
-DbUsageError::DbUsageError(const QString &message) : std::logic_error(message.toStdString()) {}
+DbUsageError::DbUsageError(const QString &message) : vireo::Error(message) {}
 
 } // namespace vireo::db

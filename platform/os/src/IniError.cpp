@@ -3,7 +3,7 @@
 namespace vireo::os {
 
 IniError::IniError(const QString &fileName, const QString &message)
-    : std::runtime_error(message.toStdString()), m_fileName(fileName), m_message(message)
+    : vireo::Error(message), m_fileName(fileName)
 {
 }
 

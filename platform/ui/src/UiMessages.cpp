@@ -1,8 +1,7 @@
 #include "vireo/ui/UiMessages.h"
 
+#include "vireo/Error.h"
 #include "vireo/db/Abort.h"
-#include "vireo/db/DataSetError.h"
-#include "vireo/db/FbError.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,15 +26,6 @@ UiMessages::ExceptionHandler &exceptionHandler()
 {
     static UiMessages::ExceptionHandler h;
     return h;
-}
-
-QString messageOf(const std::exception &e)
-{
-    if (const auto *d = dynamic_cast<const db::DataSetError *>(&e))
-        return d->message();
-    if (const auto *f = dynamic_cast<const db::FbError *>(&e))
-        return f->message();
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -73,7 +63,7 @@ bool UiMessages::guard(const std::function<void()> &operation)
         if (exceptionHandler())
             exceptionHandler()(e);
         else
-            error(messageOf(e));
+            error(vireo::messageOf(e));
     }
     return false;
 }

@@ -1,20 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "vireo/Error.h"
 
 namespace kvx {
 
 // An error of the framework or of a module, with a text for the user.
-class EKvxError : public std::runtime_error
+class EKvxError : public vireo::Error
 {
 public:
-    explicit EKvxError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using vireo::Error::Error;
 };
 
 // An index outside a list (a view index outside the module's slots).

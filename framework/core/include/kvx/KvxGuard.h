@@ -5,8 +5,7 @@
 
 namespace kvx {
 
-// Shows an error that reached a command of the user: database errors translated (TrataErrosBDE),
-// the texts of the data set and of the framework as they are.
+// Shows an error that reached a command of the user, in its ErrorText; nothing for the silent abort.
 void ShowException(const std::exception &error);
 
 // Runs an operation on the user's behalf (a button, an action, a key): the silent abort ends

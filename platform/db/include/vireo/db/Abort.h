@@ -1,16 +1,16 @@
 #pragma once
 
-#include <exception>
+#include "vireo/Error.h"
 
 namespace vireo::db {
 
 // The silent abort: an event handler or an operation throws it to refuse what is being done
 // without a message. Whoever runs the operation on the user's behalf (an action, a button,
-// the event loop's guard) catches it and shows nothing.
-class Abort : public std::exception
+// the event loop's guard) catches it and shows nothing; its text for the user is empty.
+class Abort : public vireo::Error
 {
 public:
-    const char *what() const noexcept override { return "Operation aborted"; }
+    Abort() : vireo::Error(QStringLiteral("Operation aborted")) {}
 };
 
 // Throws the silent abort (the Delphi-style "Abort" of the desktop framework).

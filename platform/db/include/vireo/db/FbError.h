@@ -1,16 +1,17 @@
 #pragma once
 
+#include "vireo/Error.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 namespace vireo::db {
 
 // An error reported by the Firebird engine (or client library). Carries every gdscode of the
 // status vector in order, the SQLCODE derived from it and the engine's formatted message.
-class FbError : public std::runtime_error
+class FbError : public vireo::Error
 {
 public:
     FbError(std::vector<std::intptr_t> codes, int sqlCode, const QString &message);
@@ -20,21 +21,18 @@ public:
     const std::vector<std::intptr_t> &gdsCodes() const { return m_codes; }
     bool hasCode(std::intptr_t code) const;
     int sqlCode() const { return m_sqlCode; }
-    const QString &message() const { return m_message; }
 
 private:
     std::vector<std::intptr_t> m_codes;
     int m_sqlCode;
-    QString m_message;
 };
 
 // A failure of the data layer itself (misuse, a value that cannot be converted, a closed
 // statement): never an engine error.
-class DbUsageError : public std::logic_error
+class DbUsageError : public vireo::Error
 {
 public:
     explicit DbUsageError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
 };
 
 // gdscodes the layer's callers test for by name.

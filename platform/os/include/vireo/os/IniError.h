@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QString>
+#include "vireo/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace vireo::os {
 
 // A settings file that cannot be read or written, or a section, key or value that an INI
 // file cannot hold. The message is meant for the user.
-class IniError : public std::runtime_error
+class IniError : public vireo::Error
 {
 public:
     IniError(const QString &fileName, const QString &message);
 
     const QString &fileName() const { return m_fileName; }
-    const QString &message() const { return m_message; }
 
 private:
     QString m_fileName;
-    QString m_message;
 };
 
 } // namespace vireo::os
