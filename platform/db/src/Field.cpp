@@ -245,6 +245,12 @@ void Field::setText(const QString &text)
         setAsString(text);
 }
 
+bool Field::parsesText() const
+{
+    return isNumeric() || m_type == FieldType::Date || m_type == FieldType::DateTime || m_type == FieldType::Time
+           || m_type == FieldType::Boolean;
+}
+
 Value Field::parseText(const QString &text) const
 {
     if (isText() || m_type == FieldType::Unknown)
@@ -307,6 +313,16 @@ Value Field::convert(const Value &v) const
 {
     if (db::isNull(v))
         return Value();
+    if (isTextType(v) && parsesText()) {
+        // A decimal written by the data layer itself ("." and every digit) keeps its digits.
+        if (m_type == FieldType::BCD) {
+            bool exact = false;
+            v.toString().toDouble(&exact);
+            if (exact)
+                return Value(v.toString().trimmed());
+        }
+        return parseText(v.toString());
+    }
     const auto bad = [&]() {
         return DataSetError(
             QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(v.toString(), displayName()));
@@ -340,15 +356,7 @@ Value Field::convert(const Value &v) const
     case FieldType::Word:
     case FieldType::LargeInt: {
         qint64 n = 0;
-        if (isTextType(v)) {
-            const auto p = formats().parseInteger(v.toString());
-            if (!p) {
-                if (v.toString().trimmed().isEmpty())
-                    return Value();
-                throw bad();
-            }
-            n = *p;
-        } else if (v.typeId() == QMetaType::Bool) {
+        if (v.typeId() == QMetaType::Bool) {
             n = v.toBool() ? 1 : 0;
         } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
             const double d = v.toDouble();
@@ -376,52 +384,20 @@ Value Field::convert(const Value &v) const
     }
     case FieldType::Float:
     case FieldType::Currency: {
-        if (isTextType(v)) {
-            const auto d = formats().parseFloat(v.toString());
-            if (!d) {
-                if (v.toString().trimmed().isEmpty())
-                    return Value();
-                throw bad();
-            }
-            return Value(*d);
-        }
         if (!isNumberType(v) && v.typeId() != QMetaType::Bool)
             throw bad();
         return Value(v.toDouble());
     }
     case FieldType::BCD: {
-        double d = 0;
-        if (isTextType(v)) {
-            bool ok = false;
-            d = v.toString().toDouble(&ok); // the layer's exact text, "." as separator
-            if (!ok) {
-                const auto p = formats().parseFloat(v.toString());
-                if (!p) {
-                    if (v.toString().trimmed().isEmpty())
-                        return Value();
-                    throw bad();
-                }
-                d = *p;
-            } else {
-                return Value(v.toString().trimmed());
-            }
-        } else if (isNumberType(v)) {
-            d = v.toDouble();
-        } else {
+        if (!isNumberType(v))
             throw bad();
-        }
+        const double d = v.toDouble();
         return Value(QString::number(d, 'f', m_scale > 0 ? m_scale : 4));
     }
     case FieldType::Date:
         switch (v.typeId()) {
         case QMetaType::QDate: return v;
         case QMetaType::QDateTime: return Value(v.toDateTime().date());
-        case QMetaType::QString: {
-            const auto dt = formats().parseDateTime(v.toString());
-            if (!dt)
-                throw bad();
-            return Value(dt->date());
-        }
         default: throw bad();
         }
     case FieldType::DateTime:
@@ -432,24 +408,12 @@ Value Field::convert(const Value &v) const
             return v;
         }
         case QMetaType::QDate: return Value(QDateTime(v.toDate(), QTime(0, 0)));
-        case QMetaType::QString: {
-            const auto dt = formats().parseDateTime(v.toString());
-            if (!dt)
-                throw bad();
-            return Value(*dt);
-        }
         default: throw bad();
         }
     case FieldType::Time:
         switch (v.typeId()) {
         case QMetaType::QTime: return v;
         case QMetaType::QDateTime: return Value(v.toDateTime().time());
-        case QMetaType::QString: {
-            const auto t = formats().parseTime(v.toString());
-            if (!t)
-                throw bad();
-            return Value(*t);
-        }
         default: throw bad();
         }
     case FieldType::Boolean:
@@ -457,8 +421,6 @@ Value Field::convert(const Value &v) const
             return v;
         if (isNumberType(v))
             return Value(v.toLongLong() != 0);
-        if (isTextType(v))
-            return parseText(v.toString());
         throw bad();
     case FieldType::Blob:
     case FieldType::Bytes:

@@ -126,7 +126,8 @@ public:
 
     // Text of any value of this field, without the text events.
     QString formatValue(const Value &value, bool display) const;
-    // A value of this field from text; throws DataSetError with the user's message.
+    // A value of this field from text; throws DataSetError with the user's message. The one
+    // reader of text for numbers, dates, times and booleans: convert() hands text to it.
     Value parseText(const QString &text) const;
     // A value converted to the field's type; throws DataSetError when it does not fit.
     Value convert(const Value &value) const;
@@ -156,6 +157,8 @@ private:
     friend class Query;
     Field(DataSet *dataSet, const QString &name, FieldType type, FieldKind kind, int size);
     const FormatSettings &formats() const;
+    // Whether the type's values are read from text (numbers, dates, times, booleans).
+    bool parsesText() const;
 
     DataSet *m_dataSet;
     QString m_name;
