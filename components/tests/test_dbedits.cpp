@@ -1,5 +1,6 @@
 #include "qor/DBCompetencia.h"
 #include "qor/DBMatricula.h"
+#include "kvx/KvxDBPageControl.h"
 #include "vireo/db/Abort.h"
 
 #include "vireo/db/DataSource.h"
@@ -50,6 +51,8 @@ protected:
         query->open();
 
         vireo::ui::UiMessages::setErrorHandler([this](const QString &t) { errors << t; });
+        // The framework (linked for its page control) would show failures in its own windows.
+        vireo::ui::UiMessages::setExceptionHandler({});
         layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
         layout->addWidget(other);
@@ -257,6 +260,21 @@ TEST_F(DBEditsTest, MatriculaFollowsItsDataSource)
     EXPECT_EQ(edit->DataSource(), nullptr);
     EXPECT_EQ(edit->Field(), nullptr);
     EXPECT_EQ(edit->Digitos(), QString());
+}
+
+TEST_F(DBEditsTest, APageControlOpensTheDataSetOfAMatriculaOnItsPage)
+{
+    query->close();
+    kvx::KvxDBPageControl pages;
+    pages.addTab(new QWidget, QStringLiteral("Cadastro"));
+    auto *page = new QWidget;
+    pages.addTab(page, QStringLiteral("Responsável"));
+    auto *edit = new TDBMatricula(page);
+    edit->setDataSource(&source);
+    edit->setDataField(QStringLiteral("ID_RESPONSAVEL"));
+    pages.setCurrentIndex(1);
+    EXPECT_TRUE(query->isActive());
+    EXPECT_EQ(edit->Digitos(), QStringLiteral("11222333000181"));
 }
 
 // --- competências

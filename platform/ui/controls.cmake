@@ -4,6 +4,7 @@ list(APPEND VIREO_UI_SOURCES
   src/TextFilter.cpp include/vireo/ui/TextFilter.h
   src/EditMask.cpp include/vireo/ui/EditMask.h
   src/FieldDataLink.cpp include/vireo/ui/FieldDataLink.h
+  include/vireo/ui/DataAware.h
   src/DBEdit.cpp include/vireo/ui/DBEdit.h
   src/DBMaskEdit.cpp include/vireo/ui/DBMaskEdit.h
   src/DBDateEdit.cpp include/vireo/ui/DBDateEdit.h

@@ -1,15 +1,7 @@
 #pragma once
 
+#include "qor/DBLinkedEdit.h"
 #include "qor/CompetenciaEdit.h"
-
-namespace vireo::db {
-class DataSource;
-class Field;
-} // namespace vireo::db
-
-namespace vireo::ui {
-class FieldDataLink;
-}
 
 namespace qor {
 
@@ -20,19 +12,11 @@ namespace qor {
 // focus here and writes nothing; the message is left in Mensagem for the owner's handler of
 // exited(). Esc brings the column's value back. The edit is read-only while the data set
 // cannot be changed.
-class TDBCompetencia : public TCompetenciaEdit
+class TDBCompetencia : public DBLinkedEdit<TCompetenciaEdit>
 {
     Q_OBJECT
 public:
     explicit TDBCompetencia(QWidget *parent = nullptr);
-
-    vireo::db::DataSource *DataSource() const;
-    void setDataSource(vireo::db::DataSource *source);
-    QString DataField() const;
-    void setDataField(const QString &name);
-    // The bound column while its data set is open, else null.
-    vireo::db::Field *Field() const;
-    vireo::ui::FieldDataLink *DataLink() const { return m_link; }
 
     TMonthYearOrderOptions MonthYearOrder() const { return m_ordem; }
     void setMonthYearOrder(TMonthYearOrderOptions ordem);
@@ -44,16 +28,12 @@ public:
 
 protected:
     void DoExit() override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
-    void mostraCampo();
-    void gravaCampo();
-    void atualizaSomenteLeitura();
-    bool podeCorrigir() const;
+    void mostraCampo() override;
+    bool podeGravar() override { return CritCompet(); }
+    QString valorParaGravar() const override { return ValorDoCampo(); }
 
-    vireo::ui::FieldDataLink *m_link;
     TMonthYearOrderOptions m_ordem = TMonthYearOrderOptions::MY;
 };
 

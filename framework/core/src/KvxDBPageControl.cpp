@@ -3,8 +3,7 @@
 #include "kvx/KvxGuard.h"
 
 #include "vireo/db/DataSource.h"
-
-#include <QVariant>
+#include "vireo/ui/FieldDataLink.h"
 
 namespace kvx {
 
@@ -21,13 +20,13 @@ void KvxDBPageControl::Change()
         for (QObject *child : page->children()) {
             if (!child->isWidgetType())
                 continue;
-            // Controls show their data source as a property of that name.
-            const QVariant property = child->property("DataSource");
-            if (!property.isValid())
-                continue;
-            auto *source = qobject_cast<vireo::db::DataSource *>(property.value<QObject *>());
-            if (source && source->dataSet() && !source->dataSet()->isActive())
-                source->dataSet()->open();
+            // Every data-aware control keeps its data source in a link of its own.
+            const auto links = child->findChildren<vireo::ui::FieldDataLink *>(Qt::FindDirectChildrenOnly);
+            for (vireo::ui::FieldDataLink *link : links) {
+                vireo::db::DataSet *ds = link->dataSet();
+                if (ds && !ds->isActive())
+                    ds->open();
+            }
         }
     }
     if (OnChange)

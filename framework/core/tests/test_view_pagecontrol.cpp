@@ -49,7 +49,7 @@ TEST_F(KvxDBPageControlTest, SwitchingToAPageOpensItsControlsClosedDataSets)
     auto *grid = new KvxdxDBGrid(listPage);
     grid->setDataSource(sourceOf(gridQuery));
     auto *edit = new KvxdxDBEdit(listPage);
-    edit->setProperty("DataSource", QVariant::fromValue(sourceOf(editQuery)));
+    edit->setDataSource(sourceOf(editQuery));
     edit->setDataField(QStringLiteral("NM_RESPONSAVEL"));
     // Only the page's own children count, not controls inside a panel of it.
     auto *panel = new QWidget(listPage);

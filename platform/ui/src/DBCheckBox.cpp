@@ -18,7 +18,7 @@ bool listed(const QString &values, const QString &value)
 
 } // namespace
 
-DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), m_link(new FieldDataLink(this))
+DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), DataAware(this)
 {
     m_link->onRead = [this] { showField(); };
 }

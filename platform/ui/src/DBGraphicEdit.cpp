@@ -62,7 +62,7 @@ QByteArray pngBytes(const QImage &picture)
 
 } // namespace
 
-DBGraphicEdit::DBGraphicEdit(QWidget *parent) : QFrame(parent), m_link(new FieldDataLink(this))
+DBGraphicEdit::DBGraphicEdit(QWidget *parent) : QFrame(parent), DataAware(this)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -186,8 +186,8 @@ void DBGraphicEdit::keyPressEvent(QKeyEvent *event)
         }
     } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         clearPicture();
-    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_link->isModified()) {
-        m_link->reset();
+    } else if (event->key() == Qt::Key_Escape && m_link->keyPress(event)) {
+        // the picture shown again
     } else {
         QFrame::keyPressEvent(event);
         return;
@@ -199,8 +199,7 @@ void DBGraphicEdit::focusOutEvent(QFocusEvent *event)
 {
     QFrame::focusOutEvent(event);
     update();
-    if (event->reason() != Qt::PopupFocusReason)
-        m_link->commit();
+    m_link->leave(event);
 }
 
 void DBGraphicEdit::contextMenuEvent(QContextMenuEvent *event)

@@ -9,7 +9,7 @@
 
 namespace vireo::ui {
 
-DBLookupCombo::DBLookupCombo(QWidget *parent) : QComboBox(parent), m_link(new FieldDataLink(this))
+DBLookupCombo::DBLookupCombo(QWidget *parent) : QComboBox(parent), DataAware(this)
 {
     setEditable(false);
     m_link->onRead = [this] { showField(); };
@@ -126,10 +126,8 @@ void DBLookupCombo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!m_link->canModify() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
-        event->ignore();
+    if (m_link->refusesListKey(event))
         return;
-    }
     QComboBox::keyPressEvent(event);
 }
 

@@ -9,7 +9,7 @@
 
 namespace vireo::ui {
 
-DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldDataLink(this))
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), DataAware(this)
 {
     setTabChangesFocus(true);
     m_link->onRead = [this] { showField(); };
@@ -17,17 +17,14 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldDataLi
         if (db::Field *f = m_link->field())
             f->setText(toPlainText());
     };
-    m_link->onStateChanged = [this] { updateReadOnly(); };
+    m_link->onStateChanged = [this] { QPlainTextEdit::setReadOnly(m_link->showsReadOnly()); };
+    m_link->onSelectAll = [this] { selectAll(); };
+    m_link->acceptsCharacter = [this](QChar c) { return m_filter.accepts(c); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading)
-            return;
-        if (!m_link->isEditing() && !m_link->edit()) {
-            m_link->reset();
-            return;
-        }
-        m_link->setModified();
+        if (!m_loading)
+            m_link->controlEdited();
     });
-    updateReadOnly();
+    m_link->onStateChanged();
 }
 
 int DBMemo::effectiveMaxLength() const
@@ -36,18 +33,6 @@ int DBMemo::effectiveMaxLength() const
         return m_maxLength;
     const db::Field *f = m_link->field();
     return f && f->isText() ? f->size() : 0;
-}
-
-void DBMemo::setReadOnly(bool readOnly)
-{
-    m_link->setReadOnly(readOnly);
-    updateReadOnly();
-}
-
-void DBMemo::updateReadOnly()
-{
-    const db::Field *f = m_link->field();
-    QPlainTextEdit::setReadOnly(m_link->isReadOnly() || (f && f->isReadOnly()));
 }
 
 void DBMemo::showField()
@@ -78,27 +63,12 @@ void DBMemo::insertTyped(const QString &text)
 
 void DBMemo::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_link->isModified()) {
-        m_link->reset();
-        event->accept();
+    if (m_link->keyPress(event, true))
         return;
-    }
-    if (isReadOnly()) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-    const QString t = event->text();
+    const QChar typed = FieldDataLink::typedCharacter(event);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool printable = !t.isEmpty() && t.at(0).isPrint();
-    const bool changes = printable || enter || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
-                         || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
-                         || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
-    if (changes && !m_link->edit()) {
-        event->accept();
-        return;
-    }
-    if (printable || (enter && !(event->modifiers() & Qt::ControlModifier))) {
-        insertTyped(enter ? QStringLiteral("\n") : t);
+    if (!typed.isNull() || (enter && !(event->modifiers() & Qt::ControlModifier))) {
+        insertTyped(enter ? QStringLiteral("\n") : QString(typed));
         event->accept();
         return;
     }
@@ -114,8 +84,7 @@ void DBMemo::insertFromMimeData(const QMimeData *source)
 void DBMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
-        m_link->commit();
+    m_link->leave(event);
 }
 
 } // namespace vireo::ui

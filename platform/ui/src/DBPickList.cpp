@@ -8,7 +8,7 @@
 
 namespace vireo::ui {
 
-DBPickList::DBPickList(QWidget *parent) : QComboBox(parent), m_link(new FieldDataLink(this))
+DBPickList::DBPickList(QWidget *parent) : QComboBox(parent), DataAware(this)
 {
     setEditable(false);
     m_link->onRead = [this] { showField(); };
@@ -57,10 +57,8 @@ bool DBPickList::choose(int index)
 
 void DBPickList::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_link->canModify() && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) {
-        event->ignore();
+    if (m_link->refusesListKey(event))
         return;
-    }
     QComboBox::keyPressEvent(event);
 }
 

@@ -11,7 +11,7 @@
 
 namespace vireo::ui {
 
-DBSpinEdit::DBSpinEdit(QWidget *parent) : QAbstractSpinBox(parent), m_link(new FieldDataLink(this))
+DBSpinEdit::DBSpinEdit(QWidget *parent) : QAbstractSpinBox(parent), DataAware(this)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
@@ -21,17 +21,18 @@ DBSpinEdit::DBSpinEdit(QWidget *parent) : QAbstractSpinBox(parent), m_link(new F
         if (db::Field *f = m_link->field())
             f->setText(lineEdit()->text());
     };
-    m_link->onStateChanged = [this] { updateReadOnly(); };
+    m_link->onStateChanged = [this] { QAbstractSpinBox::setReadOnly(m_link->showsReadOnly()); };
+    m_link->onSelectAll = [this] { selectAll(); };
+    m_link->acceptsCharacter = [this](QChar c) {
+        QString typed(c);
+        int at = 0;
+        return validate(typed, at) != QValidator::Invalid;
+    };
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
-        if (m_loading)
-            return;
-        if (!m_link->isEditing() && !m_link->edit()) {
-            m_link->reset();
-            return;
-        }
-        m_link->setModified();
+        if (!m_loading)
+            m_link->controlEdited();
     });
-    updateReadOnly();
+    m_link->onStateChanged();
 }
 
 QString DBSpinEdit::text() const { return lineEdit()->text(); }
@@ -40,18 +41,6 @@ void DBSpinEdit::setRange(double minimum, double maximum)
 {
     m_min = std::min(minimum, maximum);
     m_max = std::max(minimum, maximum);
-}
-
-void DBSpinEdit::setReadOnly(bool readOnly)
-{
-    m_link->setReadOnly(readOnly);
-    updateReadOnly();
-}
-
-void DBSpinEdit::updateReadOnly()
-{
-    const db::Field *f = m_link->field();
-    QAbstractSpinBox::setReadOnly(m_link->isReadOnly() || (f && f->isReadOnly()));
 }
 
 QString DBSpinEdit::displayString(const db::Field &field) const { return field.displayText(); }
@@ -115,36 +104,21 @@ QValidator::State DBSpinEdit::validate(QString &input, int &) const
 
 void DBSpinEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_link->isModified()) {
-        m_link->reset();
-        event->accept();
+    if (m_link->keyPress(event))
         return;
-    }
-    const QString t = event->text();
-    const bool changes = (!t.isEmpty() && t.at(0).isPrint()) || event->key() == Qt::Key_Backspace
-                         || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste)
-                         || event->matches(QKeySequence::Cut);
-    if (changes && !isReadOnly() && !m_link->edit()) {
-        event->accept();
-        return;
-    }
     QAbstractSpinBox::keyPressEvent(event);
 }
 
 void DBSpinEdit::focusInEvent(QFocusEvent *event)
 {
     QAbstractSpinBox::focusInEvent(event);
-    if (!m_link->isModified() && m_link->canModify())
-        showField();
+    m_link->enter();
 }
 
 void DBSpinEdit::focusOutEvent(QFocusEvent *event)
 {
     QAbstractSpinBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
-        return;
-    if (m_link->commit() && !m_link->isModified())
-        showField();
+    m_link->leave(event);
 }
 
 } // namespace vireo::ui

@@ -290,7 +290,8 @@ private:
     bool m_fetching = false;
 };
 
-DBTreeList::DBTreeList(QWidget *parent) : QTreeView(parent), m_data(new DataSetModel(this))
+DBTreeList::DBTreeList(QWidget *parent)
+    : QTreeView(parent), m_data(new DataSetModel(this)), m_link(new FieldDataLink(this))
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -347,7 +348,11 @@ DBTreeList::~DBTreeList()
 
 db::DataSource *DBTreeList::dataSource() const { return m_data->dataSource(); }
 
-void DBTreeList::setDataSource(db::DataSource *source) { m_data->setDataSource(source); }
+void DBTreeList::setDataSource(db::DataSource *source)
+{
+    m_link->setDataSource(source);
+    m_data->setDataSource(source);
+}
 
 db::DataSet *DBTreeList::dataSet() const { return m_data->dataSet(); }
 

@@ -1,5 +1,7 @@
 #include "vireo/ui/DataGrid.h"
 
+#include "vireo/ui/FieldDataLink.h"
+
 #include "ColumnChooser.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -28,7 +30,7 @@ namespace {
 const QString kDefaultDeleteConfirmation = QStringLiteral("Confirma exclusão do registro?");
 }
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
+DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_link(new FieldDataLink(this))
 {
     m_model = new DataSetModel(this);
     m_tree = new GridTreeModel(m_model, this);
@@ -94,6 +96,7 @@ db::DataSet *DataGrid::dataSet() const { return m_source ? m_source->dataSet() :
 void DataGrid::setDataSource(db::DataSource *source)
 {
     m_source = source;
+    m_link->setDataSource(source);
     m_model->setDataSource(source);
 }
 

@@ -5,6 +5,10 @@
 #include "vireo/db/Field.h"
 #include "vireo/ui/UiMessages.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -105,6 +109,12 @@ void FieldDataLink::setReadOnly(bool readOnly)
     stateChanged();
 }
 
+bool FieldDataLink::showsReadOnly() const
+{
+    const db::Field *f = field();
+    return m_readOnly || (f && f->isReadOnly());
+}
+
 bool FieldDataLink::canModify() const
 {
     const db::Field *f = field();
@@ -165,6 +175,139 @@ void FieldDataLink::reset()
 {
     m_modified = false;
     read();
+}
+
+QChar FieldDataLink::typedCharacter(const QKeyEvent *event)
+{
+    const QString t = event->text();
+    if (t.size() != 1 || t.at(0).unicode() < 32 || !t.at(0).isPrint())
+        return {};
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return {};
+    return t.at(0);
+}
+
+bool FieldDataLink::changesValue(const QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+        return true;
+    if (key == Qt::Key_Insert && mods == Qt::ShiftModifier)
+        return true;
+    if (mods == Qt::ControlModifier && (key == Qt::Key_V || key == Qt::Key_X))
+        return true;
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo)
+        || event->matches(QKeySequence::Redo) || event->matches(QKeySequence::DeleteEndOfWord)
+        || event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfLine))
+        return true;
+    return !typedCharacter(event).isNull();
+}
+
+bool FieldDataLink::fieldAccepts(QChar c) const
+{
+    using db::FieldType;
+    const db::Field *f = field();
+    if (!f)
+        return true;
+    const bool digit = c >= u'0' && c <= u'9';
+    switch (f->dataType()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::LargeInt:
+        return digit || c == u'+' || c == u'-';
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD: {
+        const auto &formats = f->dataSet()->formatSettings();
+        return digit || c == u'+' || c == u'-' || c == u'e' || c == u'E' || c == formats.decimalSeparator
+               || c == formats.thousandSeparator;
+    }
+    default:
+        return true;
+    }
+}
+
+bool FieldDataLink::canChange() const
+{
+    const db::Field *f = field();
+    if (!f || m_readOnly || f->fieldKind() != db::FieldKind::Data)
+        return false;
+    if (isEditing())
+        return !f->isReadOnly() || dataSet()->state() == db::DataSetState::SetKey;
+    return canModify();
+}
+
+bool FieldDataLink::keyPress(QKeyEvent *event, bool newLines)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        const bool typed = m_modified;
+        reset();
+        if (onSelectAll)
+            onSelectAll();
+        if (typed)
+            event->accept();
+        return typed;
+    }
+    const bool enter = newLines && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    if (!enter && !changesValue(event))
+        return false;
+    // A control that cannot change takes no key that would change it, quietly (Enter goes on
+    // to the window).
+    if (!canChange()) {
+        if (enter)
+            return false;
+        event->accept();
+        return true;
+    }
+    const QChar c = typedCharacter(event);
+    if (!c.isNull() && (!fieldAccepts(c) || (acceptsCharacter && !acceptsCharacter(c)))) {
+        QApplication::beep();
+        event->accept();
+        return true;
+    }
+    if (!edit()) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void FieldDataLink::controlEdited()
+{
+    if (!isEditing() && !edit()) {
+        reset();
+        return;
+    }
+    m_modified = true;
+}
+
+bool FieldDataLink::enter()
+{
+    if (m_modified || !field() || !canModify())
+        return false;
+    read();
+    return true;
+}
+
+bool FieldDataLink::leave(const QFocusEvent *event)
+{
+    if (event->reason() == Qt::PopupFocusReason)
+        return true;
+    if (!commit())
+        return false;
+    if (!m_modified)
+        read();
+    return true;
+}
+
+bool FieldDataLink::refusesListKey(QKeyEvent *event) const
+{
+    if (canModify() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
+    event->ignore();
+    return true;
 }
 
 void FieldDataLink::read()

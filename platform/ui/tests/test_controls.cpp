@@ -17,6 +17,8 @@
 #include "vireo/ui/DBSpinEdit.h"
 #include "vireo/ui/PageControl.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -141,9 +143,55 @@ TEST_F(ControlsTest, EscapeBringsTheFieldsValueBack)
     vireo::test::typeText(edit, QStringLiteral("Outra"));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text(), QStringLiteral("Casa Azul"));
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    // With nothing typed, Esc is the window's (a dialog closes on it).
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &esc);
+    EXPECT_FALSE(esc.isAccepted());
     leave();
     EXPECT_EQ(query->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Casa Azul"));
     EXPECT_FALSE(query->isModified());
+}
+
+TEST_F(ControlsTest, KeysThatChangeTheValueStartEditingAlikeInEveryControl)
+{
+    auto *name = control<DBEdit>(QStringLiteral("NM_OBRA"));
+    auto *memo = control<DBMemo>(QStringLiteral("NM_OBRA"));
+    auto *floors = control<DBEdit>(QStringLiteral("NU_PAVIMENTO"));
+    auto *spin = control<DBSpinEdit>(QStringLiteral("NU_PAVIMENTO"));
+    struct Case
+    {
+        QWidget *control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool edits;
+    };
+    const Case cases[] = {
+        {name, Qt::Key_Insert, Qt::ShiftModifier, true},
+        {name, Qt::Key_V, Qt::ControlModifier, true},
+        {name, Qt::Key_X, Qt::ControlModifier, true},
+        {name, Qt::Key_Delete, Qt::NoModifier, true},
+        {name, Qt::Key_Backspace, Qt::NoModifier, true},
+        {name, Qt::Key_A, Qt::NoModifier, true},
+        {name, Qt::Key_C, Qt::ControlModifier, false},
+        {name, Qt::Key_Left, Qt::NoModifier, false},
+        {memo, Qt::Key_Insert, Qt::ShiftModifier, true},
+        {memo, Qt::Key_Return, Qt::NoModifier, true},
+        // A character the field cannot hold is refused (with a beep) before editing starts.
+        {floors, Qt::Key_A, Qt::NoModifier, false},
+        {floors, Qt::Key_5, Qt::NoModifier, true},
+        {spin, Qt::Key_A, Qt::NoModifier, false},
+        {spin, Qt::Key_Insert, Qt::ShiftModifier, true},
+    };
+    for (const Case &c : cases) {
+        focusOn(c.control);
+        QTest::keyClick(c.control, c.key, c.modifiers);
+        EXPECT_EQ(query->state() == DataSetState::Edit, c.edits)
+            << c.control->metaObject()->className() << " key " << c.key;
+        query->cancel();
+    }
+    EXPECT_EQ(floors->text(), QStringLiteral("2"));
+    EXPECT_TRUE(messages.errors.isEmpty());
 }
 
 TEST_F(ControlsTest, RefusedValueIsToldAndTheFocusReturns)
@@ -151,12 +199,12 @@ TEST_F(ControlsTest, RefusedValueIsToldAndTheFocusReturns)
     auto *floors = control<DBEdit>(QStringLiteral("NU_PAVIMENTO"));
     focusOn(floors);
     floors->selectAll();
-    vireo::test::typeText(floors, QStringLiteral("dois"));
+    vireo::test::typeText(floors, QStringLiteral("2-1"));
     leave();
     settle();
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_TRUE(floors->hasFocus());
-    EXPECT_EQ(floors->text(), QStringLiteral("dois")); // nothing typed is lost
+    EXPECT_EQ(floors->text(), QStringLiteral("2-1")); // nothing typed is lost
     EXPECT_EQ(query->fieldByName(QStringLiteral("NU_PAVIMENTO"))->asInteger(), 2);
 
     // A field's own check refuses the same way.

@@ -7,7 +7,7 @@
 namespace kvx {
 
 // A page control that opens the data sets of a page when the page becomes the active one: every
-// direct child control of the page with a DataSource property whose data set is closed.
+// direct child control of the page bound to a data set (through its data link) that is closed.
 class KvxDBPageControl : public QTabWidget
 {
     Q_OBJECT

@@ -5,12 +5,10 @@
 namespace kvx {
 
 // The framework's name for the data-aware lookup edit, so that forms name a framework
-// class: its base with the data source and field shown as properties.
+// class: its base with nothing added (the binding is the base's own).
 class KvxdxDBLookUpEdit : public vireo::ui::DBLookupCombo
 {
     Q_OBJECT
-    Q_PROPERTY(vireo::db::DataSource *DataSource READ dataSource WRITE setDataSource)
-    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
 
 public:
     using vireo::ui::DBLookupCombo::DBLookupCombo;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vireo/ui/FieldDataLink.h"
+#include "vireo/ui/DataAware.h"
 
 #include <QCheckBox>
 
@@ -9,22 +9,14 @@ namespace vireo::ui {
 // A check box bound to a field that holds one value when checked and another when not ("T"
 // and "F" unless set; a boolean field holds true and false). Either value may list several
 // spellings separated by ";" (the first is written). Toggling writes the field at once.
-class DBCheckBox : public QCheckBox
+class DBCheckBox : public QCheckBox, public DataAware
 {
     Q_OBJECT
-    // Found by name, so that a page can open the data sets its controls show.
     Q_PROPERTY(vireo::db::DataSource *dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     explicit DBCheckBox(QWidget *parent = nullptr);
-
-    db::DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(db::DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    db::Field *field() const { return m_link->field(); }
-    FieldDataLink *dataLink() const { return m_link; }
 
     const QString &valueChecked() const { return m_checked; }
     void setValueChecked(const QString &value);
@@ -39,7 +31,6 @@ protected:
 private:
     void showField();
 
-    FieldDataLink *m_link;
     QString m_checked = QStringLiteral("T");
     QString m_unchecked = QStringLiteral("F");
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vireo/ui/FieldDataLink.h"
+#include "vireo/ui/DataAware.h"
 
 #include <QByteArray>
 #include <QFrame>
@@ -12,23 +12,15 @@ namespace vireo::ui {
 // picture from the clipboard (stored as PNG), Delete clears it, Ctrl+C copies it and Ctrl+X
 // cuts it, Esc brings the field's picture back; as with the other controls, a change puts the
 // data set into edit mode and is written when the control is left or the row is posted.
-class DBGraphicEdit : public QFrame
+class DBGraphicEdit : public QFrame, public DataAware
 {
     Q_OBJECT
-    // Found by name, so that a page can open the data sets its controls show.
     Q_PROPERTY(vireo::db::DataSource *dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
     Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
 
 public:
     explicit DBGraphicEdit(QWidget *parent = nullptr);
-
-    db::DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(db::DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    db::Field *field() const { return m_link->field(); }
-    FieldDataLink *dataLink() const { return m_link; }
 
     // On: the picture is scaled to fill the control, keeping its proportions. Off: it is
     // shown at its own size, centred.
@@ -64,7 +56,6 @@ private:
     // Puts a new value in the control; false when the data set stays out of edit mode.
     bool change(const QImage &picture, const QByteArray &bytes);
 
-    FieldDataLink *m_link;
     QImage m_picture;
     QByteArray m_bytes; // the picture as stored (PNG once pasted)
     bool m_stretch = true;

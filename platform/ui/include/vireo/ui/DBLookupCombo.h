@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vireo/ui/FieldDataLink.h"
+#include "vireo/ui/DataAware.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -11,10 +11,9 @@ namespace vireo::ui {
 // A drop-down list bound to a field holding a key: the list shows listField of the rows of
 // another data set (the list source) and choosing a row writes its keyField into the field.
 // A key that is not in the list shows as blank.
-class DBLookupCombo : public QComboBox
+class DBLookupCombo : public QComboBox, public DataAware
 {
     Q_OBJECT
-    // Found by name, so that a page can open the data sets its controls show.
     Q_PROPERTY(vireo::db::DataSource *dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
@@ -22,12 +21,6 @@ public:
     explicit DBLookupCombo(QWidget *parent = nullptr);
     ~DBLookupCombo() override;
 
-    db::DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(db::DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    db::Field *field() const { return m_link->field(); }
-    FieldDataLink *dataLink() const { return m_link; }
 
     db::DataSource *listSource() const { return m_listSource; }
     void setListSource(db::DataSource *source);
@@ -54,7 +47,6 @@ private:
     void showField();
     void scheduleReload();
 
-    FieldDataLink *m_link;
     QPointer<db::DataSource> m_listSource;
     QList<QMetaObject::Connection> m_listConnections;
     QString m_keyField;

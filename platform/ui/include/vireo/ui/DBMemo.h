@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vireo/ui/FieldDataLink.h"
+#include "vireo/ui/DataAware.h"
 #include "vireo/ui/TextFilter.h"
 
 #include <QPlainTextEdit>
@@ -9,22 +9,14 @@ namespace vireo::ui {
 
 // A multi-line text bound to a field (a memo or a long text column). Enter starts a new line,
 // Tab leaves the control. The length is limited to maxLength (0: the field's size, if any).
-class DBMemo : public QPlainTextEdit
+class DBMemo : public QPlainTextEdit, public DataAware
 {
     Q_OBJECT
-    // Found by name, so that a page can open the data sets its controls show.
     Q_PROPERTY(vireo::db::DataSource *dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     explicit DBMemo(QWidget *parent = nullptr);
-
-    db::DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(db::DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    db::Field *field() const { return m_link->field(); }
-    FieldDataLink *dataLink() const { return m_link; }
 
     CharCase charCase() const { return m_filter.charCase(); }
     void setCharCase(CharCase c) { m_filter.setCharCase(c); }
@@ -32,7 +24,7 @@ public:
     void setMaxLength(int length) { m_maxLength = length; }
     int effectiveMaxLength() const;
 
-    void setReadOnly(bool readOnly);
+    void setReadOnly(bool readOnly) { m_link->setReadOnly(readOnly); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -41,11 +33,9 @@ protected:
 
 private:
     void showField();
-    void updateReadOnly();
     // Inserts text at the cursor as typed: case applied, cut to the room left.
     void insertTyped(const QString &text);
 
-    FieldDataLink *m_link;
     TextFilter m_filter;
     int m_maxLength = 0;
     bool m_loading = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vireo/ui/FieldDataLink.h"
+#include "vireo/ui/DataAware.h"
 
 #include <QAbstractSpinBox>
 
@@ -12,22 +12,14 @@ namespace vireo::ui {
 // A number edit bound to a field, with up and down buttons (and the arrow keys) that step the
 // value by the increment within the range. What was typed or stepped goes into the field when
 // the edit is left, as in DBEdit; an empty edit writes null.
-class DBSpinEdit : public QAbstractSpinBox
+class DBSpinEdit : public QAbstractSpinBox, public DataAware
 {
     Q_OBJECT
-    // Found by name, so that a page can open the data sets its controls show.
     Q_PROPERTY(vireo::db::DataSource *dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 
 public:
     explicit DBSpinEdit(QWidget *parent = nullptr);
-
-    db::DataSource *dataSource() const { return m_link->dataSource(); }
-    void setDataSource(db::DataSource *source) { m_link->setDataSource(source); }
-    const QString &dataField() const { return m_link->fieldName(); }
-    void setDataField(const QString &name) { m_link->setFieldName(name); }
-    db::Field *field() const { return m_link->field(); }
-    FieldDataLink *dataLink() const { return m_link; }
 
     double minimum() const { return m_min; }
     double maximum() const { return m_max; }
@@ -38,7 +30,7 @@ public:
     int decimals() const { return m_decimals; }
     void setDecimals(int decimals) { m_decimals = decimals; }
 
-    void setReadOnly(bool readOnly);
+    void setReadOnly(bool readOnly) { m_link->setReadOnly(readOnly); }
     QString text() const;
 
     void stepBy(int steps) override;
@@ -54,11 +46,9 @@ protected:
     virtual QString displayString(const db::Field &field) const;
     void showField();
 
-    FieldDataLink *m_link;
 
 private:
     std::optional<double> currentValue() const;
-    void updateReadOnly();
 
     double m_min = std::numeric_limits<double>::lowest();
     double m_max = std::numeric_limits<double>::max();

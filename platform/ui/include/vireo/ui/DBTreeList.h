@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vireo/db/DataSource.h"
+#include "vireo/ui/FieldDataLink.h"
 #include "vireo/ui/GridColumn.h"
 
 #include <QPointer>
@@ -35,6 +36,8 @@ public:
     void setDataSource(db::DataSource *source);
     db::DataSet *dataSet() const;
     DataSetModel *dataModel() const { return m_data; }
+    // Names the data source to whoever looks for the data-aware controls of a window.
+    FieldDataLink *dataLink() const { return m_link; }
 
     const QString &keyField() const { return m_keyField; }
     void setKeyField(const QString &name);
@@ -78,6 +81,7 @@ private:
     void selectDataSetRow(int row);
 
     DataSetModel *m_data;
+    FieldDataLink *m_link;
     std::unique_ptr<NodeModel> m_nodes;
     QString m_keyField;
     QString m_parentField;

@@ -28,6 +28,7 @@ class GridView;
 class GroupPanel;
 class ColumnChooser;
 class GridFooter;
+class FieldDataLink;
 
 // The data grid over a data source: columns bound to fields, sorting by clicking headers
 // (Shift adds a column, Ctrl takes one away), a group panel where a header dropped groups the
@@ -66,6 +67,8 @@ public:
     db::DataSource *dataSource() const;
     void setDataSource(db::DataSource *source);
     db::DataSet *dataSet() const;
+    // Names the data source to whoever looks for the data-aware controls of a window.
+    FieldDataLink *dataLink() const { return m_link; }
 
     const Options &options() const { return m_options; }
     void setOptions(const Options &options);
@@ -194,6 +197,7 @@ private:
     int rowOfKey(const QString &key) const;
 
     Options m_options;
+    FieldDataLink *m_link;
     QPointer<db::DataSource> m_source;
     DataSetModel *m_model = nullptr;
     GridTreeModel *m_tree = nullptr;
