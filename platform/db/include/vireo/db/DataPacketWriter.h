@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vireo/db/DataPacketField.h"
+#include "vireo/db/Value.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+class QIODevice;
+
+namespace vireo::db {
+
+// Writes one table as an XML data packet in the client data set's own form: Windows-1252
+// bytes without an encoding declaration, the fields in the order given, then one ROW
+// element per row with an attribute per non-null value. Rows are written as they come, so
+// memory does not grow with the table. Throws DataPacketError when the device refuses a
+// write or a value cannot be represented.
+class DataPacketWriter
+{
+public:
+    DataPacketWriter(QIODevice &out, std::vector<PacketField> fields);
+    ~DataPacketWriter();
+    DataPacketWriter(const DataPacketWriter &) = delete;
+    DataPacketWriter &operator=(const DataPacketWriter &) = delete;
+
+    const std::vector<PacketField> &fields() const { return m_fields; }
+    // One value per field, in the fields' order; a null value is left out.
+    void writeRow(const std::vector<Value> &row);
+    // Closes the packet and hands the rest to the device.
+    void finish();
+    qint64 rowsWritten() const { return m_rows; }
+
+    // The attribute text of a value as the packets hold it (before escaping).
+    static QString valueText(const PacketField &field, const Value &value);
+
+private:
+    void appendEscaped(QStringView text);
+    void flush(bool force);
+
+    QIODevice &m_out;
+    std::vector<PacketField> m_fields;
+    std::vector<QByteArray> m_attrNames;
+    QByteArray m_buffer;
+    qint64 m_rows = 0;
+    bool m_finished = false;
+};
+
+} // namespace vireo::db

@@ -1,0 +1,364 @@
+#include "vireo/db/DataPacketReader.h"
+
+#include "vireo/db/DataPacketError.h"
+#include "Windows1252Text.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace vireo::db {
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+bool is(QStringView a, QLatin1StringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString attribute(const QXmlStreamAttributes &attrs, QLatin1StringView name)
+{
+    for (const QXmlStreamAttribute &a : attrs)
+        if (is(a.name(), name))
+            return a.value().toString();
+    return {};
+}
+
+bool hasAttribute(const QXmlStreamAttributes &attrs, QLatin1StringView name)
+{
+    for (const QXmlStreamAttribute &a : attrs)
+        if (is(a.name(), name))
+            return true;
+    return false;
+}
+
+// n decimal digits at pos, or -1.
+int digits(QStringView s, qsizetype pos, int n)
+{
+    if (pos + n > s.size())
+        return -1;
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = s[pos + i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+std::optional<QDate> parseDate(QStringView s)
+{
+    const int y = digits(s, 0, 4), m = digits(s, 4, 2), d = digits(s, 6, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+// yyyymmdd, optionally followed by Thh:nn:ss and the milliseconds (with or without a "." or ",").
+std::optional<QDateTime> parseDateTime(QStringView s)
+{
+    const auto date = parseDate(s);
+    if (!date)
+        return std::nullopt;
+    if (s.size() == 8)
+        return date->startOfDay();
+    if (s.size() < 17 || (s[8] != u'T' && s[8] != u't' && s[8] != u' ') || s[11] != u':' || s[14] != u':')
+        return std::nullopt;
+    const int h = digits(s, 9, 2), mi = digits(s, 12, 2), sec = digits(s, 15, 2);
+    if (h < 0 || mi < 0 || sec < 0)
+        return std::nullopt;
+    qsizetype pos = 17;
+    int ms = 0;
+    if (pos < s.size() && (s[pos] == u'.' || s[pos] == u','))
+        ++pos;
+    const qsizetype msDigits = s.size() - pos;
+    if (msDigits > 0) {
+        if (msDigits > 3)
+            return std::nullopt;
+        ms = digits(s, pos, int(msDigits));
+        if (ms < 0)
+            return std::nullopt;
+        for (qsizetype i = msDigits; i < 3; ++i)
+            ms *= 10;
+    } else if (pos != s.size()) {
+        return std::nullopt;
+    }
+    const QTime time(h, mi, sec, ms);
+    if (!time.isValid())
+        return std::nullopt;
+    return QDateTime(*date, time);
+}
+
+QString typeText(PacketFieldType t)
+{
+    switch (t) {
+    case PacketFieldType::I2: return QStringLiteral("i2");
+    case PacketFieldType::I4: return QStringLiteral("i4");
+    case PacketFieldType::I8: return QStringLiteral("i8");
+    case PacketFieldType::R8: return QStringLiteral("r8");
+    case PacketFieldType::DateTime: return QStringLiteral("dateTime");
+    case PacketFieldType::Date: return QStringLiteral("date");
+    case PacketFieldType::Boolean: return QStringLiteral("boolean");
+    case PacketFieldType::BinaryBlob: return QStringLiteral("bin.hex");
+    default: return QStringLiteral("string");
+    }
+}
+
+} // namespace
+
+DataPacketReader::DataPacketReader(QIODevice &in) : m_in(in)
+{
+    // No document type: it is the door to entity expansion, and real packets have none.
+    m_xml.setEntityExpansionLimit(0);
+    bool inFields = false;
+    for (;;) {
+        const auto t = nextToken();
+        if (t == QXmlStreamReader::EndDocument)
+            fail(QStringLiteral("o arquivo terminou antes dos registros."));
+        if (t == QXmlStreamReader::EndElement && is(m_xml.name(), QLatin1StringView("FIELDS")))
+            inFields = false;
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = m_xml.name();
+        if (is(name, QLatin1StringView("FIELDS"))) {
+            inFields = true;
+        } else if (is(name, QLatin1StringView("FIELD"))) {
+            if (!inFields)
+                fail(QStringLiteral("coluna fora da lista de colunas."));
+            readField();
+        } else if (is(name, QLatin1StringView("PARAMS"))) {
+            readParams();
+        } else if (is(name, QLatin1StringView("ROWDATA"))) {
+            break;
+        } else if (is(name, QLatin1StringView("ROW"))) {
+            fail(QStringLiteral("registro fora da lista de registros."));
+        } else if (m_xml.tokenType() == QXmlStreamReader::StartElement && m_fields.empty()
+                   && !is(name, QLatin1StringView("DATAPACKET")) && !is(name, QLatin1StringView("METADATA"))) {
+            fail(QStringLiteral("não é um arquivo de dados (elemento %1).").arg(name.toString()));
+        }
+    }
+    if (m_fields.empty())
+        fail(QStringLiteral("o arquivo não descreve nenhuma coluna."));
+}
+
+void DataPacketReader::readField()
+{
+    const QXmlStreamAttributes a = m_xml.attributes();
+    PacketField f;
+    f.name = attribute(a, QLatin1StringView("attrname"));
+    if (f.name.isEmpty())
+        fail(QStringLiteral("coluna sem nome."));
+    const QString type = attribute(a, QLatin1StringView("fieldtype"));
+    const QString sub = attribute(a, QLatin1StringView("SUBTYPE"));
+    if (is(type, QLatin1StringView("string")) || is(type, QLatin1StringView("string.uni")))
+        f.type = is(sub, QLatin1StringView("FixedChar")) ? PacketFieldType::FixedChar : PacketFieldType::String;
+    else if (is(type, QLatin1StringView("i1")) || is(type, QLatin1StringView("ui1")) || is(type, QLatin1StringView("i2")))
+        f.type = PacketFieldType::I2;
+    else if (is(type, QLatin1StringView("ui2")) || is(type, QLatin1StringView("i4")))
+        f.type = PacketFieldType::I4;
+    else if (is(type, QLatin1StringView("ui4")) || is(type, QLatin1StringView("i8")))
+        f.type = PacketFieldType::I8;
+    else if (is(type, QLatin1StringView("r8")) || is(type, QLatin1StringView("r4")) || is(type, QLatin1StringView("fixed")))
+        f.type = PacketFieldType::R8;
+    else if (is(type, QLatin1StringView("dateTime")) || is(type, QLatin1StringView("SQLdateTime")))
+        f.type = PacketFieldType::DateTime;
+    else if (is(type, QLatin1StringView("date")))
+        f.type = PacketFieldType::Date;
+    else if (is(type, QLatin1StringView("boolean")))
+        f.type = PacketFieldType::Boolean;
+    else if (is(type, QLatin1StringView("bin.hex")))
+        f.type = is(sub, QLatin1StringView("Text")) || is(sub, QLatin1StringView("WideText")) ? PacketFieldType::TextBlob
+                                                                                             : PacketFieldType::BinaryBlob;
+    else if (is(type, QLatin1StringView("nested")))
+        fail(QStringLiteral("a coluna %1 é um conjunto de dados aninhado, que não é aceito.").arg(f.name));
+    else
+        fail(QStringLiteral("a coluna %1 tem o tipo desconhecido \"%2\".").arg(f.name, type));
+    f.width = attribute(a, QLatin1StringView("WIDTH")).toInt();
+    f.required = is(attribute(a, QLatin1StringView("required")), QLatin1StringView("true"));
+    const QString key = f.name.toUpper();
+    if (m_byName.contains(key))
+        fail(QStringLiteral("a coluna %1 aparece duas vezes.").arg(f.name));
+    m_byName.insert(key, int(m_fields.size()));
+    m_fields.push_back(std::move(f));
+}
+
+void DataPacketReader::readParams()
+{
+    // A change log holds edits that were never applied: its rows are not the table.
+    if (hasAttribute(m_xml.attributes(), QLatin1StringView("CHANGE_LOG")))
+        fail(QStringLiteral("o arquivo contém um registro de alterações pendentes (CHANGE_LOG), que não é aceito."));
+}
+
+int DataPacketReader::fieldIndex(const QString &name) const { return m_byName.value(name.toUpper(), -1); }
+
+bool DataPacketReader::next(std::vector<Value> &row)
+{
+    if (m_done)
+        return false;
+    for (;;) {
+        const auto t = nextToken();
+        if (t == QXmlStreamReader::EndDocument)
+            fail(QStringLiteral("o arquivo terminou no meio dos registros."));
+        if (t == QXmlStreamReader::EndElement && is(m_xml.name(), QLatin1StringView("ROWDATA"))) {
+            m_done = true;
+            return false;
+        }
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        if (!is(m_xml.name(), QLatin1StringView("ROW")))
+            fail(QStringLiteral("elemento inesperado %1 entre os registros.").arg(m_xml.name().toString()));
+        ++m_row;
+        row.assign(m_fields.size(), Value());
+        const QXmlStreamAttributes attrs = m_xml.attributes();
+        for (const QXmlStreamAttribute &a : attrs) {
+            if (is(a.name(), QLatin1StringView("RowState")))
+                fail(QStringLiteral("o arquivo contém um registro de alterações pendentes (RowState), que não é aceito."));
+            const int i = fieldIndex(a.name().toString());
+            if (i < 0)
+                fail(QStringLiteral("o registro tem a coluna %1, que o arquivo não descreve.").arg(a.name().toString()));
+            const PacketField &f = m_fields[size_t(i)];
+            try {
+                row[size_t(i)] = parseValue(f, a.value());
+            } catch (const DataPacketError &e) {
+                fail(QStringLiteral("coluna %1: %2").arg(f.name, e.message()));
+            }
+        }
+        return true;
+    }
+}
+
+Value DataPacketReader::parseValue(const PacketField &field, QStringView text)
+{
+    const auto bad = [&] {
+        return DataPacketError(QStringLiteral("valor \"%1\" inválido para o tipo %2.").arg(text.left(40).toString(), typeText(field.type)));
+    };
+    switch (field.type) {
+    case PacketFieldType::String:
+    case PacketFieldType::FixedChar:
+    case PacketFieldType::TextBlob:
+        return text.toString();
+    case PacketFieldType::I2:
+    case PacketFieldType::I4:
+    case PacketFieldType::I8: {
+        bool ok = false;
+        const qint64 v = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw bad();
+        const qint64 lo = field.type == PacketFieldType::I2 ? std::numeric_limits<qint16>::min()
+                          : field.type == PacketFieldType::I4 ? std::numeric_limits<qint32>::min()
+                                                              : std::numeric_limits<qint64>::min();
+        const qint64 hi = field.type == PacketFieldType::I2 ? std::numeric_limits<qint16>::max()
+                          : field.type == PacketFieldType::I4 ? std::numeric_limits<qint32>::max()
+                                                              : std::numeric_limits<qint64>::max();
+        if (v < lo || v > hi)
+            throw DataPacketError(QStringLiteral("valor %1 fora do intervalo do tipo %2.").arg(v).arg(typeText(field.type)));
+        if (field.type == PacketFieldType::I8)
+            return Value(v);
+        return Value(int(v));
+    }
+    case PacketFieldType::R8: {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (!ok || !std::isfinite(d))
+            throw bad();
+        return Value(d);
+    }
+    case PacketFieldType::DateTime: {
+        const auto dt = parseDateTime(text.trimmed());
+        if (!dt)
+            throw bad();
+        return Value(*dt);
+    }
+    case PacketFieldType::Date: {
+        const QStringView s = text.trimmed();
+        const auto d = s.size() == 8 ? parseDate(s) : std::nullopt;
+        if (!d) {
+            if (const auto dt = parseDateTime(s))
+                return Value(dt->date());
+            throw bad();
+        }
+        return Value(*d);
+    }
+    case PacketFieldType::Boolean: {
+        const QStringView s = text.trimmed();
+        if (is(s, QLatin1StringView("true")) || s == u"1")
+            return Value(true);
+        if (is(s, QLatin1StringView("false")) || s == u"0")
+            return Value(false);
+        throw bad();
+    }
+    case PacketFieldType::BinaryBlob: {
+        const auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!r)
+            throw bad();
+        return Value(*r);
+    }
+    }
+    throw bad();
+}
+
+QXmlStreamReader::TokenType DataPacketReader::nextToken()
+{
+    for (;;) {
+        const auto t = m_xml.readNext();
+        if (t == QXmlStreamReader::DTD)
+            fail(QStringLiteral("declarações de tipo de documento (DOCTYPE) não são aceitas."));
+        if (t == QXmlStreamReader::EntityReference)
+            fail(QStringLiteral("referência a entidade desconhecida."));
+        if (t != QXmlStreamReader::Invalid)
+            return t;
+        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
+            continue;
+        fail(m_xml.errorString());
+    }
+}
+
+bool DataPacketReader::feed()
+{
+    QByteArray bytes = m_in.read(kChunk);
+    if (bytes.isEmpty()) {
+        if (m_utf8 && m_utf8Decoder.hasError())
+            fail(QStringLiteral("texto UTF-8 inválido."));
+        return false;
+    }
+    if (!m_sniffed) {
+        m_sniffed = true;
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            m_utf8 = true;
+            bytes.remove(0, 3);
+        } else if (bytes.startsWith("<?xml")) {
+            const qsizetype end = bytes.indexOf("?>");
+            static const QRegularExpression enc(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"),
+                                                QRegularExpression::CaseInsensitiveOption);
+            const auto m = enc.match(QString::fromLatin1(bytes.left(end < 0 ? 200 : end)));
+            m_utf8 = m.hasMatch() && (is(m.captured(1), QLatin1StringView("utf-8")) || is(m.captured(1), QLatin1StringView("utf8")));
+        }
+    }
+    QString text;
+    if (m_utf8) {
+        text = m_utf8Decoder.decode(bytes);
+        if (m_utf8Decoder.hasError())
+            fail(QStringLiteral("texto UTF-8 inválido."));
+    } else {
+        detail::appendFromWindows1252(text, bytes);
+    }
+    // The text is decoded already: the reader takes it as it is, whatever the declaration says.
+    m_xml.addData(text);
+    return true;
+}
+
+void DataPacketReader::fail(const QString &why) const
+{
+    QString where = QStringLiteral("linha %1").arg(m_xml.lineNumber());
+    if (m_row > 0)
+        where += QStringLiteral(", registro %1").arg(m_row);
+    throw DataPacketError(QStringLiteral("Arquivo de dados inválido (%1): %2").arg(where, why));
+}
+
+} // namespace vireo::db

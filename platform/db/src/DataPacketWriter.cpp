@@ -1,0 +1,184 @@
+#include "vireo/db/DataPacketWriter.h"
+
+#include "vireo/db/DataPacketError.h"
+#include "Windows1252Text.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QLocale>
+
+#include <cmath>
+
+namespace vireo::db {
+
+namespace {
+
+constexpr qsizetype kFlushAt = 64 * 1024;
+
+QByteArray fieldTypeAttributes(const PacketField &f)
+{
+    switch (f.type) {
+    case PacketFieldType::String:
+        return "fieldtype=\"string\" WIDTH=\"" + QByteArray::number(f.width) + '"';
+    case PacketFieldType::FixedChar:
+        return "fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"" + QByteArray::number(f.width) + '"';
+    case PacketFieldType::I2:
+        return "fieldtype=\"i2\"";
+    case PacketFieldType::I4:
+        return "fieldtype=\"i4\"";
+    case PacketFieldType::I8:
+        return "fieldtype=\"i8\"";
+    case PacketFieldType::R8:
+        return "fieldtype=\"r8\"";
+    case PacketFieldType::DateTime:
+        return "fieldtype=\"dateTime\"";
+    case PacketFieldType::Date:
+        return "fieldtype=\"date\"";
+    case PacketFieldType::TextBlob:
+        return "fieldtype=\"bin.hex\" SUBTYPE=\"Text\"";
+    case PacketFieldType::BinaryBlob:
+        return "fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"";
+    case PacketFieldType::Boolean:
+        return "fieldtype=\"boolean\"";
+    }
+    return {};
+}
+
+} // namespace
+
+DataPacketWriter::DataPacketWriter(QIODevice &out, std::vector<PacketField> fields) : m_out(out), m_fields(std::move(fields))
+{
+    m_buffer.reserve(kFlushAt + 4096);
+    m_buffer += "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    m_attrNames.reserve(m_fields.size());
+    for (const PacketField &f : m_fields) {
+        QByteArray name;
+        for (QChar c : f.name) {
+            const int b = detail::windows1252Byte(c.unicode());
+            if (b < 0 || !(c.isLetterOrNumber() || c == u'_'))
+                throw DataPacketError(QStringLiteral("Nome de coluna que o arquivo não comporta: %1").arg(f.name));
+            name += char(b);
+        }
+        m_attrNames.push_back(name);
+        m_buffer += "<FIELD attrname=\"" + name + "\" " + fieldTypeAttributes(f);
+        if (f.required)
+            m_buffer += " required=\"true\"";
+        m_buffer += "/>";
+    }
+    m_buffer += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+}
+
+DataPacketWriter::~DataPacketWriter() = default;
+
+QString DataPacketWriter::valueText(const PacketField &field, const Value &value)
+{
+    switch (field.type) {
+    case PacketFieldType::String:
+    case PacketFieldType::FixedChar:
+    case PacketFieldType::TextBlob:
+        return value.toString();
+    case PacketFieldType::I2:
+    case PacketFieldType::I4:
+    case PacketFieldType::I8:
+        return QString::number(value.toLongLong());
+    case PacketFieldType::R8: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            throw DataPacketError(QStringLiteral("Valor numérico inválido na coluna %1.").arg(field.name));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case PacketFieldType::DateTime: {
+        const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        if (!dt.isValid())
+            throw DataPacketError(QStringLiteral("Data inválida na coluna %1.").arg(field.name));
+        return dt.toString(QStringLiteral("yyyyMMdd'T'HH:mm:sszzz"));
+    }
+    case PacketFieldType::Date: {
+        const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        if (!d.isValid())
+            throw DataPacketError(QStringLiteral("Data inválida na coluna %1.").arg(field.name));
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    }
+    case PacketFieldType::BinaryBlob:
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    case PacketFieldType::Boolean:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    return {};
+}
+
+void DataPacketWriter::appendEscaped(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        switch (u) {
+        case u'&': m_buffer += "&amp;"; continue;
+        case u'<': m_buffer += "&lt;"; continue;
+        case u'>': m_buffer += "&gt;"; continue;
+        case u'"': m_buffer += "&quot;"; continue;
+        case u'\r': m_buffer += "&#013;"; continue;
+        case u'\n': m_buffer += "&#010;"; continue;
+        case u'\t': m_buffer += "&#009;"; continue;
+        default: break;
+        }
+        // XML has no way to carry the other control characters, not even as references.
+        if (u < 0x20)
+            throw DataPacketError(QStringLiteral("Caractere de controle (código %1) que o arquivo não comporta.").arg(int(u)));
+        if (const int b = detail::windows1252Byte(u); b >= 0) {
+            m_buffer += char(b);
+            continue;
+        }
+        // A character outside the code page travels as a reference to it.
+        char32_t cp = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(u, text[++i].unicode());
+        else if (QChar::isSurrogate(u))
+            throw DataPacketError(QStringLiteral("Texto com um caractere incompleto (U+%1).").arg(int(u), 4, 16, QChar(u'0')));
+        m_buffer += "&#" + QByteArray::number(quint32(cp)) + ';';
+    }
+}
+
+void DataPacketWriter::writeRow(const std::vector<Value> &row)
+{
+    if (m_finished)
+        throw DataPacketError(QStringLiteral("O arquivo de dados já foi fechado."));
+    if (row.size() != m_fields.size())
+        throw DataPacketError(QStringLiteral("A linha tem %1 valores para %2 colunas.").arg(row.size()).arg(m_fields.size()));
+    m_buffer += "<ROW";
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (isNull(row[i]))
+            continue;
+        m_buffer += ' ';
+        m_buffer += m_attrNames[i];
+        m_buffer += "=\"";
+        try {
+            appendEscaped(valueText(m_fields[i], row[i]));
+        } catch (const DataPacketError &e) {
+            throw DataPacketError(QStringLiteral("Linha %1, coluna %2: %3").arg(m_rows + 1).arg(m_fields[i].name, e.message()));
+        }
+        m_buffer += '"';
+    }
+    m_buffer += "/>";
+    ++m_rows;
+    flush(false);
+}
+
+void DataPacketWriter::finish()
+{
+    if (m_finished)
+        return;
+    m_buffer += "</ROWDATA></DATAPACKET>";
+    m_finished = true;
+    flush(true);
+}
+
+void DataPacketWriter::flush(bool force)
+{
+    if (m_buffer.isEmpty() || (!force && m_buffer.size() < kFlushAt))
+        return;
+    if (m_out.write(m_buffer) != m_buffer.size())
+        throw DataPacketError(QStringLiteral("Erro na gravação do arquivo de dados: %1").arg(m_out.errorString()));
+    m_buffer.clear();
+}
+
+} // namespace vireo::db
