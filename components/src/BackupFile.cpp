@@ -413,7 +413,9 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
     QList<Entry> entries;
     QByteArray listText;
     for (const detail::CollectedFile &f : files) {
-        entries.append({f.path, f.storedName, false});
+        const QString storedName = m_storeFileNamesOnly ? f.storedName.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1)
+                                                        : f.storedName;
+        entries.append({f.path, storedName, false});
         if (!QFileInfo::exists(f.path))
             continue;
         QFile file(f.path);
@@ -421,7 +423,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             throw EBackupFileError(QStringLiteral("Erro na leitura do arquivo %1: %2").arg(f.path, file.errorString()));
         m_totalSize += file.size();
         if (m_saveFileId)
-            listText += toWindows1252(f.storedName) + '\t'
+            listText += toWindows1252(storedName) + '\t'
                         + QByteArray::number(detail::toDosDateTime(file.fileTime(QFileDevice::FileModificationTime))) + '='
                         + QByteArray::number(file.size()) + "\r\n";
     }

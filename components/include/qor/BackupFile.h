@@ -93,6 +93,10 @@ public:
     void setRestoreFullPath(bool on) { m_restoreFullPath = on; }
     bool SaveFileID() const { return m_saveFileId; }
     void setSaveFileID(bool on) { m_saveFileId = on; }
+    // Store each file under its lower-case name alone, without its directory (for archives
+    // whose reader looks files up by name).
+    bool StoreFileNamesOnly() const { return m_storeFileNamesOnly; }
+    void setStoreFileNamesOnly(bool on) { m_storeFileNamesOnly = on; }
 
     const TProgressEvent &OnProgress() const { return m_onProgress; }
     void setOnProgress(TProgressEvent handler) { m_onProgress = std::move(handler); }
@@ -170,6 +174,7 @@ private:
     bool m_setArchiveFlag = false;
     bool m_restoreFullPath = false;
     bool m_saveFileId = false;
+    bool m_storeFileNamesOnly = false;
 
     TProgressEvent m_onProgress;
     TNeedDiskEvent m_onNeedDisk;
