@@ -1,0 +1,161 @@
+#include "vireo/backup/CopiaBanco.h"
+
+#include "vireo/backup/TabelasBackup.h"
+#include "vireo/backup/TituloBackup.h"
+#include "DadosBanco.h"
+
+#include "vireo/db/DataPacketError.h"
+#include "vireo/db/DataPacketWriter.h"
+#include "vireo/db/FbError.h"
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+
+#include "qor/BackupFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace vireo::backup {
+
+namespace {
+
+struct Falha
+{
+    QString detalhe;
+};
+
+void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela, const QString &caminho,
+                   const EventosBackup &ev, LinhasTabela &linhas)
+{
+    const qint64 total = tr.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toLongLong();
+    if (ev.status)
+        ev.status(QStringLiteral("Copiando tabela ") + tabela);
+    if (ev.progresso)
+        ev.progresso(0, total);
+    db::Statement st = db.prepare(tr, QStringLiteral("SELECT * FROM ") + tabela);
+    std::vector<db::PacketField> campos;
+    for (const db::ColumnInfo &c : st.columns()) {
+        const auto f = db::PacketField::fromColumn(c);
+        if (!f)
+            throw Falha{QStringLiteral("A coluna %1 da tabela %2 tem um tipo que a cópia não comporta.").arg(c.name, tabela)};
+        campos.push_back(*f);
+    }
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw Falha{QStringLiteral("Não foi possível criar %1: %2").arg(caminho, arquivo.errorString())};
+    db::DataPacketWriter escritor(arquivo, std::move(campos));
+    st.execute(tr);
+    while (st.fetch()) {
+        escritor.writeRow(st.row());
+        ++linhas.linhas;
+        if (ev.progresso)
+            ev.progresso(linhas.linhas, total);
+        if (ev.processaEventos)
+            ev.processaEventos();
+    }
+    escritor.finish();
+    if (!arquivo.flush())
+        throw Falha{QStringLiteral("Erro na gravação de %1: %2").arg(caminho, arquivo.errorString())};
+    arquivo.close();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw Falha{QStringLiteral("Erro na gravação de %1: %2").arg(caminho, arquivo.errorString())};
+}
+
+} // namespace
+
+CopiaBanco::CopiaBanco(db::Database &db, EventosBackup eventos) : m_db(db), m_eventos(std::move(eventos)) {}
+
+QString CopiaBanco::nomeCopiaAutomatica(const QDateTime &quando)
+{
+    return QStringLiteral("BKP_") + quando.toString(QStringLiteral("ddMMyyyy_HHmmss")) + QStringLiteral(".bks");
+}
+
+ResultadoCopia CopiaBanco::copia(const QString &arquivo)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    ResultadoCopia r;
+    r.mensagem = QStringLiteral("Falha na Cópia.");
+    try {
+        QTemporaryDir temp;
+        if (!temp.isValid())
+            throw Falha{QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(temp.errorString())};
+
+        // One snapshot for everything: a work in the copy has its links and certificates, and
+        // the numbers of the title are those of the moment the copy began.
+        db::TransactionOptions leitura;
+        leitura.isolation = db::TransactionOptions::Isolation::Snapshot;
+        leitura.readOnly = true;
+        db::Transaction tr = m_db.startTransaction(leitura);
+        const std::int32_t alvara = detail::valorGenerator(tr, QStringLiteral("GEN_ALVARA"));
+        const std::int32_t habitese = detail::valorGenerator(tr, QStringLiteral("GEN_HABITESE"));
+        const detail::Prefeitura pref = detail::prefeitura(tr);
+        r.titulo = TituloBackup::monta(pref.cnpj, pref.departamento, detail::versaoBanco(tr), alvara, habitese);
+
+        QStringList arquivos;
+        for (const QString &tabela : TabelasBackup::nomes()) {
+            const QString caminho = QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela));
+            r.tabelas.push_back({tabela, 0});
+            escreveTabela(m_db, tr, tabela, caminho, m_eventos, r.tabelas.back());
+            arquivos << caminho;
+        }
+        tr.commit();
+        if (m_eventos.status)
+            m_eventos.status(QString());
+
+        qor::TBackupFile bf;
+        bf.setBackupMode(qor::TBackupMode::bmAll);
+        bf.setCompressionLevel(qor::TCompressionLevel::clDefault);
+        bf.setSaveFileID(true);
+        bf.setStoreFileNamesOnly(true);
+        bf.setBackupTitle(r.titulo);
+        QString erroArquivo;
+        bf.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { erroArquivo = texto; });
+        bf.setOnProgress([&](qor::TBackupFile &, const QString &, qor::TPercentage, bool &) {
+            if (m_eventos.processaEventos)
+                m_eventos.processaEventos();
+        });
+        if (!bf.Backup(arquivos, arquivo))
+            throw Falha{erroArquivo.isEmpty() ? QStringLiteral("O arquivo %1 não foi gravado.").arg(arquivo)
+                                              : erroArquivo + QStringLiteral(": ") + arquivo};
+        r.compressao = bf.CompressionRate();
+
+        // Read back what was written: the title and the list of the five files.
+        qor::TBackupFile verifica;
+        verifica.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { erroArquivo = texto; });
+        QStringList lista;
+        if (verifica.GetArchiveTitle(arquivo, &lista) != r.titulo)
+            throw Falha{QStringLiteral("O título gravado em %1 não confere.").arg(arquivo)};
+        QStringList guardadas;
+        for (const QString &linha : std::as_const(lista))
+            if (const QString t = TabelasBackup::tabelaDoArquivo(linha.section(u'\t', 0, 0)); !t.isEmpty())
+                guardadas << t;
+        for (const QString &tabela : TabelasBackup::nomes())
+            if (!guardadas.contains(tabela))
+                throw Falha{QStringLiteral("A lista de arquivos gravada em %1 não contém %2.").arg(arquivo, TabelasBackup::arquivo(tabela))};
+        r.bytes = QFileInfo(arquivo).size();
+        r.sucesso = true;
+        r.mensagem = QStringLiteral("Cópia gerada.");
+    } catch (const Falha &f) {
+        r.detalhe = f.detalhe;
+    } catch (const db::FbError &e) {
+        r.detalhe = e.message();
+    } catch (const db::DataPacketError &e) {
+        r.detalhe = e.message();
+    } catch (const qor::EBackupFileError &e) {
+        r.detalhe = e.message();
+    } catch (const std::exception &e) {
+        r.detalhe = QString::fromUtf8(e.what());
+    }
+    if (m_eventos.status)
+        m_eventos.status(QString());
+    if (m_eventos.progresso)
+        m_eventos.progresso(0, 0);
+    r.milissegundos = relogio.elapsed();
+    return r;
+}
+
+} // namespace vireo::backup

@@ -1,0 +1,350 @@
+#include "vireo/backup/RestauracaoBanco.h"
+
+#include "vireo/backup/CopiaBanco.h"
+#include "vireo/backup/TabelasBackup.h"
+#include "vireo/backup/TituloBackup.h"
+#include "DadosBanco.h"
+
+#include "vireo/db/DataPacketError.h"
+#include "vireo/db/DataPacketReader.h"
+#include "vireo/db/FbError.h"
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+
+#include "qor/BackupFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vireo::backup {
+
+namespace {
+
+// A failure with the message the user sees and why.
+struct Falha
+{
+    QString mensagem;
+    QString detalhe;
+};
+
+const QString kFalhaRestauracao = QStringLiteral("Falha na Restauração.");
+
+// One table's data file opened, its columns matched by name to the table's.
+struct TabelaArquivo
+{
+    QString tabela;
+    std::unique_ptr<QFile> arquivo;
+    std::unique_ptr<db::DataPacketReader> leitor;
+    std::vector<int> colunaDoCampo; // for each field of the file: the table column
+    int colunas = 0;
+    std::vector<int> chave;         // table columns of the key
+    QStringList nomesColunas;
+    qint64 registros = 0;
+};
+
+// The rows of a data file, for the progress bar: a "<" inside a value is always escaped, so
+// every "<ROW " or "<ROW/" starts a row. Reads in pieces and leaves the file at its start.
+qint64 contaRegistros(QFile &arquivo)
+{
+    qint64 n = 0;
+    QByteArray resto;
+    while (!arquivo.atEnd()) {
+        const QByteArray bloco = resto + arquivo.read(256 * 1024);
+        if (bloco.size() == resto.size())
+            break;
+        for (qsizetype i = bloco.indexOf("<ROW"); i >= 0 && i + 4 < bloco.size(); i = bloco.indexOf("<ROW", i + 4))
+            if (bloco[i + 4] == ' ' || bloco[i + 4] == '/')
+                ++n;
+        resto = bloco.right(4);
+    }
+    arquivo.seek(0);
+    return n;
+}
+
+TabelaArquivo abre(db::Database &db, db::Transaction &tr, const QString &tabela, const QString &caminho)
+{
+    TabelaArquivo t;
+    t.tabela = tabela;
+    t.arquivo = std::make_unique<QFile>(caminho);
+    if (!t.arquivo->open(QIODevice::ReadOnly))
+        throw Falha{kFalhaRestauracao, QStringLiteral("Não foi possível ler %1: %2").arg(caminho, t.arquivo->errorString())};
+    t.registros = contaRegistros(*t.arquivo);
+    try {
+        t.leitor = std::make_unique<db::DataPacketReader>(*t.arquivo);
+    } catch (const db::DataPacketError &e) {
+        throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(tabela) + QStringLiteral(": ") + e.message()};
+    }
+    const db::Statement st = db.prepare(tr, QStringLiteral("SELECT * FROM ") + tabela);
+    for (const db::ColumnInfo &c : st.columns())
+        t.nomesColunas << c.name.toUpper();
+    t.colunas = int(t.nomesColunas.size());
+    for (const db::PacketField &f : t.leitor->fields()) {
+        const int i = int(t.nomesColunas.indexOf(f.name.toUpper()));
+        if (i < 0)
+            throw Falha{kFalhaRestauracao, QStringLiteral("A coluna %1 do arquivo %2 não existe na tabela %3.")
+                                               .arg(f.name, TabelasBackup::arquivo(tabela), tabela)};
+        t.colunaDoCampo.push_back(i);
+    }
+    for (const QString &k : TabelasBackup::chave(tabela))
+        t.chave.push_back(int(t.nomesColunas.indexOf(k)));
+    return t;
+}
+
+QString textoChave(const TabelaArquivo &t, const std::vector<db::Value> &valores)
+{
+    QStringList partes;
+    for (int i : t.chave)
+        if (i >= 0)
+            partes << t.nomesColunas[i] + u'=' + (db::isNull(valores[size_t(i)]) ? QStringLiteral("(nulo)") : valores[size_t(i)].toString());
+    return partes.join(QStringLiteral(", "));
+}
+
+// Empties nothing and loads one table; rows refused by a key or a missing master are
+// counted and listed, anything else ends the restore.
+void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const EventosBackup &ev, LinhasRestauradas &linhas,
+               std::vector<Descarte> &descartes)
+{
+    if (ev.status)
+        ev.status(QStringLiteral("Restaurando tabela ") + t.tabela);
+    QStringList marcas;
+    for (int i = 0; i < t.colunas; ++i)
+        marcas << QStringLiteral("?");
+    db::Statement ins = db.prepare(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(t.tabela, t.nomesColunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+    const qint64 total = t.registros;
+    if (ev.progresso)
+        ev.progresso(0, total);
+    std::vector<db::Value> campos;
+    std::vector<db::Value> valores(size_t(t.colunas));
+    for (;;) {
+        try {
+            if (!t.leitor->next(campos))
+                break;
+        } catch (const db::DataPacketError &e) {
+            throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(t.tabela) + QStringLiteral(": ") + e.message()};
+        }
+        ++linhas.lidas;
+        std::fill(valores.begin(), valores.end(), db::Value());
+        for (size_t f = 0; f < campos.size(); ++f)
+            valores[size_t(t.colunaDoCampo[f])] = campos[f];
+        for (int i = 0; i < t.colunas; ++i)
+            ins.setParam(i, valores[size_t(i)]);
+        try {
+            ins.execute(tr);
+            ++linhas.inseridas;
+        } catch (const db::FbError &e) {
+            // A failed statement is undone by itself; the transaction goes on.
+            QString motivo;
+            if (e.hasCode(db::gds::UniqueKeyViolation) || e.hasCode(db::gds::NoDuplicates))
+                motivo = QStringLiteral("chave duplicada");
+            else if (e.hasCode(db::gds::ForeignKey))
+                motivo = QStringLiteral("registro mestre ausente");
+            else
+                throw Falha{kFalhaRestauracao, QStringLiteral("Tabela %1, registro %2 (%3): %4")
+                                                   .arg(t.tabela).arg(linhas.lidas).arg(textoChave(t, valores), e.message())};
+            ++linhas.descartadas;
+            descartes.push_back({t.tabela, textoChave(t, valores), motivo});
+        }
+        if (ev.progresso)
+            ev.progresso(linhas.lidas, total);
+        if (ev.processaEventos)
+            ev.processaEventos();
+    }
+}
+
+std::int32_t maiorValor(db::Transaction &tr, const QString &tabela, const QString &campo)
+{
+    return tr.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(campo, tabela)).toInt();
+}
+
+} // namespace
+
+RestauracaoBanco::RestauracaoBanco(db::Database &db, EventosBackup eventos) : m_db(db), m_eventos(std::move(eventos)) {}
+
+QString RestauracaoBanco::textoVersaoDiferente()
+{
+    return QStringLiteral("ATENÇÃO:\r\rEste arquivo contém uma versão diferente da versão atual do Banco de Dados.\r"
+                          "A restauração poderá não ter sucesso.\r\rConfirma a operação?");
+}
+
+QString RestauracaoBanco::cnpjFormatado(const QString &cnpj)
+{
+    const QString d = cnpj.left(14).leftJustified(14, u' ');
+    return d.mid(0, 2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
+}
+
+QString RestauracaoBanco::textoOutraPrefeitura(const QString &cnpj, const QString &departamento)
+{
+    return QStringLiteral("ATENÇÃO:\rEste backup contém dados de outra Prefeitura ou Departamento/Secretaria.\r\rCNPJ: ")
+           + cnpjFormatado(cnpj) + u'\r' + QStringLiteral("Depart/Sec.: ") + departamento.trimmed() + QStringLiteral("\r\r")
+           + QStringLiteral("Seus dados de configuração serão ALTERADOS.") + u'\r' + QStringLiteral("Confirma a restauração?");
+}
+
+QString RestauracaoBanco::textoDescartes(const std::vector<LinhasRestauradas> &tabelas, const std::vector<Descarte> &descartes)
+{
+    QString t = QStringLiteral("ATENÇÃO:\rO banco de dados recusou registros desta cópia, que ficarão de fora da restauração:\r\r");
+    for (const LinhasRestauradas &l : tabelas)
+        if (l.descartadas > 0)
+            t += QStringLiteral("%1: %2 de %3 registros\r").arg(l.tabela).arg(l.descartadas).arg(l.lidas);
+    t += u'\r';
+    constexpr size_t kListados = 20;
+    for (size_t i = 0; i < descartes.size() && i < kListados; ++i)
+        t += QStringLiteral("%1 %2: %3\r").arg(descartes[i].tabela, descartes[i].chave, descartes[i].motivo);
+    if (descartes.size() > kListados)
+        t += QStringLiteral("... e mais %1.\r").arg(descartes.size() - kListados);
+    t += QStringLiteral("\rConfirma a restauração sem estes registros?");
+    return t;
+}
+
+int RestauracaoBanco::outrasConexoes(db::Database &db)
+{
+    db::Transaction tr = db.startTransaction();
+    const int n = detail::outrasConexoes(tr);
+    tr.commit();
+    return n;
+}
+
+ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const OpcoesRestauracao &opcoes)
+{
+    ResultadoRestauracao r;
+    const auto pergunta = [&](Pergunta p, const QString &texto) { return m_eventos.pergunta && m_eventos.pergunta(p, texto); };
+    try {
+        if (!QFileInfo::exists(arquivo))
+            throw Falha{kFalhaRestauracao, QStringLiteral("Arquivo não encontrado: %1").arg(arquivo)};
+        qor::TBackupFile bf;
+        QString erroArquivo;
+        bf.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { erroArquivo = texto; });
+        bf.setOnProgress([&](qor::TBackupFile &, const QString &, qor::TPercentage, bool &) {
+            if (m_eventos.processaEventos)
+                m_eventos.processaEventos();
+        });
+        r.titulo = bf.GetArchiveTitle(arquivo);
+        const std::optional<TituloBackup> titulo = TituloBackup::interpreta(r.titulo);
+        if (!titulo)
+            throw Falha{kFalhaRestauracao, QStringLiteral("Arquivo inválido")};
+
+        {
+            db::Transaction tr = m_db.startTransaction();
+            const QString versaoAtual = QString::number(detail::versaoBanco(tr));
+            const detail::Prefeitura atual = detail::prefeitura(tr);
+            tr.commit();
+            if ((!titulo->temVersao || titulo->versao != versaoAtual) && !pergunta(Pergunta::VersaoDiferente, textoVersaoDiferente())) {
+                r.cancelado = true;
+                return r;
+            }
+            if (titulo->temPrefeitura
+                && (titulo->cnpj.trimmed() != atual.cnpj.trimmed() || titulo->departamento != atual.departamento.trimmed())
+                && !pergunta(Pergunta::OutraPrefeitura, textoOutraPrefeitura(titulo->cnpj, titulo->departamento))) {
+                r.cancelado = true;
+                return r;
+            }
+        }
+
+        if (!opcoes.pastaCopiaAutomatica.isEmpty()) {
+            if (!QDir().mkpath(opcoes.pastaCopiaAutomatica))
+                throw Falha{QStringLiteral("Falha na Cópia."),
+                            QStringLiteral("Não foi possível criar a pasta %1.").arg(opcoes.pastaCopiaAutomatica)};
+            r.copiaAutomatica = QDir(opcoes.pastaCopiaAutomatica).filePath(CopiaBanco::nomeCopiaAutomatica());
+            CopiaBanco copia(m_db, m_eventos);
+            const ResultadoCopia c = copia.copia(r.copiaAutomatica);
+            if (!c.sucesso) {
+                r.copiaAutomatica.clear();
+                throw Falha{QStringLiteral("Falha na Cópia."),
+                            QStringLiteral("A cópia automática dos dados atuais falhou; nada foi restaurado. ") + c.detalhe};
+            }
+        }
+
+        // Unpack only the five data files, by their bare names, into a directory of our own.
+        QTemporaryDir temp;
+        if (!temp.isValid())
+            throw Falha{kFalhaRestauracao, QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(temp.errorString())};
+        QSet<QString> extraidas;
+        bool repetida = false;
+        bf.setOnRestoreFile([&](qor::TBackupFile &, QString &alvo, qint32, bool &restaura) {
+            const QString tabela = TabelasBackup::tabelaDoArquivo(alvo);
+            restaura = !tabela.isEmpty();
+            if (!restaura)
+                return;
+            if (extraidas.contains(tabela))
+                repetida = true;
+            extraidas.insert(tabela);
+            alvo = QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela));
+        });
+        const bool desempacotado = bf.Restore(arquivo, temp.path());
+        if (!desempacotado || repetida || extraidas.size() != TabelasBackup::nomes().size())
+            throw Falha{QStringLiteral("Falha na descompactação do arquivo."),
+                        repetida ? QStringLiteral("O arquivo contém uma tabela mais de uma vez.")
+                                 : erroArquivo.isEmpty() ? QStringLiteral("Faltam tabelas no arquivo.") : erroArquivo};
+
+        // All or nothing: the deletes, the reload and the generators in one transaction.
+        db::TransactionOptions escrita;
+        escrita.lockTimeout = 10;
+        db::Transaction tr = m_db.startTransaction(escrita);
+        std::vector<TabelaArquivo> tabelas;
+        for (const QString &tabela : TabelasBackup::nomes())
+            tabelas.push_back(abre(m_db, tr, tabela, QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela))));
+        for (const QString &tabela : TabelasBackup::nomes())
+            tr.execute(QStringLiteral("DELETE FROM ") + tabela);
+        for (auto it = tabelas.rbegin(); it != tabelas.rend(); ++it) {
+            r.tabelas.push_back({it->tabela});
+            recarrega(m_db, tr, *it, m_eventos, r.tabelas.back(), r.descartes);
+            it->leitor.reset();
+            it->arquivo.reset();
+        }
+        if (m_eventos.status)
+            m_eventos.status(QString());
+
+        r.generators = {
+            {QStringLiteral("GEN_SEQ_HABITESE"), maiorValor(tr, QStringLiteral("HABITESE"), QStringLiteral("SEQUENCIAL_HABITESE"))},
+            {QStringLiteral("SEQUENCIAL_OBRA"), maiorValor(tr, QStringLiteral("OBRA"), QStringLiteral("ID_OBRA"))},
+            {QStringLiteral("VINCULO_SEQ_VINC"), maiorValor(tr, QStringLiteral("VINCULO"), QStringLiteral("SEQ_VINC"))},
+            {QStringLiteral("GEN_ALVARA"), titulo->alvara},
+            {QStringLiteral("GEN_HABITESE"), titulo->habitese},
+        };
+        if (!r.descartes.empty() && !pergunta(Pergunta::Descartes, textoDescartes(r.tabelas, r.descartes))) {
+            r.cancelado = true;
+            tr.rollback();
+            return r;
+        }
+        for (const ValorGenerator &g : r.generators) {
+            if (!detail::existeGenerator(tr, g.nome))
+                throw Falha{kFalhaRestauracao, QStringLiteral("O generator %1 não existe: a próxima inclusão repetiria uma chave.").arg(g.nome)};
+            tr.executeImmediate(QStringLiteral("SET GENERATOR %1 TO %2").arg(g.nome).arg(g.valor));
+        }
+        if (opcoes.simular) {
+            tr.rollback();
+            r.sucesso = true;
+            r.mensagem = QStringLiteral("Simulação completada: nada foi alterado.");
+            return r;
+        }
+        tr.commit();
+        r.sucesso = true;
+        r.mensagem = QStringLiteral("Restauração completada.");
+    } catch (const Falha &f) {
+        r.mensagem = f.mensagem;
+        r.detalhe = f.detalhe;
+    } catch (const db::FbError &e) {
+        r.mensagem = kFalhaRestauracao;
+        r.detalhe = e.message();
+    } catch (const qor::EBackupFileError &e) {
+        r.mensagem = QStringLiteral("Falha na descompactação do arquivo.");
+        r.detalhe = e.message();
+    } catch (const std::exception &e) {
+        r.mensagem = kFalhaRestauracao;
+        r.detalhe = QString::fromUtf8(e.what());
+    }
+    if (m_eventos.status)
+        m_eventos.status(QString());
+    if (m_eventos.progresso)
+        m_eventos.progresso(0, 0);
+    if (!r.sucesso && !r.cancelado)
+        r.detalhe += QStringLiteral(" Nenhum dado foi alterado.");
+    return r;
+}
+
+} // namespace vireo::backup
