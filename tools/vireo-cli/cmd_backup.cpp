@@ -1,0 +1,183 @@
+// vireo-cli copiar-banco / restaurar-banco: the register copied into a ".bks" archive and
+// restored from one, unattended (a nightly job). Every question of the window is a flag
+// here; a question without its flag stops the run with the question's text.
+#include "Cli.h"
+
+#include "vireo/backup/CopiaBanco.h"
+#include "vireo/backup/RestauracaoBanco.h"
+#include "vireo/db/Database.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace vireo::cli;
+using namespace vireo::backup;
+
+namespace {
+
+// The program's messages break lines with CR.
+QString linhas(QString texto) { return texto.replace(u'\r', u'\n'); }
+
+vireo::db::Database conecta(const Args &a, Io &io)
+{
+    vireo::db::ConnectionParams params;
+    params.serverName = a.positional().constFirst();
+    params.userName = a.value(QStringLiteral("--usuario"), QStringLiteral("SYSDBA"));
+    if (a.has(QStringLiteral("--senha-stdin")))
+        params.password = readSecretLine(io);
+    return vireo::db::Database::attach(params);
+}
+
+// Progress on standard error, only when someone watches it.
+void mostraProgresso(EventosBackup &ev, Io &io)
+{
+    if (!isatty(fileno(stderr)))
+        return;
+    auto tabela = std::make_shared<QString>();
+    ev.status = [&io, tabela](const QString &texto) {
+        if (!tabela->isEmpty())
+            io.err << '\n';
+        *tabela = texto;
+        io.err.flush();
+    };
+    ev.progresso = [&io, tabela](qint64 feitas, qint64 total) {
+        if (tabela->isEmpty() || (feitas % 1000 != 0 && feitas != total))
+            return;
+        io.err << '\r' << *tabela << ": " << feitas;
+        if (total > 0)
+            io.err << " / " << total;
+        io.err.flush();
+    };
+}
+
+QString tamanho(qint64 bytes) { return QStringLiteral("%1 bytes").arg(bytes); }
+
+int copiar(const QStringList &args, Io &io)
+{
+    const Args a(args, {QStringLiteral("--usuario")}, {QStringLiteral("--forcar"), QStringLiteral("--senha-stdin")});
+    a.expectPositional(2, 2);
+    const QString arquivo = a.positional().at(1);
+    if (QFileInfo::exists(arquivo) && !a.has(QStringLiteral("--forcar")))
+        throw Failed(QStringLiteral("O arquivo %1 já existe. Use --forcar para substituí-lo.").arg(arquivo));
+    vireo::db::Database db = conecta(a, io);
+    EventosBackup ev;
+    mostraProgresso(ev, io);
+    const ResultadoCopia r = CopiaBanco(db, ev).copia(arquivo);
+    if (!r.sucesso)
+        throw Failed(r.mensagem + u' ' + r.detalhe);
+    io.out << "Título: " << r.titulo << '\n';
+    for (const LinhasTabela &t : r.tabelas)
+        io.out << "  " << t.tabela.leftJustified(12) << ' ' << t.linhas << " registros\n";
+    io.out << "Arquivo: " << QFileInfo(arquivo).absoluteFilePath() << " (" << tamanho(r.bytes) << ", compressão "
+           << r.compressao << "%)\n";
+    io.out << "Tempo: " << QString::number(r.milissegundos / 1000.0, 'f', 1) << " s\n";
+    io.out << r.mensagem << '\n';
+    return Ok;
+}
+
+int restaurar(const QStringList &args, Io &io)
+{
+    const Args a(args, {QStringLiteral("--usuario"), QStringLiteral("--copia-automatica")},
+                 {QStringLiteral("--sem-copia"), QStringLiteral("--aceitar-versao"), QStringLiteral("--aceitar-prefeitura"),
+                  QStringLiteral("--aceitar-descartes"), QStringLiteral("--simular"), QStringLiteral("--forcar"),
+                  QStringLiteral("--senha-stdin")});
+    a.expectPositional(2, 2);
+    const QString arquivo = a.positional().at(1);
+    const bool semCopia = a.has(QStringLiteral("--sem-copia"));
+    const bool comCopia = a.has(QStringLiteral("--copia-automatica"));
+    if (semCopia && comCopia)
+        throw UsageError(QStringLiteral("Use --copia-automatica DIR ou --sem-copia, não os dois."));
+    if (!QFileInfo::exists(arquivo))
+        throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
+    if (!semCopia && !comCopia)
+        throw Failed(linhas(QStringLiteral(
+                         "ATENÇÃO.\r\rCertifique-se que nenhum usuário esteja utilizando o Sistema neste momento.\r\r"
+                         "Esta operação irá substituir os registros do banco de dados.\r"
+                         "O Sistema pode, neste momento, salvar uma cópia dos seus registros atuais para um arquivo.\r\r"
+                         "Você deseja que esta cópia seja executada?"))
+                     + QStringLiteral("\n\nResponda com --copia-automatica DIR ou --sem-copia. Nada foi alterado."));
+
+    vireo::db::Database db = conecta(a, io);
+    if (const int outras = RestauracaoBanco::outrasConexoes(db); outras > 0 && !a.has(QStringLiteral("--forcar")))
+        throw Failed(QStringLiteral("Há %1 outra(s) conexão(ões) com o banco de dados: outros usuários podem estar "
+                                    "utilizando o Sistema. Use --forcar para restaurar mesmo assim. Nada foi alterado.")
+                         .arg(outras));
+
+    EventosBackup ev;
+    mostraProgresso(ev, io);
+    QString pergunta;
+    QString bandeira;
+    ev.pergunta = [&](Pergunta p, const QString &texto) {
+        const QString flag = p == Pergunta::VersaoDiferente ? QStringLiteral("--aceitar-versao")
+                             : p == Pergunta::OutraPrefeitura ? QStringLiteral("--aceitar-prefeitura")
+                                                              : QStringLiteral("--aceitar-descartes");
+        if (a.has(flag))
+            return true;
+        pergunta = texto;
+        bandeira = flag;
+        return false;
+    };
+    OpcoesRestauracao opcoes;
+    opcoes.pastaCopiaAutomatica = a.value(QStringLiteral("--copia-automatica"));
+    opcoes.simular = a.has(QStringLiteral("--simular"));
+    const ResultadoRestauracao r = RestauracaoBanco(db, ev).restaura(arquivo, opcoes);
+
+    if (isatty(fileno(stderr)))
+        io.err << '\n';
+    if (!r.copiaAutomatica.isEmpty())
+        io.out << "Cópia automática: " << r.copiaAutomatica << '\n';
+    for (const LinhasRestauradas &t : r.tabelas)
+        io.out << "  " << t.tabela.leftJustified(12) << " lidos " << t.lidas << ", incluídos " << t.inseridas
+               << ", descartados " << t.descartadas << '\n';
+    for (const Descarte &d : r.descartes)
+        io.out << "  descartado: " << d.tabela << ' ' << d.chave << " (" << d.motivo << ")\n";
+    if (r.cancelado) {
+        io.err << linhas(pergunta) << "\n\nResponda com " << bandeira << ". Nada foi alterado.\n";
+        return Failure;
+    }
+    if (!r.sucesso) {
+        io.err << linhas(r.mensagem) << ' ' << r.detalhe << '\n';
+        return Failure;
+    }
+    for (const ValorGenerator &g : r.generators)
+        io.out << "  " << g.nome << " = " << g.valor << '\n';
+    io.out << r.mensagem << '\n';
+    return Ok;
+}
+
+const bool copiarRegistrado = registerCommand({
+    QStringLiteral("copiar-banco"),
+    QStringLiteral("Copia o cadastro de obras para um arquivo .bks"),
+    QStringLiteral("Uso: vireo-cli copiar-banco BANCO ARQ.bks [--forcar] [--usuario NOME] [--senha-stdin]\n\n"
+                   "Grava em ARQ.bks as tabelas VINCULO, HABITESE, OBRA, RESPONSAVEL e PREFEITURA, lidas\n"
+                   "num único instante, com os números de alvará e habite-se no título. Um arquivo que já\n"
+                   "existe só é substituído com --forcar (e só por uma cópia completa). Escreve o título,\n"
+                   "os registros de cada tabela, o tamanho, a compressão e o tempo.\n"
+                   "BANCO é um arquivo local ou servidor:caminho. O usuário padrão é SYSDBA; com\n"
+                   "--senha-stdin a senha é lida da entrada padrão."),
+    copiar,
+});
+
+const bool restaurarRegistrado = registerCommand({
+    QStringLiteral("restaurar-banco"),
+    QStringLiteral("Restaura o cadastro de obras de um arquivo .bks"),
+    QStringLiteral("Uso: vireo-cli restaurar-banco BANCO ARQ.bks (--copia-automatica DIR | --sem-copia)\n"
+                   "           [--aceitar-versao] [--aceitar-prefeitura] [--aceitar-descartes]\n"
+                   "           [--simular] [--forcar] [--usuario NOME] [--senha-stdin]\n\n"
+                   "Substitui as cinco tabelas do cadastro pelas do arquivo, tudo ou nada: qualquer erro\n"
+                   "desfaz a restauração inteira. Cada pergunta da janela é uma opção:\n"
+                   "  --copia-automatica DIR  grava antes uma cópia dos dados atuais em DIR (BKP_...bks)\n"
+                   "  --sem-copia             restaura sem essa cópia\n"
+                   "  --aceitar-versao        aceita uma cópia de outra versão do banco de dados\n"
+                   "  --aceitar-prefeitura    aceita uma cópia de outra Prefeitura ou Departamento\n"
+                   "  --aceitar-descartes     aceita deixar de fora registros que o banco recusar\n"
+                   "Uma pergunta sem a sua opção termina com código 1 e nada é alterado. Outros usuários\n"
+                   "conectados impedem a restauração, a menos que se use --forcar. --simular recarrega tudo\n"
+                   "e desfaz no fim. Escreve os registros lidos, incluídos e descartados de cada tabela e\n"
+                   "os generators; termina com código 0 só depois de gravar."),
+    restaurar,
+});
+
+} // namespace
