@@ -143,12 +143,8 @@ ResultadoCopia CopiaBanco::copia(const QString &arquivo)
         r.detalhe = f.detalhe;
     } catch (const db::FbError &e) {
         r.detalhe = e.message();
-    } catch (const db::DataPacketError &e) {
-        r.detalhe = e.message();
-    } catch (const qor::EBackupFileError &e) {
-        r.detalhe = e.message();
     } catch (const std::exception &e) {
-        r.detalhe = QString::fromUtf8(e.what());
+        r.detalhe = vireo::messageOf(e);
     }
     if (m_eventos.status)
         m_eventos.status(QString());

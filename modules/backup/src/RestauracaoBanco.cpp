@@ -336,7 +336,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         r.detalhe = e.message();
     } catch (const std::exception &e) {
         r.mensagem = kFalhaRestauracao;
-        r.detalhe = QString::fromUtf8(e.what());
+        r.detalhe = vireo::messageOf(e);
     }
     if (m_eventos.status)
         m_eventos.status(QString());
