@@ -1,0 +1,305 @@
+#include "TfrmTabCEP.h"
+
+#include "kvx/KvxActionButton.h"
+#include "kvx/KvxDataSource.h"
+#include "kvx/KvxGuard.h"
+#include "kvx/KvxQuery.h"
+#include "kvx/KvxdxDBGrid.h"
+#include "kvx/Messages.h"
+
+#include "vireo/cep/Municipios.h"
+#include "vireo/db/Session.h"
+#include "vireo/ui/ActionList.h"
+#include "vireo/ui/GridPrinter.h"
+#include "vireo/ui/PageControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTreeView>
+
+namespace vireo::cep {
+
+namespace {
+
+// Caption of each column of the result, and whether the grid shows it at first.
+struct Coluna
+{
+    const char *campo;
+    const char *legenda;
+    bool visivel;
+};
+const Coluna kColunas[] = {
+    {"NU_CEP", "CEP", true},         {"ID_TIPO_LOGR", "Tipo", true}, {"TE_DESCRICAO_CEP", "Logradouro", true},
+    {"ID_MUNI_PREV", "Município", true}, {"SG_UF", "UF", true},       {"NM_BAIRRO", "Bairro", true},
+    {"ID_PAF", "GEx", false},
+};
+
+QLineEdit *caixa(QWidget *parent, const QString &nome, int tamanho, int largura)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    e->setMaxLength(tamanho);
+    e->setMinimumWidth(largura);
+    return e;
+}
+
+} // namespace
+
+TfrmTabCEP::TfrmTabCEP(QWidget *owner, QWidget *parent) : KvxDBViewForm(owner, parent)
+{
+    setObjectName(QStringLiteral("frmTabCEP"));
+    pnlTitle->setText(QStringLiteral("Tabela de CEP"));
+    pnlTitleGrid->setText(QStringLiteral("Tabela de CEP"));
+
+    vireo::ui::ActionList::Spec pesquisar;
+    pesquisar.name = QStringLiteral("actPesquisar");
+    pesquisar.caption = QStringLiteral("Pesquisar");
+    pesquisar.hint = QStringLiteral("Pesquisar");
+    actPesquisar = actlMain->add(pesquisar);
+    vireo::ui::ActionList::Spec transporta;
+    transporta.name = QStringLiteral("actTransporta");
+    transporta.hint = QStringLiteral("Transporta o campo CEP.\r\nApós acionar este botão,\r\nclique no campo CEP\r\n"
+                                     "correspondente.");
+    actTransporta = actlMain->add(transporta);
+    actTransporta->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    vireo::ui::ActionList::Spec imprimir;
+    imprimir.name = QStringLiteral("actImprimir");
+    imprimir.hint = QStringLiteral("Imprimir");
+    actImprimir = actlMain->add(imprimir);
+    actImprimir->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+
+    const auto on = [this](QAction *action, auto handler) {
+        connect(action, &QAction::triggered, this, [handler] { kvx::RunGuarded(handler); });
+    };
+    on(actPesquisar, [this] { Pesquisa(); });
+    on(actTransporta, [this] { TransportaCep(); });
+    on(actImprimir, [this] { Imprime(); });
+
+    buildSearchPanel();
+    buildGrid();
+
+    // A lookup of a read-only table: the grid page is the whole view.
+    actFormGrid->setVisible(false);
+    actMasterInsert->setVisible(false);
+    actMasterDelete->setVisible(false);
+    kvxMasterQuery->SetKVXOptions(kvx::qtoAutoDatabaseName);
+    PageControl->setActivePage(tbsGrid);
+}
+
+void TfrmTabCEP::buildSearchPanel()
+{
+    auto *layout = static_cast<QHBoxLayout *>(pnlGridSearch->layout());
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(6);
+    const auto rotulo = [this, layout](const QString &nome, const QString &texto, QWidget *caixa) {
+        auto *l = new QLabel(texto, pnlGridSearch);
+        l->setObjectName(nome);
+        l->setBuddy(caixa);
+        layout->addWidget(l);
+        layout->addWidget(caixa);
+    };
+    edtCep = caixa(pnlGridSearch, QStringLiteral("edtCep"), PesquisaCep::TamanhoCep, 80);
+    rotulo(QStringLiteral("lblCep"), QStringLiteral("CEP"), edtCep);
+    edtLogradouro = caixa(pnlGridSearch, QStringLiteral("edtLogradouro"), PesquisaCep::TamanhoLogradouro, 220);
+    rotulo(QStringLiteral("lblLogradouro"), QStringLiteral("Logradouro"), edtLogradouro);
+    // Typed in upper case, as the table keeps its streets.
+    connect(edtLogradouro, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        const QString maiusculo = texto.toUpper();
+        if (maiusculo != texto) {
+            const int cursor = edtLogradouro->cursorPosition();
+            edtLogradouro->setText(maiusculo);
+            edtLogradouro->setCursorPosition(cursor);
+        }
+    });
+    edtMunicipio = caixa(pnlGridSearch, QStringLiteral("edtMunicipio"), PesquisaCep::TamanhoMunicipio, 60);
+    rotulo(QStringLiteral("lblMunicipio"), QStringLiteral("Município"), edtMunicipio);
+
+    cmbMunicipio = new QComboBox(pnlGridSearch);
+    cmbMunicipio->setObjectName(QStringLiteral("cmbMunicipio"));
+    cmbMunicipio->setToolTip(QStringLiteral("Escolha o município (Delete limpa)"));
+    auto *modelo = new QStandardItemModel(0, 2, cmbMunicipio);
+    modelo->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    cmbMunicipio->setModel(modelo);
+    auto *lista = new QTreeView(cmbMunicipio);
+    lista->setRootIsDecorated(false);
+    lista->setAllColumnsShowFocus(true);
+    lista->header()->setStretchLastSection(true);
+    lista->setMinimumWidth(320);
+    cmbMunicipio->setView(lista);
+    cmbMunicipio->setModelColumn(1);
+    cmbMunicipio->setMinimumContentsLength(24);
+    cmbMunicipio->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbMunicipio->installEventFilter(this);
+    connect(cmbMunicipio, &QComboBox::activated, this, [this](int index) { municipioEscolhido(index); });
+    layout->addWidget(cmbMunicipio);
+
+    btnPesquisar = new QPushButton(pnlGridSearch);
+    btnPesquisar->setObjectName(QStringLiteral("btnPesquisar"));
+    btnPesquisar->setText(actPesquisar->text());
+    connect(btnPesquisar, &QPushButton::clicked, actPesquisar, &QAction::trigger);
+    connect(actPesquisar, &QAction::changed, btnPesquisar, [this] { btnPesquisar->setEnabled(actPesquisar->isEnabled()); });
+    layout->addWidget(btnPesquisar);
+    layout->addStretch(1);
+
+    // Enter in a box searches.
+    for (QLineEdit *e : {edtCep, edtLogradouro, edtMunicipio})
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            actlMain->update();
+            if (actPesquisar->isEnabled())
+                actPesquisar->trigger();
+        });
+}
+
+void TfrmTabCEP::buildGrid()
+{
+    vireo::ui::DataGrid::Options o = kvxDBGrid->options();
+    o.inserting = false;
+    o.deleting = false;
+    o.editing = false;
+    kvxDBGrid->setOptions(o);
+    for (const Coluna &c : kColunas) {
+        vireo::ui::GridColumn *col = kvxDBGrid->addColumn(QString::fromLatin1(c.campo));
+        col->setCaption(QString::fromUtf8(c.legenda));
+        col->setReadOnly(true);
+        col->setVisible(c.visivel);
+    }
+    kvxDBGrid->setKeyFieldName(QStringLiteral("NU_CEP"));
+    kvxDBGrid->storeDefaultLayout();
+
+    if (kvx::KvxActionButton *b = toolButton(QStringLiteral("tbtExtra1_TabLista"))) {
+        b->setAction(actTransporta);
+        b->setOwnHint(actTransporta->toolTip());
+        b->setVisible(true);
+    }
+    if (kvx::KvxActionButton *b = toolButton(QStringLiteral("tbtExtra2_TabLista"))) {
+        b->setAction(actImprimir);
+        b->setVisible(true);
+    }
+}
+
+void TfrmTabCEP::kvxViewFormShow()
+{
+    KvxDBViewForm::kvxViewFormShow();
+    kvxMasterQuery->SetKVXAccessLevel(kvx::qtalQueryOnly);
+    kvx::RunGuarded([this] { carregaMunicipios(); });
+    edtCep->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTabCEP::carregaMunicipios()
+{
+    auto *modelo = static_cast<QStandardItemModel *>(cmbMunicipio->model());
+    modelo->removeRows(0, modelo->rowCount());
+    std::optional<db::Database> banco = db::Session::firstOpen();
+    if (!banco)
+        return;
+    for (const Municipio &m : Municipios::le(*banco)) {
+        auto *codigo = new QStandardItem(m.idMunic);
+        codigo->setData(m.codMunic, Qt::UserRole);
+        modelo->appendRow({codigo, new QStandardItem(m.nmMunic)});
+    }
+    cmbMunicipio->setCurrentIndex(-1);
+}
+
+void TfrmTabCEP::municipioEscolhido(int index)
+{
+    if (index < 0)
+        return;
+    const QModelIndex codigo = cmbMunicipio->model()->index(index, 0);
+    edtMunicipio->setText(codigo.data(Qt::UserRole).toString());
+}
+
+bool TfrmTabCEP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cmbMunicipio && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        cmbMunicipio->setCurrentIndex(-1);
+        edtMunicipio->clear();
+        return true;
+    }
+    return KvxDBViewForm::eventFilter(watched, event);
+}
+
+PesquisaCep TfrmTabCEP::pesquisa() const
+{
+    return {edtCep->text(), edtLogradouro->text(), edtMunicipio->text()};
+}
+
+void TfrmTabCEP::Pesquisa()
+{
+    const PesquisaCep p = pesquisa();
+    if (p.vazia())
+        return;
+    const PesquisaCep::Comando c = p.comando();
+
+    // The new result replaces the shown one only once it is open.
+    auto nova = std::make_unique<kvx::KvxQuery>(this);
+    nova->SetKVXOptions(kvx::qtoAutoDatabaseName);
+    nova->setSql(c.sql);
+    nova->loaded();
+    for (std::size_t i = 0; i < c.parametros.size(); ++i)
+        nova->params()[i].setValue(c.parametros[i]);
+    nova->SetKVXAccessLevel(kvx::qtalQueryOnly);
+    nova->open();
+
+    kvx::KvxQuery *antiga = kvxMasterQuery;
+    nova->setObjectName(antiga->objectName());
+    kvxMasterQuery = nova.release();
+    kvxMasterSource->setDataSet(kvxMasterQuery);
+    delete antiga;
+
+    if (kvxMasterQuery->isEmpty())
+        kvx::ShowMessage(QStringLiteral("Nenhum registro encontrado"));
+    kvxMasterQuery->first();
+}
+
+void TfrmTabCEP::TransportaCep()
+{
+    if (!kvxMasterQuery->isActive() || kvxMasterQuery->isEmpty())
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(kvxMasterQuery->fieldByName(QStringLiteral("NU_CEP"))->asString());
+    CloseView();
+}
+
+void TfrmTabCEP::Imprime()
+{
+    vireo::ui::GridPrinter printer(kvxDBGrid->snapshot());
+    printer.setPageHeader({QString(), pnlTitleGrid->text(), QString()});
+    printer.setPageFooter({QString(), QString(), QStringLiteral("[Página # de #]")});
+    printer.printWithDialog(this);
+}
+
+void TfrmTabCEP::actlMainUpdate()
+{
+    KvxDBViewForm::actlMainUpdate();
+    const bool browse = kvxMasterQuery->isActive() && !kvxMasterQuery->isEditing();
+    const bool linhas = browse && !kvxMasterQuery->isEmpty();
+    actPesquisar->setEnabled(pesquisa().podePesquisar());
+    actTransporta->setEnabled(linhas);
+    actImprimir->setEnabled(linhas);
+    const bool expandir = linhas && kvxDBGrid->isGrouped();
+    actExpandir->setEnabled(expandir);
+    actRetrair->setEnabled(expandir);
+}
+
+bool TfrmTabCEP::kvxDBGridKeyDown(QKeyEvent *event)
+{
+    // The table is read only here.
+    if (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Delete)
+        return true;
+    return KvxDBViewForm::kvxDBGridKeyDown(event);
+}
+
+} // namespace vireo::cep
