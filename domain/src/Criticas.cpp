@@ -337,7 +337,16 @@ QString CriticaCep(const QString &codigo, rCep &cep)
 
 QString PegaNomeMunicipio(const QString &codigo)
 {
-    return consulta(QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE SUBSTR(ID_MUNIC, 1, 5) = ") + kParametroTexto, codigo)
+    // STARTING WITH reaches the row by the key; the comparison of the first five characters
+    // keeps exactly the rows that comparison alone would find (a shorter code matches only
+    // an equally short key).
+    db::Database db = applicationDatabase();
+    return db
+        .autoRun([&](db::Transaction &t) {
+            return t.scalar(QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE ID_MUNIC STARTING WITH ")
+                                + kParametroTexto + QStringLiteral(" AND SUBSTR(ID_MUNIC, 1, 5) = ") + kParametroTexto,
+                            {codigo, codigo});
+        })
         .toString();
 }
 

@@ -416,6 +416,14 @@ TEST_F(RegisterDatabase, MunicipalityAndCertificateLookups)
 {
     EXPECT_EQ(PegaNomeMunicipio(u"41250"_s), u"SAO JOSE DOS PINHAIS"_s);
     EXPECT_TRUE(PegaNomeMunicipio(u"99999"_s).isEmpty());
+    // Only the first five characters of the key count, as a comparison of them: a shorter
+    // code is no prefix search, and a quote is a character like any other.
+    db.executeCommitted(u"INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('4125', 'CURTO')"_s);
+    db.executeCommitted(u"INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('41'' 9', 'ASPA')"_s);
+    EXPECT_EQ(PegaNomeMunicipio(u"4125"_s), u"CURTO"_s);
+    EXPECT_TRUE(PegaNomeMunicipio(u"412"_s).isEmpty());
+    EXPECT_EQ(PegaNomeMunicipio(u"41' 9"_s), u"ASPA"_s);
+    EXPECT_EQ(PegaNomeMunicipio(u"41250"_s), u"SAO JOSE DOS PINHAIS"_s);
     EXPECT_TRUE(MunicipioValido(u"41250"_s));
     EXPECT_TRUE(MunicipioValido(u"412500"_s)) << "only the first five characters count";
     EXPECT_FALSE(MunicipioValido(u"41251"_s));
