@@ -1,0 +1,83 @@
+// vireo-cli importar-cep, run as the separate program it is.
+#include "CepFixture.h"
+
+#include "vireo/db/Session.h"
+
+#include <QDate>
+#include <QProcess>
+
+using namespace vireo::cep::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Saida
+{
+    int codigo = -1;
+    QString out;
+    QString err;
+};
+
+class CliImportarCep : public CepDatabase
+{
+protected:
+    // The embedded engine opens a file in one process at a time: the database is closed
+    // while the program runs, and opened again afterwards.
+    Saida executa(const QStringList &args)
+    {
+        vireo::db::Session::unregisterDatabase(db);
+        db.detach();
+        QProcess p;
+        p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
+                QStringList{u"importar-cep"_s} + args);
+        Saida s;
+        if (p.waitForFinished(120000)) {
+            s.codigo = p.exitCode();
+            s.out = QString::fromUtf8(p.readAllStandardOutput());
+            s.err = QString::fromUtf8(p.readAllStandardError());
+        }
+        db = vireo::db::Database::attach(params);
+        vireo::db::Session::registerDatabase(db);
+        return s;
+    }
+    int total() { return db.scalar(u"SELECT COUNT(*) FROM TAB_CEP"_s).toInt(); }
+};
+
+} // namespace
+
+TEST_F(CliImportarCep, ABadLineIsNamedAndNothingIsWrittenUnlessIgnored)
+{
+    const QString cep = arquivo(u"cep.txt"_s, "NU_CEP;ID_TIPO_LOGR;TE_DESCRICAO_CEP;NM_BAIRRO;SG_UF;ID_MUNI_PREV;ID_PAF\n"
+                                              "84010000;RUA;A;CENTRO;PR;41199;\n"
+                                              "84010010;RUA;B;CENTRO;PX;41199;\n"
+                                              "84010020;RUA;C;CENTRO;PR;41199;\n");
+    const QString muni = arquivo(u"muni.txt"_s, "411990;PONTA GROSSA\n");
+
+    Saida s = executa({params.serverName, cep, u"--substituir"_s, u"--municipios"_s, muni});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(u"cep.txt, linha 3: UF desconhecida: PX\n"_s)) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(u"Nada foi gravado: 1 linha(s) com erro."_s)) << s.err.toStdString();
+    EXPECT_EQ(total(), int(linhas().size()));
+
+    s = executa({params.serverName, cep, u"--substituir"_s, u"--ignorar-erros"_s, u"--municipios"_s, muni});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.startsWith(u"2 CEP(s) e 1 município(s) gravados (arquivo em UTF-8)"_s)) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(u"1 linha(s) com erro ignorada(s)."_s));
+    EXPECT_TRUE(s.out.contains(u"Tabela CEP atualizada em: "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s)));
+    EXPECT_EQ(total(), 2);
+    EXPECT_EQ(dtAtuCep(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+}
+
+TEST_F(CliImportarCep, HelpShowsTheLayoutAndAMissingFileFails)
+{
+    Saida s = executa({u"--help"_s});
+    EXPECT_EQ(s.codigo, 0);
+    EXPECT_TRUE(s.out.contains(u"NU_CEP;ID_TIPO_LOGR;TE_DESCRICAO_CEP;NM_BAIRRO;SG_UF;ID_MUNI_PREV;ID_PAF"_s));
+    EXPECT_TRUE(s.out.contains(u"[TAB_MUNI]"_s));
+
+    s = executa({params.serverName, dir.file(u"falta.txt"_s)});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.startsWith(u"Não foi possível ler o arquivo "_s)) << s.err.toStdString();
+    s = executa({params.serverName});
+    EXPECT_EQ(s.codigo, 2);
+}
