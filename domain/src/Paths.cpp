@@ -117,6 +117,11 @@ void setOpenFileHook(OpenFileHook hook)
     openFileHook() = std::move(hook);
 }
 
+std::optional<QString> EscolheArquivo(const OpenFileRequest &request)
+{
+    return chooseFile(request);
+}
+
 QString AppPath()
 {
     if (!appPathOverride().isEmpty())

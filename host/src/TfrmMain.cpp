@@ -19,6 +19,7 @@
 #include "vireo/host/HostImages.h"
 #include "vireo/host/StartupRules.h"
 #include "vireo/host/TImageList.h"
+#include "vireo/host/TImportaCep.h"
 #include "vireo/host/TStatusBar.h"
 #include "vireo/host/TStretchedPicture.h"
 #include "vireo/host/TfrmCadUser.h"
@@ -242,9 +243,9 @@ void TfrmMain::createActions()
     on("actTabCep", [this] {
         OpenModule(QStringLiteral("CepTables50.bpl"), QStringLiteral("TTBIntf"), QStringLiteral("Consultas de CEP"), 1);
     });
-    on("actImportaCEP", [] {
-        kvx::ShowMessage(QStringLiteral("Para a atualização da Tabela CEP, é necessário obter o programa específico "
-                                        "para esta finalidade, através do endereço indicado no Manual do Usuário."));
+    on("actImportaCEP", [this] {
+        if (TImportaCep::Executa(this, m_db))
+            stbMain->setPanelText(2, StartupRules::cepPanel(cepUpdateDate()));
     });
     on("actConfig", [this] { runConfiguration(); });
     on("actBackup", [this] {

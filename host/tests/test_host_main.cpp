@@ -468,13 +468,18 @@ TEST_F(MainWindow, SmallActions)
 {
     loggedIn();
     trigger("actAjuda");
+    // The postal table's update points to the outside program and offers the import, here
+    // declined (the import itself: test_host_cep).
+    messages.answerNext(kvx::mrOk);
+    messages.answerNext(kvx::mrNo);
     trigger("actImportaCEP");
-    EXPECT_EQ(messages.texts(),
-              (QStringList{u"Não foi encontrado nenhum arquivo de ajuda para esta versão!"_s,
-                           u"Para a atualização da Tabela CEP, é necessário obter o programa específico para esta "
-                           "finalidade, através do endereço indicado no Manual do Usuário."_s}));
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts().at(0), u"Não foi encontrado nenhum arquivo de ajuda para esta versão!"_s);
+    EXPECT_TRUE(messages.texts().at(1).startsWith(
+        u"Para a atualização da Tabela CEP, é necessário obter o programa específico para esta "
+        "finalidade, através do endereço indicado no Manual do Usuário.\r\r"_s));
     EXPECT_EQ(messages.messages().at(0).kind, kvx::MessageKind::Warning);
-    EXPECT_EQ(messages.messages().at(1).kind, kvx::MessageKind::Message);
+    EXPECT_EQ(messages.messages().at(1).kind, kvx::MessageKind::Confirmation);
 }
 
 TEST_F(MainWindow, ToolWindowsAreToggledByTheirCaption)

@@ -20,5 +20,8 @@ struct OpenFileRequest
 // a cancelled dialog. An empty hook restores the real dialog.
 using OpenFileHook = std::function<std::optional<QString>(const OpenFileRequest &)>;
 void setOpenFileHook(OpenFileHook hook);
+// The file the user chooses to open (the hook's answer when one is set); nothing when the
+// dialog was cancelled.
+std::optional<QString> EscolheArquivo(const OpenFileRequest &request);
 
 } // namespace vireo::domain::VireoLib

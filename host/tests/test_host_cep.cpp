@@ -1,0 +1,144 @@
+// The postal-code lookup and the postal table's update as the host runs them: the real
+// CepTables50 package loaded from the program folder, offscreen, with the message seam.
+#include "HostFixture.h"
+
+#include "kvx/KvxViewForm.h"
+#include "kvx/MessageRecorder.h"
+#include "vireo/db/Session.h"
+#include "vireo/domain/FileDialogHook.h"
+#include "vireo/host/TImportaCep.h"
+#include "vireo/host/TStatusBar.h"
+#include "vireo/host/TfrmMain.h"
+#include "vireo/ui/ActionList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace vireo;
+using namespace vireo::host;
+using namespace vireo::host::test;
+
+namespace {
+
+class HostCep : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        databasePath = folder.createDatabase();
+        configureCityHall(databasePath);
+        withDatabase(databasePath, [](db::Database &db) {
+            db.executeCommitted(u"INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES ('DT_ATU_CEP', '01/02/2024')"_s);
+        });
+        ASSERT_TRUE(QFile::link(QStringLiteral(CEP_PLUGIN_FILE), folder.file(u"CepTables50.so"_s)));
+        {
+            DialogScript script;
+            script.login(u"admin"_s, u"segredo"_s);
+            main = std::make_unique<TfrmMain>();
+            main->setOnTerminate([] {});
+            main->FormActivate();
+            ASSERT_EQ(script.unexpected(), 0);
+        }
+        ASSERT_EQ(main->accessLevel(), 3) << messages.summary().toStdString();
+    }
+    void TearDown() override
+    {
+        domain::VireoLib::setOpenFileHook({});
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static db::Database banco() { return *db::Session::firstOpen(); }
+    int ceps() { return banco().scalar(u"SELECT COUNT(*) FROM TAB_CEP"_s).toInt(); }
+    QString arquivo(const QByteArray &conteudo)
+    {
+        const QString caminho = folder.file(u"cep.txt"_s);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return caminho;
+    }
+    void escolhe(const QString &caminho)
+    {
+        domain::VireoLib::setOpenFileHook([caminho](const domain::VireoLib::OpenFileRequest &) {
+            return std::optional<QString>(caminho);
+        });
+    }
+
+    ProgramFolder folder;
+    kvx::MessageRecorder messages;
+    std::unique_ptr<TfrmMain> main;
+    QString databasePath;
+};
+
+} // namespace
+
+TEST_F(HostCep, TheLookupOpensInItsPageAndCarriesTheChosenCode)
+{
+    const QString codigo = banco().scalar(u"SELECT FIRST 1 NU_CEP FROM TAB_CEP ORDER BY NU_CEP"_s).toString();
+    main->action(u"actTabCep"_s)->trigger();
+    ASSERT_EQ(main->PageControl->count(), 3) << messages.summary().toStdString();
+    EXPECT_EQ(main->PageControl->tabText(2), u"Consultas de CEP"_s);
+    auto *view = main->PageControl->widget(2)->findChild<kvx::KvxViewForm *>(u"frmTabCEP"_s);
+    ASSERT_TRUE(view);
+    auto *cep = view->findChild<QLineEdit *>(u"edtCep"_s);
+    cep->setText(codigo);
+    view->findChild<QPushButton *>(u"btnPesquisar"_s)->click();
+    QAction *carry = view->findChild<QAction *>(u"actTransporta"_s);
+    view->findChild<ui::ActionList *>(u"actlMain"_s)->update();
+    ASSERT_TRUE(carry->isEnabled());
+    carry->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), codigo);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->PageControl->count(), 2) << "the view closed its page";
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
+}
+
+TEST_F(HostCep, TheUpdateLoadsAFileAndTheStatusBarFollows)
+{
+    escolhe(arquivo("84010000;RUA;BALDUINO TAQUES;CENTRO;PR;41199;\n84010010;RUA;XV;CENTRO;PR;41199;\n"));
+    messages.answerNext(kvx::mrYes); // load a file
+    messages.answerNext(kvx::mrYes); // replacing the table
+    main->action(u"actImportaCEP"_s)->trigger();
+    ASSERT_EQ(messages.texts().size(), 3) << messages.summary().toStdString();
+    EXPECT_TRUE(messages.texts().at(0).startsWith(TImportaCep::textoAtualizacao()));
+    EXPECT_EQ(messages.texts().at(2), u"Tabela CEP atualizada: 2 CEP(s) e 0 município(s) gravados."_s);
+    EXPECT_EQ(ceps(), 2);
+    EXPECT_EQ(main->stbMain->panelText(2),
+              u" Tabela CEP atualizada em: "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+}
+
+TEST_F(HostCep, ABadLineIsShownAndDecliningKeepsTheTable)
+{
+    const int antes = ceps();
+    escolhe(arquivo("84010000;RUA;A;CENTRO;PR;41199;\n84010010;RUA;B;CENTRO;PR;41199\n"));
+    messages.answerNext(kvx::mrYes);
+    messages.answerNext(kvx::mrNo); // merging
+    messages.answerNext(kvx::mrNo); // not without the bad line
+    main->action(u"actImportaCEP"_s)->trigger();
+    ASSERT_EQ(messages.texts().size(), 3) << messages.summary().toStdString();
+    EXPECT_EQ(messages.messages().at(2).kind, kvx::MessageKind::ErrorConfirmation);
+    EXPECT_TRUE(messages.texts().at(2).contains(u"Linha 2: esperados 7 campos separados por \";\", encontrados 6"_s))
+        << messages.texts().at(2).toStdString();
+    EXPECT_EQ(ceps(), antes);
+    EXPECT_EQ(main->stbMain->panelText(2), u" Tabela CEP atualizada em: 01/02/2024"_s);
+
+    // Keeping the good lines.
+    messages.answerNext(kvx::mrYes);
+    messages.answerNext(kvx::mrNo);
+    messages.answerNext(kvx::mrYes);
+    main->action(u"actImportaCEP"_s)->trigger();
+    EXPECT_EQ(ceps(), antes + 1);
+    EXPECT_EQ(messages.texts().last(),
+              u"Tabela CEP atualizada: 1 CEP(s) e 0 município(s) gravados.\r1 linha(s) com erro ignorada(s)."_s);
+}
