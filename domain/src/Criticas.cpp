@@ -164,11 +164,28 @@ const std::array<Regra, 6> kConstrutora = {{
     {vazio, u"NU_ENDERECO_SOL", u"O NUMERO do endereço do Responsável pela execução da Obra deve ser informado."},
 }};
 
-// First column of the first row of a lookup with one text parameter, or null.
+// The rows of a lookup. Inside the connection-wide transaction it reads there; otherwise in a
+// read-only transaction, which starts and ends without writing to the database (a read-write
+// one costs a write at its commit, several times the lookup itself).
+std::vector<db::Row> leitura(const QString &sql, const std::vector<db::Value> &params)
+{
+    db::Database db = applicationDatabase();
+    if (db.inWork()) {
+        db::Transaction t = db.work();
+        return t.queryAll(sql, params);
+    }
+    return db.queryAll(sql, params);
+}
+
+// First column of the first row of a lookup with one text parameter, or null (read as above).
 db::Value consulta(const QString &sql, const db::Value &param)
 {
     db::Database db = applicationDatabase();
-    return db.autoRun([&](db::Transaction &t) { return t.scalar(sql, {param}); });
+    if (db.inWork()) {
+        db::Transaction t = db.work();
+        return t.scalar(sql, {param});
+    }
+    return db.scalar(sql, {param});
 }
 
 // The current values of a data set's row, by field name (an unknown field raises).
@@ -305,22 +322,16 @@ QString CriticaData(const QString &legenda, const QDateTime &data, const QDateTi
 
 QString CriticaCep(const QString &codigo, rCep &cep)
 {
-    db::Database db = applicationDatabase();
-    const std::optional<db::Row> linha = db.autoRun([&](db::Transaction &t) -> std::optional<db::Row> {
-        const std::vector<db::Row> rows = t.queryAll(QStringLiteral("SELECT ID_TIPO_LOGR, TE_DESCRICAO_CEP, "
-                                                                    "NM_BAIRRO, SG_UF, ID_MUNI_PREV, ID_PAF "
-                                                                    "FROM TAB_CEP "
-                                                                    "WHERE NU_CEP = ")
-                                                         + kParametroTexto,
-                                                     {codigo});
-        if (rows.empty())
-            return std::nullopt;
-        return rows.front();
-    });
-    if (!linha)
+    const std::vector<db::Row> rows = leitura(QStringLiteral("SELECT ID_TIPO_LOGR, TE_DESCRICAO_CEP, "
+                                                             "NM_BAIRRO, SG_UF, ID_MUNI_PREV, ID_PAF "
+                                                             "FROM TAB_CEP "
+                                                             "WHERE NU_CEP = ")
+                                                  + kParametroTexto,
+                                              {codigo});
+    if (rows.empty())
         return QStringLiteral("CEP inexistente.");
 
-    const db::Row &r = *linha;
+    const db::Row &r = rows.front();
     cep.IdTipoLogr = r[0].toString();
     cep.NmBairro = r[2].toString();
     const QString rua = r[1].toString();
@@ -340,14 +351,11 @@ QString PegaNomeMunicipio(const QString &codigo)
     // STARTING WITH reaches the row by the key; the comparison of the first five characters
     // keeps exactly the rows that comparison alone would find (a shorter code matches only
     // an equally short key).
-    db::Database db = applicationDatabase();
-    return db
-        .autoRun([&](db::Transaction &t) {
-            return t.scalar(QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE ID_MUNIC STARTING WITH ")
-                                + kParametroTexto + QStringLiteral(" AND SUBSTR(ID_MUNIC, 1, 5) = ") + kParametroTexto,
-                            {codigo, codigo});
-        })
-        .toString();
+    const std::vector<db::Row> rows =
+        leitura(QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE ID_MUNIC STARTING WITH ") + kParametroTexto
+                    + QStringLiteral(" AND SUBSTR(ID_MUNIC, 1, 5) = ") + kParametroTexto,
+                {codigo, codigo});
+    return rows.empty() ? QString() : rows.front().front().toString();
 }
 
 bool MunicipioValido(const QString &codigo)
