@@ -7,11 +7,9 @@
 #include "BackupFileReplacingFile.h"
 #include "qor/CodePages.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -19,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace qor {
 
@@ -163,6 +162,12 @@ TBackupFile::DiskPromptHook &diskPromptHook()
     return hook;
 }
 
+TBackupFile::EventPump &eventPump()
+{
+    static TBackupFile::EventPump pump;
+    return pump;
+}
+
 class BusyScope
 {
 public:
@@ -275,7 +280,12 @@ void TBackupFile::setOnError(TBackupErrorEvent handler)
         m_reporter.setOnError({});
 }
 
-void TBackupFile::setDiskPromptHook(DiskPromptHook hook) { diskPromptHook() = std::move(hook); }
+TBackupFile::DiskPromptHook TBackupFile::setDiskPromptHook(DiskPromptHook hook)
+{
+    return std::exchange(diskPromptHook(), std::move(hook));
+}
+
+TBackupFile::EventPump TBackupFile::setEventPump(EventPump pump) { return std::exchange(eventPump(), std::move(pump)); }
 
 QString TBackupFile::ErrorText(qint32 code)
 {
@@ -305,7 +315,11 @@ void TBackupFile::fail(qint32 code)
     m_continue = false;
 }
 
-void TBackupFile::pumpEvents() { QCoreApplication::processEvents(); }
+void TBackupFile::pumpEvents()
+{
+    if (eventPump())
+        eventPump()();
+}
 
 void TBackupFile::progress(const QString &filename, qint64 done)
 {
@@ -328,14 +342,9 @@ bool TBackupFile::askForDisk(quint16 volume)
     const QString text = QStringLiteral("Por favor, insira o disquete nº %1 para continuar.").arg(volume);
     if (diskPromptHook())
         return diskPromptHook()(title, text);
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        // Nobody to ask: the run ends as if Cancel had been chosen.
-        qWarning("%s", qPrintable(text));
-        return false;
-    }
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    return box.exec() == QMessageBox::Ok;
+    // Nobody to ask: the run ends as if Cancel had been chosen.
+    qWarning("%s", qPrintable(text));
+    return false;
 }
 
 qint32 TBackupFile::CompressionRate() const { return m_compressionRate; }

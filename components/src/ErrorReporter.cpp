@@ -1,7 +1,8 @@
 #include "qor/ErrorReporter.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QtGlobal>
+
+#include <utility>
 
 namespace qor {
 
@@ -11,7 +12,10 @@ static ErrorReporter::BoxHook &boxHook()
     return hook;
 }
 
-void ErrorReporter::setMessageBoxHook(BoxHook hook) { boxHook() = std::move(hook); }
+ErrorReporter::BoxHook ErrorReporter::setMessageBoxHook(BoxHook hook)
+{
+    return std::exchange(boxHook(), std::move(hook));
+}
 
 void ErrorReporter::report(int code, const QString &text) const
 {
@@ -19,19 +23,11 @@ void ErrorReporter::report(int code, const QString &text) const
         m_onError(code, text);
         return;
     }
-    const QString title = QStringLiteral("Erro");
     if (boxHook()) {
-        boxHook()(title, text);
+        boxHook()(QStringLiteral("Erro"), text);
         return;
     }
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        // No widgets in this process (a command-line tool): the text goes to stderr.
-        qWarning("%s", qPrintable(text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box.exec();
+    qWarning("%s", qPrintable(text));
 }
 
 } // namespace qor

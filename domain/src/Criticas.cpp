@@ -4,9 +4,6 @@
 #include "vireo/domain/NumberText.h"
 #include "vireo/domain/VireoLib.h"
 
-#include "kvx/KvxQuery.h"
-#include "kvx/Messages.h"
-#include "vireo/db/Field.h"
 #include "qor/Clipper.h"
 
 #include <array>
@@ -188,25 +185,7 @@ db::Value consulta(const QString &sql, const db::Value &param)
     return db.scalar(sql, {param});
 }
 
-// The current values of a data set's row, by field name (an unknown field raises).
-class CamposDoDataSet : public CamposRegistro
-{
-public:
-    explicit CamposDoDataSet(const db::DataSet &dataSet) : m_dataSet(dataSet) {}
-    QVariant valor(const QString &campo) const override { return m_dataSet.fieldByName(campo)->value(); }
-
-private:
-    const db::DataSet &m_dataSet;
-};
-
 } // namespace
-
-bool CriticaResponsavel(const kvx::KvxQuery &responsavel) { return CriticaResponsavel(CamposDoDataSet(responsavel)); }
-
-bool CriticaObra(const kvx::KvxQuery &obra, const QString &qualificacao)
-{
-    return CriticaObra(CamposDoDataSet(obra), qualificacao);
-}
 
 QString VerificaResponsavel(const CamposRegistro &r)
 {
@@ -238,15 +217,6 @@ QString VerificaResponsavel(const CamposRegistro &r)
     if (m.isEmpty())
         m = primeiraFalha(r, telefones);
     return m;
-}
-
-bool CriticaResponsavel(const CamposRegistro &responsavel)
-{
-    const QString m = VerificaResponsavel(responsavel);
-    if (m.isEmpty())
-        return true;
-    kvx::ShowError(m);
-    return false;
 }
 
 QString VerificaObra(const CamposRegistro &r, const QString &qualificacao)
@@ -295,15 +265,6 @@ QString VerificaObra(const CamposRegistro &r, const QString &qualificacao)
     if (!qualificacao.isEmpty() && qualificacao != QStringLiteral("51"))
         return primeiraFalha(r, kConstrutora);
     return {};
-}
-
-bool CriticaObra(const CamposRegistro &obra, const QString &qualificacao)
-{
-    const QString m = VerificaObra(obra, qualificacao);
-    if (m.isEmpty())
-        return true;
-    kvx::ShowError(m);
-    return false;
 }
 
 QString CriticaData(const QString &legenda, const QDateTime &data, const QDateTime &minima, bool obrigatoria,

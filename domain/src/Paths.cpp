@@ -1,22 +1,17 @@
 #include "vireo/domain/Paths.h"
 
 #include "vireo/domain/AppPathOverride.h"
-#include "vireo/domain/FileDialogHook.h"
-#include "vireo/domain/PrinterStatus.h"
 #include "vireo/os/IniFile.h"
-
-#include "SystemPrinterStatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <stdexcept>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -27,32 +22,35 @@ namespace vireo::domain::VireoLib {
 
 namespace {
 
-PrinterStatus *g_printerStatus = nullptr;
-
 QString &appPathOverride()
 {
     static QString folder;
     return folder;
 }
 
-OpenFileHook &openFileHook()
+WaitIndicator &waitIndicator()
 {
-    static OpenFileHook hook;
-    return hook;
+    static WaitIndicator indicator;
+    return indicator;
 }
 
-std::optional<QString> chooseFile(const OpenFileRequest &request)
+// Keeps the wait indicator on for its lifetime.
+class WaitScope
 {
-    if (const OpenFileHook &hook = openFileHook())
-        return hook(request);
-    QFileDialog dialog(nullptr, request.title, request.directory, request.filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
-}
+public:
+    WaitScope()
+    {
+        if (waitIndicator())
+            waitIndicator()(true);
+    }
+    ~WaitScope()
+    {
+        if (waitIndicator())
+            waitIndicator()(false);
+    }
+    WaitScope(const WaitScope &) = delete;
+    WaitScope &operator=(const WaitScope &) = delete;
+};
 
 QString runningProgram()
 {
@@ -107,20 +105,7 @@ void setAppPathOverride(const QString &folder)
     appPathOverride() = folder.isEmpty() ? QString() : BarDir(QDir::toNativeSeparators(folder));
 }
 
-void setPrinterStatus(PrinterStatus *status)
-{
-    g_printerStatus = status;
-}
-
-void setOpenFileHook(OpenFileHook hook)
-{
-    openFileHook() = std::move(hook);
-}
-
-std::optional<QString> EscolheArquivo(const OpenFileRequest &request)
-{
-    return chooseFile(request);
-}
+WaitIndicator setWaitIndicator(WaitIndicator indicator) { return std::exchange(waitIndicator(), std::move(indicator)); }
 
 QString AppPath()
 {
@@ -147,7 +132,7 @@ QString BarDir(const QString &path)
     return path + QDir::separator();
 }
 
-QString VireoNetPath()
+QString VireoNetPath(const FileChooser &choose)
 {
     const QString app = AppPath();
     const vireo::os::IniFile ini(app + QStringLiteral("Vireo.INI"));
@@ -157,8 +142,10 @@ QString VireoNetPath()
     if (QFileInfo::exists(folder + QStringLiteral("VireoNet.exe")))
         return folder;
 
-    const std::optional<QString> chosen = chooseFile({QStringLiteral("Informe o caminho para o VireoNet.exe"),
-                                                      QStringLiteral("VireoNet (VireoNet.exe)"), app});
+    if (!choose)
+        return folder;
+    const std::optional<QString> chosen = choose({QStringLiteral("Informe o caminho para o VireoNet.exe"),
+                                                  QStringLiteral("VireoNet (VireoNet.exe)"), app});
     if (!chosen || chosen->isEmpty() || !QFileInfo(*chosen).isFile())
         return folder;
     const QString picked = folderOf(*chosen);
@@ -173,9 +160,7 @@ void ExecutaEAguarda(const QString &commandLine)
         return;
     const QString program = args.takeFirst();
 
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    if (gui)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitScope waiting;
     QProcess process;
     process.setProgram(program);
     process.setArguments(args);
@@ -186,26 +171,6 @@ void ExecutaEAguarda(const QString &commandLine)
     process.start();
     if (process.waitForStarted(-1))
         process.waitForFinished(-1);
-    if (gui)
-        QGuiApplication::restoreOverrideCursor();
-}
-
-bool Impressora_Online()
-{
-    static SystemPrinterStatus system;
-    const PrinterStatus &printers = g_printerStatus ? *g_printerStatus : system;
-    const QString entry = printers.currentPrinter();
-    if (entry.isEmpty())
-        return false;
-    QString name = entry;
-    for (const QString &joint : {QStringLiteral(" on "), QStringLiteral(" em ")}) {
-        const qsizetype at = entry.indexOf(joint);
-        if (at >= 0) {
-            name = entry.mid(at + joint.size());
-            break;
-        }
-    }
-    return !name.isEmpty() && printers.canQuery(name);
 }
 
 bool ELocal(const QString &path)

@@ -3,7 +3,7 @@
 #include "vireo/db/Database.h"
 #include "vireo/db/Session.h"
 #include "vireo/db/Transaction.h"
-#include "vireo/domain/Criticas.h"
+#include "vireo/domain/CriticasComMensagem.h"
 #include "vireo/domain/Schema.h"
 #include "vireo/domain/VerificaIE.h"
 #include "vireo/test/TestDatabase.h"

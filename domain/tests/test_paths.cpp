@@ -2,6 +2,7 @@
 #include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/PrinterStatus.h"
+#include "vireo/domain/WidgetHandlers.h"
 #include "vireo/os/IniError.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/test/TestDatabase.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QCursor>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,22 @@ TEST(Paths, ExecutaEAguardaWaitsForTheProgramToEnd)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+TEST(Paths, ExecutaEAguardaShowsTheWaitCursorWhileItWaits)
+{
+    vireo::domain::installWidgetHandlers();
+    // The cursor as the program sees it when the wait indicator has been switched.
+    VireoLib::WaitIndicator cursor = VireoLib::setWaitIndicator({});
+    QList<bool> waitCursor;
+    VireoLib::setWaitIndicator([&](bool waiting) {
+        cursor(waiting);
+        waitCursor << (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    VireoLib::ExecutaEAguarda(QStringLiteral("/bin/sh -c true"));
+    VireoLib::setWaitIndicator({});
+    EXPECT_EQ(waitCursor, (QList<bool>{true, false}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST(Paths, ExecutaEAguardaSkipsAProgramThatCannotStart)
 {
     VireoLib::ExecutaEAguarda(QStringLiteral("/nao/existe/VireoNet.exe arquivo.txt"));
@@ -153,7 +171,7 @@ TEST(Paths, ExecutaEAguardaSkipsAProgramThatCannotStart)
 
 namespace {
 
-// A program folder of its own, and the file dialog answered from a script.
+// A program folder of its own, and the user's choice answered from a script.
 class VireoNetPathTest : public ::testing::Test
 {
 protected:
@@ -161,10 +179,6 @@ protected:
     {
         app = native(dir.path()) + sep;
         VireoLib::setAppPathOverride(dir.path());
-        VireoLib::setOpenFileHook([this](const VireoLib::OpenFileRequest &r) {
-            requests.append(r);
-            return answer;
-        });
     }
     void TearDown() override
     {
@@ -172,11 +186,16 @@ protected:
         VireoLib::setAppPathOverride(QString());
     }
     QString ini() const { return app + QStringLiteral("Vireo.INI"); }
+    QString path() { return VireoLib::VireoNetPath(chooser); }
 
     TempDir dir;
     QString app;
     QList<VireoLib::OpenFileRequest> requests;
     std::optional<QString> answer;
+    VireoLib::FileChooser chooser = [this](const VireoLib::OpenFileRequest &r) {
+        requests.append(r);
+        return answer;
+    };
 };
 
 } // namespace
@@ -187,7 +206,7 @@ TEST_F(VireoNetPathTest, FolderOfTheSettingsWhenTheProgramIsThere)
     touch(folder + QStringLiteral("VireoNet.exe"));
     vireo::os::IniFile(ini()).writeString(QStringLiteral("NET"), QStringLiteral("PATH"), folder);
     EXPECT_EQ(VireoLib::AppPath(), app);
-    EXPECT_EQ(VireoLib::VireoNetPath(), folder);
+    EXPECT_EQ(path(), folder);
     EXPECT_TRUE(requests.isEmpty());
 }
 
@@ -195,14 +214,14 @@ TEST_F(VireoNetPathTest, DefaultFolderBesideTheProgram)
 {
     const QString folder = app + QStringLiteral("VireoNet") + sep;
     touch(folder + QStringLiteral("VireoNet.exe"));
-    EXPECT_EQ(VireoLib::VireoNetPath(), folder);
+    EXPECT_EQ(path(), folder);
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_FALSE(QFile::exists(ini()));
 }
 
 TEST_F(VireoNetPathTest, MissingProgramAsksTheUserAndCancellingKeepsTheDefault)
 {
-    EXPECT_EQ(VireoLib::VireoNetPath(), app + QStringLiteral("VireoNet") + sep);
+    EXPECT_EQ(path(), app + QStringLiteral("VireoNet") + sep);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].title, QStringLiteral("Informe o caminho para o VireoNet.exe"));
     EXPECT_EQ(requests[0].filter, QStringLiteral("VireoNet (VireoNet.exe)"));
@@ -221,12 +240,12 @@ TEST_F(VireoNetPathTest, ChosenProgramsFolderIsKeptInTheSettings)
     touch(folder + QStringLiteral("VireoNet.exe"));
     answer = folder + QStringLiteral("VireoNet.exe");
 
-    EXPECT_EQ(VireoLib::VireoNetPath(), folder);
+    EXPECT_EQ(path(), folder);
     vireo::os::IniFile settings(ini());
     EXPECT_EQ(settings.readString(QStringLiteral("NET"), QStringLiteral("PATH")), folder);
     EXPECT_EQ(settings.readString(QStringLiteral("SERVER"), QStringLiteral("PATH")), QStringLiteral("C:\\Vireo\\Vireo.gdb"));
     // Found without asking the next time.
-    EXPECT_EQ(VireoLib::VireoNetPath(), folder);
+    EXPECT_EQ(path(), folder);
     EXPECT_EQ(requests.size(), 1);
 }
 
@@ -234,12 +253,30 @@ TEST_F(VireoNetPathTest, ChosenFileThatDoesNotExistChangesNothing)
 {
     vireo::os::IniFile(ini()).writeString(QStringLiteral("NET"), QStringLiteral("PATH"), app + QStringLiteral("Net") + sep);
     answer = app + QStringLiteral("sumiu") + sep + QStringLiteral("VireoNet.exe");
-    EXPECT_EQ(VireoLib::VireoNetPath(), app + QStringLiteral("Net") + sep);
+    EXPECT_EQ(path(), app + QStringLiteral("Net") + sep);
     EXPECT_EQ(vireo::os::IniFile(ini()).readString(QStringLiteral("NET"), QStringLiteral("PATH")), app + QStringLiteral("Net") + sep);
 }
 
 TEST_F(VireoNetPathTest, UnreadableSettingsRaise)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Vireo.INI")));
-    EXPECT_THROW(VireoLib::VireoNetPath(), vireo::os::IniError);
+    EXPECT_THROW(path(), vireo::os::IniError);
+}
+
+TEST_F(VireoNetPathTest, WithoutAChooserAMissingProgramGivesTheSettingsFolder)
+{
+    vireo::os::IniFile(ini()).writeString(QStringLiteral("NET"), QStringLiteral("PATH"), app + QStringLiteral("Net"));
+    EXPECT_EQ(VireoLib::VireoNetPath(), app + QStringLiteral("Net") + sep);
+    EXPECT_EQ(vireo::os::IniFile(ini()).readString(QStringLiteral("NET"), QStringLiteral("PATH")), app + QStringLiteral("Net"));
+}
+
+TEST_F(VireoNetPathTest, TheLibrarysFileDialogAsksThroughItsHook)
+{
+    const QString folder = app + QStringLiteral("escolhido") + sep;
+    touch(folder + QStringLiteral("VireoNet.exe"));
+    answer = folder + QStringLiteral("VireoNet.exe");
+    VireoLib::setOpenFileHook(chooser);
+    EXPECT_EQ(VireoLib::VireoNetPath(VireoLib::EscolheArquivo), folder);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Informe o caminho para o VireoNet.exe"));
 }

@@ -2,6 +2,7 @@
 
 #include "kvx/Messages.h"
 #include "vireo/domain/TfrmStatus.h"
+#include "vireo/domain/WidgetHandlers.h"
 #include "vireo/host/StartupRules.h"
 #include "vireo/host/TfrmMain.h"
 #include "vireo/host/TfrmSplash.h"
@@ -35,6 +36,8 @@ int runProgram(int argc, char **argv)
     if (!instance.isFirst())
         return 0;
 
+    // The widget-free libraries ask and report through the program's windows.
+    domain::installWidgetHandlers();
     // The platform's controls speak through the program's message windows.
     ui::UiMessages::setErrorHandler([](const QString &text) { kvx::ShowError(text); });
     ui::UiMessages::setConfirmHandler(

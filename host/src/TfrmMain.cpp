@@ -11,6 +11,7 @@
 #include "vireo/db/FbError.h"
 #include "vireo/db/FormatSettings.h"
 #include "vireo/db/Session.h"
+#include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/TfrmStatus.h"
 #include "vireo/domain/VersaoBanco.h"
@@ -653,7 +654,7 @@ void TfrmMain::toggleToolWindow(const QString &caption)
 
 void TfrmMain::runTransmitter()
 {
-    const QString folder = domain::VireoLib::VireoNetPath();
+    const QString folder = domain::VireoLib::VireoNetPath(domain::VireoLib::EscolheArquivo);
     const QString program = folder + QStringLiteral("VireoNet.exe");
     if (!QFileInfo::exists(program))
         return;

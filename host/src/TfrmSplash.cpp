@@ -1,6 +1,6 @@
 #include "vireo/host/TfrmSplash.h"
 
-#include "vireo/domain/Paths.h"
+#include "vireo/domain/PrinterStatus.h"
 #include "vireo/host/HostImages.h"
 #include "vireo/host/THotForm.h"
 

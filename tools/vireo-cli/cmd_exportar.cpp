@@ -4,7 +4,6 @@
 
 #include "vireo/db/Database.h"
 #include "vireo/db/Session.h"
-#include "vireo/domain/FileDialogHook.h"
 #include "vireo/export/TExportacao.h"
 
 #include "qor/Clipper.h"
@@ -80,10 +79,7 @@ int run(const QStringList &args, Io &io)
 
     int saida = Ok;
     if (a.has(QStringLiteral("--transmitir"))) {
-        // No one to answer a file dialog here: a missing transmitter is reported instead.
-        vireo::domain::VireoLib::setOpenFileHook([](const vireo::domain::VireoLib::OpenFileRequest &) {
-            return std::optional<QString>();
-        });
+        // No one to ask for the transmitter here: a missing one is reported instead.
         QString programa;
         switch (TExportacao::Transmite(r.arquivo, &programa)) {
         case TExportacao::Transmissao::Executada:

@@ -1,15 +1,18 @@
 // updverify: the installer helper of ZENTA. Always exits with 0; what it finds is in its
 // log files.
+#include "ErrorBox.h"
 #include "UpdVerifier.h"
 
 #include "vireo/domain/Paths.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <QLibrary>
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+using namespace vireo::updverify;
 
 namespace {
 
@@ -25,38 +28,33 @@ bool displayAvailable()
 #endif
 }
 
-QString forDisplay(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const bool gui = displayAvailable();
-    std::unique_ptr<QCoreApplication> app;
-    if (gui)
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    // The window plug-in beside the program, where there is a display to show it on; without
+    // it the messages go to stderr.
+    QLibrary boxes(VireoLib::AppPath() + QStringLiteral("UpdVerifyBox"));
+    CreateApplication createApplication = nullptr;
+    ShowErrorBox showErrorBox = nullptr;
+    if (displayAvailable() && boxes.load()) {
+        createApplication = reinterpret_cast<CreateApplication>(boxes.resolve(kCreateApplication));
+        showErrorBox = reinterpret_cast<ShowErrorBox>(boxes.resolve(kShowErrorBox));
+    }
+    const bool gui = createApplication && showErrorBox;
+    std::unique_ptr<QCoreApplication> app(gui ? createApplication(argc, argv) : new QCoreApplication(argc, argv));
 
-    vireo::updverify::UpdVerifier::Environment env;
+    UpdVerifier::Environment env;
     env.programDir = VireoLib::AppPath();
-    env.showError = [gui](const QString &title, const QString &text) {
-        if (gui) {
-            QMessageBox box(QMessageBox::Critical, title, forDisplay(text), QMessageBox::Ok);
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
-            box.exec();
-        } else {
+    env.showError = [gui, showErrorBox](const QString &title, const QString &text) {
+        if (gui)
+            showErrorBox(title, text);
+        else
             std::fprintf(stderr, "%s\n%s\n", qPrintable(title), qPrintable(forDisplay(text)));
-        }
     };
 
     try {
-        vireo::updverify::UpdVerifier(std::move(env)).run(QCoreApplication::arguments().mid(1));
+        UpdVerifier(std::move(env)).run(QCoreApplication::arguments().mid(1));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "updverify: %s\n", e.what());
     }

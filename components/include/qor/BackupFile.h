@@ -49,12 +49,13 @@ public:
 };
 
 // Packs files into a ".bks" archive (deflate of 16 384-byte blocks, optionally split into
-// numbered volumes) and restores them, file by file. Runs on the caller's thread and lets
-// the event loop process pending events after every block.
+// numbered volumes) and restores them, file by file. Runs on the caller's thread; after every
+// block it calls the process-wide event pump, which a program with windows sets to let its
+// event loop process pending events (qor::installWidgetHandlers).
 class TBackupFile : public QObject
 {
 public:
-    // Error codes reported through OnError (or the "Erro" box).
+    // Error codes reported through OnError (or ErrorReporter's handler, the "Erro" box).
     enum ErrorCode : qint32 {
         ErrReadFile = 1,
         ErrWriteFile = 2,
@@ -143,10 +144,15 @@ public:
     // The file name of volume n (2..999) of an archive: the extension becomes ".nnn".
     static QString VolumeFileName(const QString &archiveName, int volume);
 
-    // Replaces the built-in disk prompt for the whole process (tests; a program without a
-    // screen). Receives the box's title and text, returns true for OK. Empty restores it.
+    // Asks for the next volume when the run has no OnNeedDisk, for the whole process: the
+    // question box of a program with windows, a test's answers. Receives the title and the
+    // text, returns true for OK. Without one the text goes to stderr and the run ends as if
+    // Cancel had been chosen. Returns the prompt it replaces.
     using DiskPromptHook = std::function<bool(const QString &title, const QString &text)>;
-    static void setDiskPromptHook(DiskPromptHook hook);
+    static DiskPromptHook setDiskPromptHook(DiskPromptHook hook);
+    // Called after every block, for the whole process; returns the pump it replaces.
+    using EventPump = std::function<void()>;
+    static EventPump setEventPump(EventPump pump);
 
 private:
     class Writer;

@@ -6,8 +6,10 @@
 
 namespace qor {
 
-// How QorLib's components report their numbered errors: to the component's error event when
-// one is set, else in an always-on-top message box titled "Erro".
+// How the components report their numbered errors: to the component's error event when one
+// is set, else to the process-wide handler with the title "Erro". A program with windows
+// installs the always-on-top message box as that handler (qor::installWidgetHandlers); without
+// one the text goes to stderr.
 using ErrorEvent = std::function<void(int code, const QString &text)>;
 
 class ErrorReporter
@@ -19,10 +21,10 @@ public:
 
     void report(int code, const QString &text) const;
 
-    // Replaces the message box for the whole process (tests; a program without a screen).
-    // Pass an empty function to restore the box.
+    // Sets the process-wide handler (the message box of a program with windows, a test's
+    // recorder) and returns the one it replaces; an empty function sends the texts to stderr.
     using BoxHook = std::function<void(const QString &title, const QString &text)>;
-    static void setMessageBoxHook(BoxHook hook);
+    static BoxHook setMessageBoxHook(BoxHook hook);
 
 private:
     ErrorEvent m_onError;

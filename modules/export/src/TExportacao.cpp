@@ -272,9 +272,10 @@ QString TExportacao::AcertaInTransmitido(const QString &flag, QString *detalhe)
     return {};
 }
 
-TExportacao::Transmissao TExportacao::Transmite(const QString &arquivo, QString *programa)
+TExportacao::Transmissao TExportacao::Transmite(const QString &arquivo, QString *programa,
+                                                const domain::VireoLib::FileChooser &escolha)
 {
-    const QString pasta = domain::VireoLib::VireoNetPath();
+    const QString pasta = domain::VireoLib::VireoNetPath(escolha);
     const QString exe = pasta + QStringLiteral("VireoNet.exe");
     if (programa)
         *programa = exe;

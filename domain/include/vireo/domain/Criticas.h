@@ -6,29 +6,22 @@
 #include <QDateTime>
 #include <QString>
 
-namespace kvx {
-class KvxQuery;
-}
-
 // Validation rules of owners and works, shared by every module. The record rules stop at
-// the first rule that fails: CriticaResponsavel and CriticaObra show its message with the
-// framework's error box and return false; VerificaResponsavel and VerificaObra return it
-// (empty when every rule holds). Lookups run on the application's open database; database
-// errors reach the caller. Codes typed by users go into the statements as parameters.
+// the first rule that fails: VerificaResponsavel and VerificaObra return its message (empty
+// when every rule holds); CriticaResponsavel and CriticaObra, which show it in the framework's
+// error box, are in the widget part (CriticasComMensagem.h). Lookups run on the application's
+// open database; database errors reach the caller. Codes typed by users go into the
+// statements as parameters.
 namespace vireo::domain::VireoLib {
 
-// The owner's rules on the current row of a data set over RESPONSAVEL (the row being edited
-// while editing); the data set is left as it is.
-bool CriticaResponsavel(const kvx::KvxQuery &responsavel);
+// The owner's rules on a record of RESPONSAVEL (CamposDoDataSet: the current row of a data
+// set, the row being edited while editing).
 QString VerificaResponsavel(const CamposRegistro &responsavel);
-bool CriticaResponsavel(const CamposRegistro &responsavel);
 
-// The work's rules on the current row of a data set over OBRA. qualificacao: the link
-// qualification of the work's owner (VINCULO.TP_QUALIFIC_KELM); any code but "51" requires
-// the construction company, an empty code skips that block.
-bool CriticaObra(const kvx::KvxQuery &obra, const QString &qualificacao);
+// The work's rules on a record of OBRA. qualificacao: the link qualification of the work's
+// owner (VINCULO.TP_QUALIFIC_KELM); any code but "51" requires the construction company, an
+// empty code skips that block.
 QString VerificaObra(const CamposRegistro &obra, const QString &qualificacao);
-bool CriticaObra(const CamposRegistro &obra, const QString &qualificacao);
 
 // The message for a date field (empty when acceptable). A null date is empty; a null
 // earliest date means none.

@@ -18,4 +18,7 @@ public:
 // The printers Impressora_Online asks; nullptr restores the system's own. Not owned.
 void setPrinterStatus(PrinterStatus *status);
 
+// True when the current printer exists and can be queried.
+bool Impressora_Online();
+
 } // namespace vireo::domain::VireoLib

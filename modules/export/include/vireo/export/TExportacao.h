@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vireo/db/Database.h"
+#include "vireo/domain/Paths.h"
 
 #include <QDateTime>
 #include <QString>
@@ -72,7 +73,10 @@ public:
     };
     // Starts "VireoNet.exe" of the transmitter's folder (VireoNetPath) with the file's full
     // path in double quotes and waits until it ends. programa receives the program's path.
-    static Transmissao Transmite(const QString &arquivo, QString *programa = nullptr);
+    // When the program is not in its folder, escolha (if given; a window passes
+    // VireoLib::EscolheArquivo) asks the user for it.
+    static Transmissao Transmite(const QString &arquivo, QString *programa = nullptr,
+                                 const domain::VireoLib::FileChooser &escolha = {});
 
 private:
     db::Database m_db;

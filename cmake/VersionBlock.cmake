@@ -1,24 +1,5 @@
-# File version information, Enter as Tab, checksums.
-set(CMAKE_AUTOMOC ON)
-list(APPEND QOR_SOURCES
-  src/BinaryReader.cpp
-  src/VersionResource.cpp
-  src/PeVersionReader.cpp
-  src/ElfVersionReader.cpp
-  src/VersionBlockWriter.cpp
-  src/QorFileVersion.cpp include/qor/QorFileVersion.h
-  src/VersionNumber.cpp
-  src/EnterAsTab.cpp include/qor/EnterAsTab.h
-  src/UCodeCrc32.cpp
-  src/UCodeMD5.cpp
-  src/QorCheckSum.cpp include/qor/QorCheckSum.h
-)
-
-# Build-time tool that writes the version block source of qor_add_version_block.
-add_executable(qor-versionblock src/VersionBlockTool.cpp src/VersionBlockWriter.cpp)
-target_include_directories(qor-versionblock PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(qor-versionblock PRIVATE Qt6::Core)
-set_target_properties(qor-versionblock PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/buildtools)
+# The version block of our own programs and libraries, written at build time by the tool
+# qor-versionblock (components/CMakeLists.txt).
 
 # qor_add_version_block(TARGET target
 #     [VERSION 5.0.0]            one to four numbers; default: the top-level project's version

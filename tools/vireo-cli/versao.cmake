@@ -1,2 +1,0 @@
-target_sources(vireo-cli PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cmd_versao.cpp)
-target_link_libraries(vireo-cli PRIVATE QorLib)
