@@ -1,5 +1,6 @@
 #include "ColumnChooser.h"
 
+#include "GridArrangement.h"
 #include "GridDrag.h"
 #include "vireo/ui/DataGrid.h"
 #include "vireo/ui/GridTreeModel.h"
@@ -86,9 +87,9 @@ void ColumnChooser::refresh()
 {
     m_list->clear();
     const GridTreeModel *tree = m_grid->treeModel();
-    const QStringList grouped = m_grid->groupColumns();
-    for (int i = 0; i < m_grid->columnCount(); ++i) {
-        const GridColumn *col = m_grid->column(i);
+    const QStringList grouped = m_grid->arrangement()->groupColumns();
+    for (int i = 0; i < m_grid->arrangement()->columnCount(); ++i) {
+        const GridColumn *col = m_grid->arrangement()->column(i);
         if (col->isVisible() || grouped.contains(col->fieldName(), Qt::CaseInsensitive))
             continue;
         auto *item = new QListWidgetItem(tree->headerData(i, Qt::Horizontal).toString());

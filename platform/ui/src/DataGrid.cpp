@@ -3,6 +3,7 @@
 #include "vireo/ui/FieldDataLink.h"
 
 #include "ColumnChooser.h"
+#include "GridArrangement.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
 #include "GridHeader.h"
@@ -30,7 +31,8 @@ namespace {
 const QString kDefaultDeleteConfirmation = QStringLiteral("Confirma exclusão do registro?");
 }
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_link(new FieldDataLink(this))
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent), m_link(new FieldDataLink(this)), m_arrangement(new GridArrangement(this))
 {
     m_model = new DataSetModel(this);
     m_tree = new GridTreeModel(m_model, this);
@@ -72,12 +74,31 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_link(new FieldDataLink(
         if (m_syncing || logical < 0 || logical >= columnCount())
             return;
         m_syncing = true;
-        m_columns[size_t(logical)]->setWidth(size);
+        column(logical)->setWidth(size);
         m_syncing = false;
         m_footer->update();
     });
     connect(m_header, &QHeaderView::sectionMoved, m_footer, [this] { m_footer->update(); });
     connect(m_chooser, &ColumnChooser::visibilityChanged, this, &DataGrid::columnChooserVisibilityChanged);
+    connect(m_view, &GridView::scrolledSideways, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view, &GridView::dataRowDoubleClicked, this, &DataGrid::rowDoubleClicked);
+    connect(m_arrangement, &GridArrangement::columnChanged, this, &DataGrid::columnChanged);
+    connect(m_arrangement, &GridArrangement::sortingChanged, this, [this] {
+        applyArrangement();
+        emit sortingChanged();
+    });
+    connect(m_arrangement, &GridArrangement::groupOrderChanged, this, [this] {
+        applyArrangement();
+        emit groupingChanged();
+    });
+    connect(m_arrangement, &GridArrangement::groupingChanged, this, [this](const QString &fieldName) {
+        applyColumnToHeader(m_arrangement->logicalOf(fieldName));
+        applyArrangement();
+        if (m_options.autoExpandGroups)
+            m_view->expandAll();
+        refreshChooser();
+        emit groupingChanged();
+    });
     setOptions(m_options);
 }
 
@@ -105,7 +126,7 @@ void DataGrid::onDataSetOpened()
     db::DataSet *ds = dataSet();
     if (!ds || !ds->isActive())
         return;
-    if (m_columns.empty()) {
+    if (m_arrangement->columnCount() == 0) {
         // An owner that sets its columns after the source is set gets only those.
         if (isVisible())
             createDefaultColumns();
@@ -113,7 +134,7 @@ void DataGrid::onDataSetOpened()
     }
     // Columns without a width of their own take the field's, known now.
     for (int i = 0; i < columnCount(); ++i)
-        if (m_columns[size_t(i)]->width() == 0)
+        if (column(i)->width() == 0)
             applyColumnToHeader(i);
     if (m_options.loadAllRows && !ds->isAllFetched())
         QTimer::singleShot(0, this, [this] {
@@ -125,7 +146,7 @@ void DataGrid::onDataSetOpened()
 void DataGrid::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_columns.empty())
+    if (m_arrangement->columnCount() == 0)
         if (db::DataSet *ds = dataSet(); ds && ds->isActive())
             createDefaultColumns();
 }
@@ -151,9 +172,7 @@ GridColumn *DataGrid::addColumn(const QString &fieldName)
 {
     if (GridColumn *existing = columnByField(fieldName))
         return existing;
-    m_columns.push_back(std::make_unique<GridColumn>(fieldName));
-    GridColumn *col = m_columns.back().get();
-    col->setChangeHandler([this](GridColumn *c) { columnChanged(c); });
+    GridColumn *col = m_arrangement->addColumn(fieldName);
     syncColumns();
     return col;
 }
@@ -163,32 +182,23 @@ void DataGrid::createDefaultColumns()
     db::DataSet *ds = dataSet();
     if (!ds)
         return;
-    m_settingUp = true;
-    for (db::Field *f : ds->fields()) {
-        if (!f->isVisible() || columnByField(f->fieldName()))
-            continue;
-        m_columns.push_back(std::make_unique<GridColumn>(f->fieldName()));
-        m_columns.back()->setChangeHandler([this](GridColumn *c) { columnChanged(c); });
-    }
-    m_settingUp = false;
+    for (db::Field *f : ds->fields())
+        if (f->isVisible())
+            m_arrangement->addColumn(f->fieldName());
     syncColumns();
 }
 
 void DataGrid::clearColumns()
 {
-    m_sort.clear();
-    m_groups.clear();
-    std::vector<std::unique_ptr<GridColumn>> old = std::move(m_columns);
-    m_columns.clear();
+    // The models drop their pointers before the columns go.
+    m_tree->setColumns({});
+    m_arrangement->clearColumns();
     syncColumns();
 }
 
 void DataGrid::syncColumns()
 {
-    std::vector<GridColumn *> cols;
-    for (const auto &c : m_columns)
-        cols.push_back(c.get());
-    m_tree->setColumns(cols);
+    m_tree->setColumns(m_arrangement->columns());
     for (int i = 0; i < columnCount(); ++i)
         applyColumnToHeader(i);
     applyArrangement();
@@ -196,24 +206,13 @@ void DataGrid::syncColumns()
     notifyColumnsChanged();
 }
 
-GridColumn *DataGrid::column(int index) const
-{
-    return index >= 0 && index < columnCount() ? m_columns[size_t(index)].get() : nullptr;
-}
+int DataGrid::columnCount() const { return m_arrangement->columnCount(); }
 
-GridColumn *DataGrid::columnByField(const QString &fieldName) const
-{
-    const int l = logicalOf(fieldName);
-    return l >= 0 ? m_columns[size_t(l)].get() : nullptr;
-}
+GridColumn *DataGrid::column(int index) const { return m_arrangement->column(index); }
 
-int DataGrid::logicalOf(const QString &fieldName) const
-{
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i]->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
+GridColumn *DataGrid::columnByField(const QString &fieldName) const { return m_arrangement->columnByField(fieldName); }
+
+int DataGrid::logicalOf(const QString &fieldName) const { return m_arrangement->logicalOf(fieldName); }
 
 void DataGrid::columnChanged(GridColumn *column)
 {
@@ -236,10 +235,7 @@ void DataGrid::applyColumnToHeader(int index)
         return;
     const bool wasSyncing = m_syncing;
     m_syncing = true;
-    const bool grouped = std::any_of(m_groups.begin(), m_groups.end(), [&](const SortColumn &g) {
-        return g.fieldName.compare(c->fieldName(), Qt::CaseInsensitive) == 0;
-    });
-    m_header->setSectionHidden(index, !c->isVisible() || grouped);
+    m_header->setSectionHidden(index, !c->isVisible() || m_arrangement->isGroupedBy(c->fieldName()));
     int width = c->width();
     if (width <= 0) {
         const int sc = m_tree->sourceColumn(index);
@@ -260,7 +256,7 @@ QStringList DataGrid::visibleColumns() const
     for (int v = 0; v < m_header->count(); ++v) {
         const int l = m_header->logicalIndex(v);
         if (!m_header->isSectionHidden(l))
-            out << m_columns[size_t(l)]->fieldName();
+            out << column(l)->fieldName();
     }
     return out;
 }
@@ -269,7 +265,7 @@ QStringList DataGrid::columnOrder() const
 {
     QStringList out;
     for (int v = 0; v < m_header->count(); ++v)
-        out << m_columns[size_t(m_header->logicalIndex(v))]->fieldName();
+        out << column(m_header->logicalIndex(v))->fieldName();
     return out;
 }
 
@@ -299,118 +295,36 @@ void DataGrid::notifyColumnsChanged()
 
 // ---------------------------------------------------------------- sorting and grouping
 
-std::vector<DataGrid::SortColumn> DataGrid::sortColumns() const { return m_sort; }
+std::vector<DataGrid::SortColumn> DataGrid::sortColumns() const { return m_arrangement->sort(); }
 
-void DataGrid::setSortColumns(const std::vector<SortColumn> &columns)
-{
-    m_sort.clear();
-    for (const SortColumn &s : columns)
-        if (logicalOf(s.fieldName) >= 0)
-            m_sort.push_back(s);
-    applyArrangement();
-    emit sortingChanged();
-}
+void DataGrid::setSortColumns(const std::vector<SortColumn> &columns) { m_arrangement->setSort(columns); }
 
-void DataGrid::sortBy(const QString &fieldName, bool addToSort)
-{
-    if (logicalOf(fieldName) < 0)
-        return;
-    auto same = [&](const SortColumn &s) { return s.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0; };
-    const auto it = std::find_if(m_sort.begin(), m_sort.end(), same);
-    if (addToSort) {
-        if (it != m_sort.end())
-            it->order = it->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        else
-            m_sort.push_back({fieldName, Qt::AscendingOrder});
-    } else {
-        Qt::SortOrder order = Qt::AscendingOrder;
-        if (m_sort.size() == 1 && it != m_sort.end())
-            order = it->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        m_sort = {{fieldName, order}};
-    }
-    applyArrangement();
-    emit sortingChanged();
-}
+void DataGrid::sortBy(const QString &fieldName, bool addToSort) { m_arrangement->sortBy(fieldName, addToSort); }
 
-void DataGrid::removeSort(const QString &fieldName)
-{
-    const auto before = m_sort.size();
-    m_sort.erase(std::remove_if(m_sort.begin(), m_sort.end(),
-                                [&](const SortColumn &s) { return s.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0; }),
-                 m_sort.end());
-    if (m_sort.size() == before)
-        return;
-    applyArrangement();
-    emit sortingChanged();
-}
+void DataGrid::removeSort(const QString &fieldName) { m_arrangement->removeSort(fieldName); }
 
-void DataGrid::clearSort()
-{
-    if (m_sort.empty())
-        return;
-    m_sort.clear();
-    applyArrangement();
-    emit sortingChanged();
-}
+void DataGrid::clearSort() { m_arrangement->clearSort(); }
 
-QStringList DataGrid::groupColumns() const
-{
-    QStringList out;
-    for (const SortColumn &g : m_groups)
-        out << g.fieldName;
-    return out;
-}
+QStringList DataGrid::groupColumns() const { return m_arrangement->groupColumns(); }
 
-bool DataGrid::isGrouped() const { return !m_groups.empty(); }
+bool DataGrid::isGrouped() const { return !m_arrangement->groups().empty(); }
 
-void DataGrid::groupBy(const QString &fieldName, int position)
-{
-    const int l = logicalOf(fieldName);
-    if (l < 0 || !m_columns[size_t(l)]->isGroupable())
-        return;
-    const QString name = m_columns[size_t(l)]->fieldName();
-    auto same = [&](const SortColumn &s) { return s.fieldName.compare(name, Qt::CaseInsensitive) == 0; };
-    Qt::SortOrder order = Qt::AscendingOrder;
-    if (auto g = std::find_if(m_groups.begin(), m_groups.end(), same); g != m_groups.end()) {
-        order = g->order;
-        m_groups.erase(g);
-    } else if (auto s = std::find_if(m_sort.begin(), m_sort.end(), same); s != m_sort.end()) {
-        order = s->order;
-    }
-    m_sort.erase(std::remove_if(m_sort.begin(), m_sort.end(), same), m_sort.end());
-    const int at = position < 0 ? int(m_groups.size()) : std::min(position, int(m_groups.size()));
-    m_groups.insert(m_groups.begin() + at, {name, order});
-    applyColumnToHeader(l);
-    applyArrangement();
-    if (m_options.autoExpandGroups)
-        m_view->expandAll();
-    refreshChooser();
-    emit groupingChanged();
-}
+void DataGrid::groupBy(const QString &fieldName, int position) { m_arrangement->groupBy(fieldName, position); }
 
 void DataGrid::ungroup(const QString &fieldName, int visualIndex)
 {
-    const int l = logicalOf(fieldName);
-    const auto before = m_groups.size();
-    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
-                                  [&](const SortColumn &g) { return g.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0; }),
-                   m_groups.end());
-    if (l < 0 || m_groups.size() == before)
+    GridColumn *col = columnByField(fieldName);
+    if (!col || !m_arrangement->isGroupedBy(fieldName))
         return;
-    GridColumn *col = m_columns[size_t(l)].get();
+    // The column comes back where it was dropped, shown unless the chooser keeps it.
     if (!col->isVisible() && !col->isChooserLocked()) {
         m_syncing = true;
         col->setVisible(true);
         m_syncing = false;
     }
-    applyColumnToHeader(l);
     if (visualIndex >= 0)
         moveColumn(fieldName, visualIndex);
-    applyArrangement();
-    if (m_options.autoExpandGroups)
-        m_view->expandAll();
-    refreshChooser();
-    emit groupingChanged();
+    m_arrangement->ungroup(fieldName);
 }
 
 void DataGrid::clearGrouping()
@@ -422,16 +336,10 @@ void DataGrid::clearGrouping()
 
 void DataGrid::applyArrangement()
 {
-    std::vector<RowArrangement::SortKey> groups, sorts;
-    for (const SortColumn &g : m_groups)
-        if (const int l = logicalOf(g.fieldName); l >= 0)
-            groups.push_back({l, g.order});
-    for (const SortColumn &s : m_sort)
-        if (const int l = logicalOf(s.fieldName); l >= 0)
-            sorts.push_back({l, s.order});
+    const auto groups = m_arrangement->groupKeys();
     m_view->setRootIsDecorated(!groups.empty());
     m_view->setIndentation(groups.empty() ? 0 : 16);
-    m_tree->setArrangement(groups, sorts);
+    m_tree->setArrangement(groups, m_arrangement->sortKeys());
     m_header->viewport()->update();
     m_groupPanel->updateGeometry();
     m_groupPanel->update();
@@ -504,14 +412,14 @@ GridLayout DataGrid::layout() const
     GridLayout out;
     for (int v = 0; v < m_header->count(); ++v) {
         const int l = m_header->logicalIndex(v);
-        const GridColumn *c = m_columns[size_t(l)].get();
+        const GridColumn *c = column(l);
         out.columns.push_back({c->fieldName(), c->width() > 0 ? c->width() : m_header->sectionSize(l), c->isVisible()});
     }
-    for (const SortColumn &g : m_groups) {
+    for (const SortColumn &g : m_arrangement->groups()) {
         out.groups << g.fieldName;
         out.sort.push_back({g.fieldName, g.order});
     }
-    for (const SortColumn &s : m_sort)
+    for (const SortColumn &s : m_arrangement->sort())
         out.sort.push_back({s.fieldName, s.order});
     return out;
 }
@@ -526,7 +434,7 @@ void DataGrid::applyLayout(const GridLayout &layout)
         const int l = logicalOf(c.fieldName);
         if (l < 0)
             continue;
-        GridColumn *col = m_columns[size_t(l)].get();
+        GridColumn *col = column(l);
         if (c.width > 0)
             col->setWidth(c.width);
         col->setVisible(c.visible && !col->isChooserLocked());
@@ -536,26 +444,10 @@ void DataGrid::applyLayout(const GridLayout &layout)
         ++target;
     }
     m_settingUp = false;
-    m_groups.clear();
-    m_sort.clear();
-    for (const QString &g : layout.groups) {
-        if (logicalOf(g) < 0 || groupColumns().contains(g, Qt::CaseInsensitive))
-            continue;
-        Qt::SortOrder order = Qt::AscendingOrder;
-        for (const auto &s : layout.sort)
-            if (s.fieldName.compare(g, Qt::CaseInsensitive) == 0)
-                order = s.order;
-        m_groups.push_back({m_columns[size_t(logicalOf(g))]->fieldName(), order});
-    }
-    for (const auto &s : layout.sort) {
-        const int l = logicalOf(s.fieldName);
-        if (l < 0 || groupColumns().contains(s.fieldName, Qt::CaseInsensitive))
-            continue;
-        if (std::any_of(m_sort.begin(), m_sort.end(),
-                        [&](const SortColumn &o) { return o.fieldName.compare(s.fieldName, Qt::CaseInsensitive) == 0; }))
-            continue;
-        m_sort.push_back({m_columns[size_t(l)]->fieldName(), s.order});
-    }
+    std::vector<SortColumn> sort;
+    for (const auto &o : layout.sort)
+        sort.push_back({o.fieldName, o.order});
+    m_arrangement->restore(layout.groups, sort);
     for (int i = 0; i < columnCount(); ++i)
         applyColumnToHeader(i);
     applyArrangement();
@@ -823,7 +715,7 @@ GridSnapshot DataGrid::snapshot() const
         if (m_header->isSectionHidden(l))
             continue;
         logicals.push_back(l);
-        const GridColumn *c = m_columns[size_t(l)].get();
+        const GridColumn *c = column(l);
         const int sc = m_tree->sourceColumn(l);
         const db::Field *f = sc >= 0 ? m_model->fieldAt(sc) : nullptr;
         GridSnapshot::Column col;

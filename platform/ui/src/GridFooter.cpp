@@ -1,5 +1,7 @@
 #include "GridFooter.h"
 
+#include "GridArrangement.h"
+
 #include "vireo/ui/DataGrid.h"
 #include "vireo/ui/DataSetModel.h"
 #include "vireo/ui/GridTreeModel.h"
@@ -32,7 +34,7 @@ QString GridFooter::text(int column) const
         const GridTreeModel *tree = m_grid->treeModel();
         const std::vector<int> rows = tree->sourceRowsUnder(QModelIndex());
         m_texts.clear();
-        for (int c = 0; c < m_grid->columnCount(); ++c)
+        for (int c = 0; c < m_grid->arrangement()->columnCount(); ++c)
             m_texts << tree->summaryText(c, rows);
         m_valid = true;
     }
@@ -57,7 +59,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::ButtonText));
-        const GridColumn *col = m_grid->column(l);
+        const GridColumn *col = m_grid->arrangement()->column(l);
         const int sc = m_grid->treeModel()->sourceColumn(l);
         const Qt::Alignment align = col->effectiveAlignment(sc >= 0 ? m_grid->dataModel()->fieldAt(sc) : nullptr);
         p.drawText(cell.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter) | Qt::TextSingleLine,

@@ -1,5 +1,6 @@
 #include "GridHeader.h"
 
+#include "GridArrangement.h"
 #include "GridDrag.h"
 #include "vireo/ui/DataGrid.h"
 
@@ -27,23 +28,23 @@ GridHeader::GridHeader(DataGrid *grid, QWidget *parent) : QHeaderView(Qt::Horizo
 
 void GridHeader::onClicked(int logicalIndex)
 {
-    GridColumn *col = m_grid->column(logicalIndex);
+    GridColumn *col = m_grid->arrangement()->column(logicalIndex);
     if (!col || !col->isSortable())
         return;
     const Qt::KeyboardModifiers mods = m_clickModifiers;
     if (mods & Qt::ControlModifier)
-        m_grid->removeSort(col->fieldName());
+        m_grid->arrangement()->removeSort(col->fieldName());
     else
-        m_grid->sortBy(col->fieldName(), m_grid->options().multiSort && (mods & Qt::ShiftModifier));
+        m_grid->arrangement()->sortBy(col->fieldName(), m_grid->options().multiSort && (mods & Qt::ShiftModifier));
 }
 
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     QHeaderView::paintSection(painter, rect, logicalIndex);
-    const GridColumn *col = m_grid->column(logicalIndex);
+    const GridColumn *col = m_grid->arrangement()->column(logicalIndex);
     if (!col)
         return;
-    const auto sort = m_grid->sortColumns();
+    const auto &sort = m_grid->arrangement()->sort();
     for (size_t i = 0; i < sort.size(); ++i) {
         if (sort[i].fieldName.compare(col->fieldName(), Qt::CaseInsensitive) != 0)
             continue;
@@ -104,7 +105,7 @@ void GridHeader::mouseMoveEvent(QMouseEvent *event)
         && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         const int logical = m_pressed;
         m_pressed = -1;
-        GridColumn *col = m_grid->column(logical);
+        GridColumn *col = m_grid->arrangement()->column(logical);
         if (col) {
             auto *drag = new QDrag(this);
             drag->setMimeData(GridDrag::mimeData(m_grid, GridDrag::Origin::Header, col->fieldName()));
@@ -196,9 +197,9 @@ void GridHeader::dropEvent(QDropEvent *event)
     }
     // The insertion point becomes the place the column takes once it left its own.
     int pos = dropPosition(event->position().toPoint().x());
-    if (const GridColumn *col = m_grid->columnByField(item->fieldName)) {
-        for (int l = 0; l < m_grid->columnCount(); ++l)
-            if (m_grid->column(l) == col && visualIndex(l) < pos)
+    if (const GridColumn *col = m_grid->arrangement()->columnByField(item->fieldName)) {
+        for (int l = 0; l < m_grid->arrangement()->columnCount(); ++l)
+            if (m_grid->arrangement()->column(l) == col && visualIndex(l) < pos)
                 --pos;
     }
     switch (item->origin) {

@@ -10,7 +10,7 @@
 
 namespace vireo::ui {
 
-GridView::GridView(DataGrid *grid) : QTreeView(grid), m_grid(grid)
+GridView::GridView(DataGrid *grid) : QTreeView(grid)
 {
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
@@ -60,15 +60,15 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     const auto *tree = static_cast<const GridTreeModel *>(model());
     if (index.isValid() && tree->rowKind(index) == GridTreeModel::RowKind::Data)
-        emit m_grid->rowDoubleClicked(tree->sourceRow(index));
+        emit dataRowDoubleClicked(tree->sourceRow(index));
     QTreeView::mouseDoubleClickEvent(event);
 }
 
 void GridView::scrollContentsBy(int dx, int dy)
 {
     QTreeView::scrollContentsBy(dx, dy);
-    if (dx != 0 && m_grid->m_footer)
-        m_grid->m_footer->update();
+    if (dx != 0)
+        emit scrolledSideways();
 }
 
 } // namespace vireo::ui

@@ -17,13 +17,15 @@ public:
 
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
 
+signals:
+    // The rows scrolled left or right (the footer follows).
+    void scrolledSideways();
+    void dataRowDoubleClicked(int sourceRow);
+
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
-
-private:
-    DataGrid *m_grid;
 };
 
 } // namespace vireo::ui

@@ -1,5 +1,6 @@
 #include "GroupPanel.h"
 
+#include "GridArrangement.h"
 #include "GridDrag.h"
 #include "vireo/ui/DataGrid.h"
 #include "vireo/ui/GridTreeModel.h"
@@ -36,7 +37,7 @@ void GroupPanel::setPrompt(const QString &text)
 QSize GroupPanel::sizeHint() const
 {
     const int h = fontMetrics().height() + 10;
-    const int levels = std::max<qsizetype>(1, m_grid->groupColumns().size());
+    const int levels = std::max<qsizetype>(1, m_grid->arrangement()->groupColumns().size());
     return QSize(200, kMargin * 2 + h + int(levels - 1) * 4);
 }
 
@@ -49,9 +50,9 @@ std::vector<QRect> GroupPanel::boxes() const
     const int h = fm.height() + 10;
     int x = kMargin;
     int y = kMargin;
-    for (const QString &field : m_grid->groupColumns()) {
-        const GridColumn *col = m_grid->columnByField(field);
-        const QString caption = col ? m_grid->treeModel()->headerData(m_grid->logicalOf(field), Qt::Horizontal).toString() : field;
+    for (const QString &field : m_grid->arrangement()->groupColumns()) {
+        const GridColumn *col = m_grid->arrangement()->columnByField(field);
+        const QString caption = col ? m_grid->treeModel()->headerData(m_grid->arrangement()->logicalOf(field), Qt::Horizontal).toString() : field;
         const int w = fm.horizontalAdvance(caption) + 16 + kArrow;
         out.emplace_back(x, y, w, h);
         x += w + kGap;
@@ -81,7 +82,7 @@ int GroupPanel::dropPosition(int x) const
 void GroupPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QStringList groups = m_grid->groupColumns();
+    const QStringList groups = m_grid->arrangement()->groupColumns();
     if (groups.isEmpty()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(rect().adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_prompt);
@@ -100,14 +101,11 @@ void GroupPanel::paintEvent(QPaintEvent *)
         QStyleOptionHeader opt;
         opt.initFrom(this);
         opt.rect = r;
-        opt.text = m_grid->treeModel()->headerData(m_grid->logicalOf(groups.at(qsizetype(i))), Qt::Horizontal).toString();
+        opt.text = m_grid->treeModel()->headerData(m_grid->arrangement()->logicalOf(groups.at(qsizetype(i))), Qt::Horizontal).toString();
         opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         opt.position = QStyleOptionHeader::OnlyOneSection;
         style()->drawControl(QStyle::CE_Header, &opt, &p, this);
-        Qt::SortOrder order = Qt::AscendingOrder;
-        for (const auto &s : m_grid->m_groups)
-            if (s.fieldName.compare(groups.at(qsizetype(i)), Qt::CaseInsensitive) == 0)
-                order = s.order;
+        const Qt::SortOrder order = m_grid->arrangement()->groupOrder(groups.at(qsizetype(i)));
         QStyleOption arrow;
         arrow.initFrom(this);
         arrow.rect = QRect(r.right() - kArrow, r.center().y() - 4, 8, 8);
@@ -136,7 +134,7 @@ void GroupPanel::mouseMoveEvent(QMouseEvent *event)
     if (m_pressed < 0 || !(event->buttons() & Qt::LeftButton)
         || (event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
-    const QStringList groups = m_grid->groupColumns();
+    const QStringList groups = m_grid->arrangement()->groupColumns();
     const int at = m_pressed;
     m_pressed = -1;
     if (at >= groups.size())
@@ -155,21 +153,16 @@ void GroupPanel::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = -1;
     if (at < 0 || at != boxAt(event->position().toPoint()))
         return;
-    const QStringList groups = m_grid->groupColumns();
-    if (at < groups.size()) {
-        // A click turns the group's order round.
-        for (auto &g : m_grid->m_groups)
-            if (g.fieldName.compare(groups.at(at), Qt::CaseInsensitive) == 0)
-                g.order = g.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        m_grid->applyArrangement();
-        emit m_grid->groupingChanged();
-    }
+    const QStringList groups = m_grid->arrangement()->groupColumns();
+    // A click turns the group's order round.
+    if (at < groups.size())
+        m_grid->arrangement()->toggleGroupOrder(groups.at(at));
 }
 
 void GroupPanel::dragEnterEvent(QDragEnterEvent *event)
 {
     const auto item = GridDrag::read(event->mimeData(), m_grid);
-    const GridColumn *col = item ? m_grid->columnByField(item->fieldName) : nullptr;
+    const GridColumn *col = item ? m_grid->arrangement()->columnByField(item->fieldName) : nullptr;
     if (!col || !col->isGroupable()) {
         event->ignore();
         return;
@@ -200,10 +193,10 @@ void GroupPanel::dropEvent(QDropEvent *event)
         return;
     }
     int pos = dropPosition(event->position().toPoint().x());
-    const qsizetype from = m_grid->groupColumns().indexOf(item->fieldName, Qt::CaseInsensitive);
+    const qsizetype from = m_grid->arrangement()->groupColumns().indexOf(item->fieldName, Qt::CaseInsensitive);
     if (from >= 0 && from < pos)
         --pos; // it leaves its own place first
-    m_grid->groupBy(item->fieldName, pos);
+    m_grid->arrangement()->groupBy(item->fieldName, pos);
     event->acceptProposedAction();
 }
 

@@ -29,6 +29,7 @@ class GroupPanel;
 class ColumnChooser;
 class GridFooter;
 class FieldDataLink;
+class GridArrangement;
 
 // The data grid over a data source: columns bound to fields, sorting by clicking headers
 // (Shift adds a column, Ctrl takes one away), a group panel where a header dropped groups the
@@ -78,7 +79,7 @@ public:
     // One column per visible field of the data set (what an empty grid shows).
     void createDefaultColumns();
     void clearColumns();
-    int columnCount() const { return int(m_columns.size()); }
+    int columnCount() const;
     GridColumn *column(int index) const;
     GridColumn *columnByField(const QString &fieldName) const;
     // Field names of the shown columns, left to right.
@@ -153,6 +154,8 @@ public:
     GridSnapshot snapshot() const;
 
     QTreeView *view() const;
+    // The columns, sort and grouping that the grid and its parts share.
+    GridArrangement *arrangement() const { return m_arrangement; }
     GridTreeModel *treeModel() const { return m_tree; }
     DataSetModel *dataModel() const { return m_model; }
 
@@ -173,16 +176,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    friend class GridHeader;
-    friend class GroupPanel;
-    friend class ColumnChooser;
-    friend class GridFooter;
-    friend class GridView;
-
     void columnChanged(GridColumn *column);
     void syncColumns();
     void applyColumnToHeader(int index);
     void applyArrangement();
+    int logicalOf(const QString &fieldName) const;
     void updateHeaderVisibility();
     void onCurrentChanged(const QModelIndex &current);
     void onDataSetRowChanged(int row);
@@ -190,7 +188,6 @@ private:
     void restoreViewState();
     void onDataSetOpened();
     bool handleKey(QKeyEvent *event);
-    int logicalOf(const QString &fieldName) const;
     void refreshChooser();
     void notifyColumnsChanged();
     QString keyOfRow(int sourceRow) const;
@@ -198,6 +195,7 @@ private:
 
     Options m_options;
     FieldDataLink *m_link;
+    GridArrangement *m_arrangement;
     QPointer<db::DataSource> m_source;
     DataSetModel *m_model = nullptr;
     GridTreeModel *m_tree = nullptr;
@@ -206,9 +204,6 @@ private:
     GroupPanel *m_groupPanel = nullptr;
     GridFooter *m_footer = nullptr;
     ColumnChooser *m_chooser = nullptr;
-    std::vector<std::unique_ptr<GridColumn>> m_columns;
-    std::vector<SortColumn> m_sort;
-    std::vector<SortColumn> m_groups; // field and order of each group level
     QString m_keyFieldName;
     QString m_deleteConfirmation;
     std::optional<GridLayout> m_defaultLayout;
