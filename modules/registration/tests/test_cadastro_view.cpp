@@ -1,0 +1,378 @@
+#include "RegistrationFixture.h"
+
+#include "../view/TCadastroIntf.h"
+
+#include "kvx/KvxClassRegistry.h"
+#include "kvx/KvxDBViewForm.h"
+#include "kvx/KvxDataSource.h"
+#include "kvx/KvxError.h"
+#include "kvx/KvxPackage.h"
+#include "kvx/KvxQuery.h"
+#include "kvx/KvxdxDBGrid.h"
+#include "kvx/MessageRecorder.h"
+#include "vireo/domain/AppPathOverride.h"
+#include "vireo/os/IniFile.h"
+#include "vireo/ui/GridColumn.h"
+#include "vireo/ui/PageControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace vireo::registration::test {
+
+namespace {
+
+const QString kPackageDir = QStringLiteral(WORKSREG_MODULE_DIR);
+
+// What the view finds of the host by name: the status bar with the login, the browser and its
+// label, and the postal-code action.
+class FakeMain : public QWidget
+{
+public:
+    explicit FakeMain(const QString &login)
+    {
+        setObjectName(u"frmMain"_s);
+        auto *status = new QObject(this);
+        status->setObjectName(u"stbMain"_s);
+        status->setProperty("Panels", QStringList{QString(), u" Usuário conectado: "_s + login});
+        auto *layout = new QVBoxLayout(this);
+        browserHome = new QWidget(this);
+        browserHome->setObjectName(u"tshBrowser"_s);
+        auto *bl = new QVBoxLayout(browserHome);
+        auto *label = new QLabel(browserHome);
+        label->setObjectName(u"lblMain"_s);
+        bl->addWidget(label);
+        browser = new QWidget(browserHome);
+        browser->setObjectName(u"wbrMain"_s);
+        bl->addWidget(browser, 1);
+        layout->addWidget(browserHome);
+        page = new QWidget(this);
+        page->setObjectName(u"tshModulo"_s);
+        layout->addWidget(page, 1);
+        cep = new QAction(this);
+        cep->setObjectName(u"actTabCep"_s);
+        connect(cep, &QAction::triggered, this, [this] { ++cepLookups; });
+        resize(1100, 800);
+    }
+    QWidget *browserHome;
+    QWidget *browser;
+    QWidget *page;
+    QAction *cep;
+    int cepLookups = 0;
+};
+
+class CadastroView : public RegistrationDatabase
+{
+protected:
+    void SetUp() override
+    {
+        RegistrationDatabase::SetUp();
+        vireo::domain::VireoLib::setAppPathOverride(dir.path());
+        kvx::KvxPackage::LoadPackage(u"WorksReg50.bpl"_s, kPackageDir);
+        for (const auto &[login, level] : {std::pair{u"ANA"_s, 1}, std::pair{u"BETO"_s, 2}, std::pair{u"ADM"_s, 3}})
+            insert(u"USUARIOS"_s, {{u"ID_USUARIO"_s, login}, {u"TX_NOME"_s, login}, {u"CS_ACESSO"_s, level}});
+        addOwner(u"12345678000199"_s, {{u"NU_CEP"_s, cepRua()}, {u"COMPL_ENDERECO"_s, u"SALA 2"_s}});
+        addOwner(u"12345678901"_s);
+        const QDate hoje = QDate::currentDate();
+        obraA = addWork(u"12345678000199"_s, hoje, {{u"NM_OBRA"_s, u"OBRA A"_s}, {u"NU_CEP"_s, cepRua()}});
+        obraB = addWork(u"12345678901"_s, hoje.addDays(-hoje.day() + 1), {{u"NM_OBRA"_s, u"OBRA B"_s}});
+        addCertificate(obraA, u"1/2026"_s);
+        addCertificate(obraA, u"2/2026"_s);
+    }
+    void TearDown() override
+    {
+        if (main) {
+            if (view)
+                view->close();
+            main.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        vireo::domain::VireoLib::setAppPathOverride(QString());
+        RegistrationDatabase::TearDown();
+    }
+
+    kvx::KvxDBViewForm *open(const QString &login)
+    {
+        main = std::make_unique<FakeMain>(login);
+        intf.reset(kvx::KvxClassRegistry::Create(u"TCadastroIntf"_s));
+        EXPECT_NE(intf, nullptr);
+        view = qobject_cast<kvx::KvxDBViewForm *>(intf->OpenView(1, main->page));
+        EXPECT_NE(view, nullptr);
+        main->show();
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+    template <class T = QWidget>
+    T *child(const QString &name)
+    {
+        T *w = view->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    kvx::KvxQuery *query(const QString &name) { return child<kvx::KvxQuery>(name); }
+    int masterRows() { return view->kvxMasterQuery->recordCount(); }
+    QAction *action(const QString &name) { return view->findChild<QAction *>(name); }
+
+    kvx::MessageRecorder messages;
+    std::unique_ptr<FakeMain> main;
+    std::unique_ptr<kvx::KvxModuleInterface> intf;
+    kvx::KvxDBViewForm *view = nullptr;
+    int obraA = 0, obraB = 0;
+};
+
+TEST_F(CadastroView, InterfaceOffersOneViewAndNoneWithoutAParent)
+{
+    ASSERT_TRUE(kvx::KvxClassRegistry::IsRegistered(u"TCadastroIntf"_s));
+    std::unique_ptr<kvx::KvxModuleInterface> i(kvx::KvxClassRegistry::Create(u"TCadastroIntf"_s));
+    EXPECT_EQ(i->viewSlotCount(), 1);
+    EXPECT_EQ(i->OpenView(1, nullptr), nullptr);
+    QWidget page;
+    try {
+        static_cast<TCadastroIntf *>(i.get())->GetView(2, &page);
+        ADD_FAILURE() << "no error for view 2";
+    } catch (const kvx::EKvxError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u"TCadastroIntf.GetView: Código de View inválido"_s);
+    }
+    kvx::KvxViewForm *v = i->OpenView(1, &page);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->metaObject()->className(), std::string("TfrmCadastro"));
+    EXPECT_EQ(v->parentWidget(), &page);
+    delete v;
+}
+
+TEST_F(CadastroView, OpensOnTheListOfThisMonthWithItsStateRead)
+{
+    open(u"BETO"_s);
+    EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);
+    auto *mes = child<QComboBox>(u"cmbMes"_s);
+    auto *ano = child<QComboBox>(u"cmbAno"_s);
+    EXPECT_EQ(mes->currentIndex(), QDate::currentDate().month());
+    EXPECT_EQ(ano->currentText(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(ano->itemText(0), u"<todos>"_s);
+    EXPECT_EQ(masterRows(), 3);
+    EXPECT_EQ(view->kvxDBGrid->dataSource(), static_cast<vireo::db::DataSource *>(view->kvxMasterSource));
+    EXPECT_EQ(view->kvxDBGrid->visibleColumns(),
+              (QStringList{u"CNPJ_CPF"_s, u"ID_RESPONSAVEL"_s, u"NM_RESPONSAVEL"_s, u"NM_OBRA"_s, u"DT_ATUALIZACAO"_s,
+                           u"ID_ALVARA"_s, u"ID_HABITESE"_s, u"NM_ENDERECO"_s}));
+    EXPECT_EQ(view->kvxDBGrid->columnCount(), 28);
+    EXPECT_FALSE(view->kvxDBGrid->options().inserting);
+    EXPECT_FALSE(view->kvxDBGrid->options().deleting);
+    EXPECT_FALSE(view->kvxDBGrid->options().loadAllRows);
+    // The owner's number as drawn.
+    const vireo::ui::GridColumn *id = view->kvxDBGrid->columnByField(u"ID_RESPONSAVEL"_s);
+    EXPECT_EQ(id->cellText(nullptr, u"12345678000199"_s, u"12345678000199"_s), u"12.345.678/0001-99"_s);
+    // Details on the first row, the code lists open.
+    EXPECT_EQ(query(u"queObra"_s)->fieldByName(u"ID_OBRA"_s)->asInteger(),
+              view->kvxMasterQuery->fieldByName(u"ID_OBRA"_s)->asInteger());
+    EXPECT_TRUE(query(u"queTpMat"_s)->isActive());
+    EXPECT_TRUE(query(u"queQualif"_s)->isActive());
+    // The browser is borrowed into the preview page.
+    EXPECT_TRUE(view->tbsMain->isAncestorOf(main->browser));
+
+    // "<todos>" in the year sets the month too.
+    ano->setCurrentIndex(0);
+    EXPECT_EQ(mes->currentIndex(), 0);
+    EXPECT_EQ(masterRows(), 3);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+}
+
+TEST_F(CadastroView, AccessLevelsDecideQueriesColoursAndAuditColumns)
+{
+    struct Caso
+    {
+        QString login;
+        kvx::KvxQueryAccessLevel nivel;
+        QRgb titulo;
+        QRgb dono;
+        bool auditoria;
+    };
+    for (const Caso &c : {Caso{u"ANA"_s, kvx::qtalQueryOnly, 0x942730, 0x874777, false},
+                          Caso{u"BETO"_s, kvx::qtalFullAccess, 0x375938, 0xD7CE66, false},
+                          Caso{u"ADM"_s, kvx::qtalFullAccess, 0x375938, 0xD7CE66, true}}) {
+        // A saved layout that shows an audit column.
+        vireo::os::IniFile(dir.file(c.login + u".ini"_s)).edit([](vireo::os::IniDocument &ini) {
+            ini.writeString(u"GRID"_s, u"ColumnCount"_s, u"2"_s);
+            ini.writeString(u"GRID"_s, u"Column0"_s, u"NM_OBRA;150;1"_s);
+            ini.writeString(u"GRID"_s, u"Column1"_s, u"USUARIO;80;1"_s);
+        });
+        open(c.login);
+        for (const QString &q : {u"kvxMasterQuery"_s, u"queResponsavel"_s, u"queObra"_s, u"queVinculo"_s,
+                                 u"queHabitese"_s, u"queObrasVinculadas"_s})
+            EXPECT_EQ(query(q)->KVXAccessLevel(), c.nivel) << c.login.toStdString() << " " << q.toStdString();
+        EXPECT_EQ(child(u"pnlTitleGrid"_s)->palette().color(QPalette::Window).rgb() & 0xFFFFFF, c.titulo);
+        EXPECT_EQ(child(u"pnlProprietario"_s)->palette().color(QPalette::Window).rgb() & 0xFFFFFF, c.dono);
+        EXPECT_EQ(view->pnlTitle->palette().color(QPalette::Window).rgb() & 0xFFFFFF, 0x336699u);
+        vireo::ui::GridColumn *usuario = view->kvxDBGrid->columnByField(u"USUARIO"_s);
+        EXPECT_EQ(usuario->isChooserLocked(), !c.auditoria) << c.login.toStdString();
+        EXPECT_EQ(view->kvxDBGrid->visibleColumns().contains(u"USUARIO"_s), c.auditoria) << c.login.toStdString();
+        EXPECT_EQ(view->kvxDBGrid->showColumn(u"DT_EMISSAO_ALVARA"_s), c.auditoria);
+        view->close();
+        view = nullptr;
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(CadastroView, LayoutIsSavedAtCloseAndTheDesignLayoutRestorable)
+{
+    open(u"BETO"_s);
+    view->kvxDBGrid->hideColumn(u"NM_ENDERECO"_s);
+    view->kvxDBGrid->showColumn(u"ID_OBRA"_s);
+    view->close();
+    view = nullptr;
+    main.reset();
+    const QString file = dir.file(u"BETO.ini"_s);
+    ASSERT_TRUE(vireo::os::IniFile(file).sectionExists(u"GRID"_s));
+    // The browser went home when the view closed: nothing of the host went with it.
+
+    open(u"BETO"_s);
+    EXPECT_FALSE(view->kvxDBGrid->visibleColumns().contains(u"NM_ENDERECO"_s));
+    EXPECT_TRUE(view->kvxDBGrid->visibleColumns().contains(u"ID_OBRA"_s));
+    vireo::os::IniFile(file).writeString(u"OUTRA"_s, u"Chave"_s, u"1"_s);
+    action(u"actRestauraGrid"_s)->trigger();
+    EXPECT_TRUE(view->kvxDBGrid->visibleColumns().contains(u"NM_ENDERECO"_s));
+    EXPECT_FALSE(view->kvxDBGrid->visibleColumns().contains(u"ID_OBRA"_s));
+    view->close();
+    view = nullptr;
+    main.reset();
+    EXPECT_FALSE(vireo::os::IniFile(file).sectionExists(u"GRID"_s));
+    EXPECT_EQ(vireo::os::IniFile(file).readString(u"OUTRA"_s, u"Chave"_s), u"1"_s);
+}
+
+TEST_F(CadastroView, BrowserGoesBackHomeAtClose)
+{
+    open(u"BETO"_s);
+    ASSERT_TRUE(view->tbsMain->isAncestorOf(main->browser));
+    view->close();
+    view = nullptr;
+    EXPECT_EQ(main->browser->parentWidget(), main->browserHome);
+}
+
+TEST_F(CadastroView, EnterAndDoubleClickOpenTheForm)
+{
+    open(u"BETO"_s);
+    auto *form = child(u"tshForm"_s);
+    QTest::keyClick(view->kvxDBGrid->view(), Qt::Key_Return);
+    EXPECT_EQ(view->PageControl->activePage(), form);
+    action(u"actAlternaFormGrid"_s)->trigger();
+    EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);
+    emit view->kvxDBGrid->rowDoubleClicked(0);
+    EXPECT_EQ(view->PageControl->activePage(), form);
+}
+
+TEST_F(CadastroView, CepEditorsTakeTheClipboardLookUpAndRefuseUnknownCodes)
+{
+    open(u"BETO"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    action(u"actDadosObra"_s)->trigger();
+    auto *cep = child<QLineEdit>(u"dedMasterCep"_s);
+    kvx::KvxQuery *dono = query(u"queResponsavel"_s);
+    ASSERT_EQ(dono->fieldByName(u"NU_CEP"_s)->asString(), cepRua());
+
+    // Passing through keeps the number and complement.
+    view->window()->activateWindow();
+    cep->setFocus();
+    QApplication::clipboard()->clear();
+    child(u"dedNM_RESPONSAVEL_dsrResponsavel"_s)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dono->fieldByName(u"COMPL_ENDERECO"_s)->asString(), u"SALA 2"_s);
+
+    // The lookup's CEP on the clipboard: taken on entry, looked up, the clipboard emptied.
+    QApplication::clipboard()->setText(cepBairro());
+    cep->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(dono->state(), vireo::db::DataSetState::Edit);
+    EXPECT_EQ(dono->fieldByName(u"NU_CEP"_s)->asString(), cepBairro());
+    EXPECT_EQ(dono->fieldByName(u"NM_BAIRRO"_s)->asString(), u"CENTRO"_s);
+    EXPECT_TRUE(dono->fieldByName(u"COMPL_ENDERECO"_s)->isNull());
+
+    // An unknown CEP: one message, the old CEP back, the focus back in the editor.
+    cep->setFocus();
+    cep->selectAll();
+    QTest::keyClicks(cep, u"8888888a8"_s); // the letter is refused
+    EXPECT_EQ(cep->text(), u"88888888"_s);
+    child(u"dedNM_RESPONSAVEL_dsrResponsavel"_s)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts(), QStringList{u"CEP inexistente."_s});
+    EXPECT_EQ(dono->fieldByName(u"NU_CEP"_s)->asString(), cepBairro());
+    EXPECT_TRUE(cep->hasFocus());
+    dono->cancel();
+
+    // F5's button: the editor is left, then the host's lookup runs.
+    action(u"actConsultaCep"_s)->trigger();
+    EXPECT_EQ(main->cepLookups, 1);
+}
+
+TEST_F(CadastroView, AreaEditorsFormatOnExitAndTheTotalFollows)
+{
+    open(u"BETO"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    action(u"actDadosObra"_s)->trigger();
+    child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
+    child<QTabWidget>(u"pgcObra"_s)->setCurrentIndex(1);
+    auto *area = child<QLineEdit>(u"cueVL_AREA_CONSTR"_s);
+    auto *existente = child<QLineEdit>(u"cueVL_AREA_EXISTENTE"_s);
+    EXPECT_EQ(area->text(), u"80,00"_s);
+    view->window()->activateWindow();
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, u"12,5,67"_s); // the second separator is dropped
+    EXPECT_EQ(area->text(), u"12,567"_s);
+    existente->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->text(), u"12,56"_s);
+    kvx::KvxQuery *obra = query(u"queObra"_s);
+    EXPECT_DOUBLE_EQ(obra->fieldByName(u"VL_AREA_CONSTR"_s)->asFloat(), 12.56);
+    existente->selectAll();
+    QTest::keyClicks(existente, u"20"_s);
+    area->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(existente->text(), u"20,00"_s);
+    EXPECT_EQ(child<QLineEdit>(u"edtAreaTotal"_s)->text(), u"32,56"_s);
+    obra->cancel();
+}
+
+} // namespace
+
+} // namespace vireo::registration::test
+
+namespace vireo::registration::test {
+namespace {
+
+// The list and the form as a clerk sees them; with VIREO_SCREENSHOT_DIR set the pictures are
+// written there (the README's pictures).
+TEST_F(CadastroView, PicturesOfTheListAndTheForm)
+{
+    open(u"BETO"_s);
+    main->resize(1100, 760);
+    QCoreApplication::processEvents();
+    const QImage lista = view->grab().toImage();
+    ASSERT_FALSE(lista.isNull());
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    action(u"actDadosObra"_s)->trigger();
+    QCoreApplication::processEvents();
+    const QImage formulario = view->grab().toImage();
+    EXPECT_NE(lista, formulario);
+    const QString target = qEnvironmentVariable("VIREO_SCREENSHOT_DIR");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(lista.save(target + u"/registration-list.png"_s, "PNG"));
+        EXPECT_TRUE(formulario.save(target + u"/registration-form.png"_s, "PNG"));
+    }
+}
+
+} // namespace
+} // namespace vireo::registration::test

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "kvx/KvxDBViewForm.h"
+
+#include "vireo/db/DataSource.h"
+#include "vireo/domain/TRegPrefeitura.h"
+#include "vireo/domain/TRegUser.h"
+#include "vireo/registration/GrupoEndereco.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QVariant>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QGridLayout;
+class QLineEdit;
+class QStackedWidget;
+class QTabWidget;
+class TCepEdit;
+
+namespace kvx {
+class KvxActionButton;
+class KvxDBNavigator;
+class KvxQuery;
+class KvxdxDBEdit;
+class KvxdxDBGrid;
+class KvxdxDBLookUpEdit;
+class KvxdxDBPickEdit;
+} // namespace kvx
+
+namespace qor {
+class TDBMatricula;
+}
+
+namespace vireo::registration {
+class CadastroDados;
+}
+
+// The registration view: the list of the works of a month (or year, or all), the document
+// preview page, and the form of the owner, the work, its link and its certificates.
+class TfrmCadastro : public kvx::KvxDBViewForm
+{
+    Q_OBJECT
+
+public:
+    TfrmCadastro(QWidget *owner, QWidget *parent);
+    ~TfrmCadastro() override;
+
+    vireo::registration::CadastroDados *dados() const { return m_dados; }
+
+    // --- the view's state
+    vireo::domain::TRegUser CurrentUser;
+    vireo::domain::TRegPrefeitura CityHall;
+    bool CanEdit = false;
+    bool BrowserOk = false;
+    QDate WorkDate;
+    qint16 CurrentYear = 0;
+    QString ReturnWorkId;
+    QString ReturnCertificateNo;
+    QVariant ExpectedCertificateSeq;
+    QString PermitOnEdit;
+    QString CepOnEnter;
+    QString TemplatePath;
+    // The user's grid layout file; empty once the design layout was restored.
+    QString LayoutFile;
+
+    // --- controls the handlers reach
+    QComboBox *cmbMes = nullptr;
+    QComboBox *cmbAno = nullptr;
+    QWidget *tshForm = nullptr;
+    QWidget *tlbForm = nullptr;
+    QTabWidget *pgcCadastro = nullptr;
+    QTabWidget *pgcProprietario = nullptr;
+    QTabWidget *pgcObra = nullptr;
+    kvx::KvxdxDBGrid *grdHabitese = nullptr;
+    kvx::KvxDBNavigator *navHabitese = nullptr;
+    QLineEdit *edtAreaTotal = nullptr;
+
+    // --- what the handlers do
+    void FiltraQueryPorData();
+    void RefreshDetalhes();
+    void RefreshHabitese(bool novaObra);
+    void RefreshMasterQuery();
+    void RestauraGridPadrao();
+    void MostraFormulario();
+    void actTabCepExecute();
+    void dedMasterCepEnter(TCepEdit *editor);
+    void dedMasterCepExit(TCepEdit *editor);
+    void actlMainUpdate() override;
+    bool kvxDBGridKeyDown(QKeyEvent *event) override;
+
+protected:
+    void FormCreate() override;
+    void kvxViewFormShow() override;
+    void FormClose(kvx::TCloseAction &action) override;
+
+private:
+    QAction *novaAcao(const QString &name, const QString &caption, const QString &hint, int image = -1);
+    kvx::KvxActionButton *novoBotao(QWidget *toolbar, const QString &name, QAction *action, const QString &hint = {});
+    void montaAcoes();
+    void montaLista();
+    void montaPreview();
+    void montaFormulario();
+    QWidget *montaProprietario();
+    QWidget *montaObra();
+    QWidget *montaDadosObra();
+    QGroupBox *montaEndereco(const QString &titulo, vireo::db::DataSource *fonte, const QString &sufixo,
+                             const QString &nomeCep, bool telefones, bool correspondencia);
+    QWidget *montaAreas();
+    kvx::KvxdxDBEdit *editor(QWidget *parent, vireo::db::DataSource *fonte, const QString &campo,
+                             bool maiusculas = true);
+    void aplicaCores();
+    void aplicaAcesso();
+    void bloqueiaColunasAuditoria();
+    void emprestaNavegador();
+    void devolveNavegador();
+    void mostraControlesQBE();
+    void atualizaAreaTotal();
+    vireo::registration::GrupoEndereco grupoDoEditor(const TCepEdit *editor) const;
+    QList<kvx::KvxQuery *> queries() const;
+
+    vireo::registration::CadastroDados *m_dados = nullptr;
+    QStackedWidget *m_tipoQbe = nullptr;
+    QStackedWidget *m_numeroQbe = nullptr;
+    QPointer<QWidget> m_navegador;
+    QPointer<QWidget> m_casaNavegador;
+    bool m_filtrando = false;
+};
