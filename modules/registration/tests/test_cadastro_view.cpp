@@ -357,6 +357,14 @@ namespace {
 // written there (the README's pictures).
 TEST_F(CadastroView, PicturesOfTheListAndTheForm)
 {
+    db.executeCommitted(u"UPDATE RESPONSAVEL SET NM_RESPONSAVEL = 'CONSTRUTORA HORIZONTE LTDA', NM_BAIRRO = 'JARDIM', "
+                        u"ID_MUNICIPIO = '01234', NM_CIDADE = 'VILA TESTE', NM_ENDERECO = 'RUA DAS ACÁCIAS', "
+                        u"NU_DDD_TEL = '41', NU_TELEFONE = '3333-4444', TE_EMAIL = 'obras@horizonte.com.br' "
+                        u"WHERE ID_RESPONSAVEL = '12345678000199'"_s);
+    db.executeCommitted(u"UPDATE RESPONSAVEL SET NM_RESPONSAVEL = 'MARIA DA SILVA' WHERE ID_RESPONSAVEL = '12345678901'"_s);
+    db.executeCommitted(u"UPDATE OBRA SET ID_ALVARA = '12/2026', NM_OBRA = 'EDIFÍCIO HORIZONTE' WHERE ID_OBRA = ?"_s, {obraA});
+    db.executeCommitted(u"UPDATE OBRA SET ID_ALVARA = '13/2026', NM_OBRA = 'RESIDÊNCIA SILVA', NM_ENDERECO = 'RUA XV' "
+                        u"WHERE ID_OBRA = ?"_s, {obraB});
     open(u"BETO"_s);
     main->resize(1100, 760);
     QCoreApplication::processEvents();
