@@ -118,7 +118,7 @@ bool DBGraphicEdit::setPicture(const QImage &picture)
 {
     if (picture.isNull())
         return clearPicture();
-    if (!m_link->canModify() && !m_link->isEditing())
+    if (!m_link->canChange())
         return false;
     const QByteArray bytes = pngBytes(picture);
     if (bytes.isEmpty()) {
@@ -131,7 +131,7 @@ bool DBGraphicEdit::setPicture(const QImage &picture)
 bool DBGraphicEdit::pasteFromClipboard()
 {
     // A control that cannot change refuses quietly, as the other controls do.
-    if (!m_link->canModify() && !m_link->isEditing())
+    if (!m_link->canChange())
         return false;
     const QImage picture = clipboardPicture();
     if (picture.isNull()) {
@@ -180,7 +180,7 @@ void DBGraphicEdit::keyPressEvent(QKeyEvent *event)
     } else if (event->matches(QKeySequence::Copy)) {
         copyToClipboard();
     } else if (event->matches(QKeySequence::Cut)) {
-        if (!m_picture.isNull() && (m_link->canModify() || m_link->isEditing())) {
+        if (!m_picture.isNull() && m_link->canChange()) {
             copyToClipboard();
             clearPicture();
         }
@@ -204,7 +204,7 @@ void DBGraphicEdit::focusOutEvent(QFocusEvent *event)
 
 void DBGraphicEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    const bool canChange = m_link->canModify() || m_link->isEditing();
+    const bool canChange = m_link->canChange();
     const bool hasPicture = !m_picture.isNull();
     QMenu menu(this);
     QAction *cut = menu.addAction(QStringLiteral("Recortar"));
