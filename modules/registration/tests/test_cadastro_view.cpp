@@ -12,6 +12,7 @@
 #include "kvx/MessageRecorder.h"
 #include "vireo/domain/AppPathOverride.h"
 #include "vireo/os/IniFile.h"
+#include "vireo/ui/ActionList.h"
 #include "vireo/ui/GridColumn.h"
 #include "vireo/ui/PageControl.h"
 
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -312,9 +314,52 @@ TEST_F(CadastroView, CepEditorsTakeTheClipboardLookUpAndRefuseUnknownCodes)
     EXPECT_TRUE(cep->hasFocus());
     dono->cancel();
 
-    // F5's button: the editor is left, then the host's lookup runs.
+    // F5's button: the editor is left, then the host's lookup runs; F5 itself does the same.
     action(u"actConsultaCep"_s)->trigger();
     EXPECT_EQ(main->cepLookups, 1);
+    cep->setFocus();
+    QTest::keyClick(cep, Qt::Key_F5);
+    EXPECT_EQ(main->cepLookups, 2);
+    EXPECT_EQ(child<QLineEdit>(u"dedCS_UF_dsrResponsavel"_s)->isEnabled(), false);
+    EXPECT_EQ(child<QLineEdit>(u"dedID_MUNICIPIO_dsrResponsavel"_s)->isEnabled(), false);
+}
+
+TEST_F(CadastroView, EditorsTypeUpperCaseAndTelephonesTheirCharactersOnly)
+{
+    open(u"BETO"_s);
+    action(u"actDadosObra"_s)->trigger();
+    view->window()->activateWindow();
+    auto *nome = child<QLineEdit>(u"dedNM_RESPONSAVEL_dsrResponsavel"_s);
+    nome->setFocus();
+    nome->selectAll();
+    QTest::keyClicks(nome, u"jo"_s);
+    QKeyEvent til(QEvent::KeyPress, 0, Qt::NoModifier, u"ã"_s);
+    QApplication::sendEvent(nome, &til);
+    QTest::keyClicks(nome, u"o"_s);
+    EXPECT_EQ(nome->text(), u"JOÃO"_s);
+    auto *telefone = child<QLineEdit>(u"dedNU_TELEFONE_dsrResponsavel"_s);
+    telefone->setFocus();
+    QTest::keyClicks(telefone, u"(41) 3333-x4444"_s);
+    EXPECT_EQ(telefone->text(), u"(41)3333-4444"_s);
+    query(u"queResponsavel"_s)->cancel();
+}
+
+TEST_F(CadastroView, QueryByExampleShowsTheListsOwnKindAndNumber)
+{
+    open(u"BETO"_s);
+    auto *numero = child(u"dmtIdResponsavel"_s);
+    auto *numeroQbe = child(u"dmtQBEIdResponsavel"_s);
+    action(u"actDadosObra"_s)->trigger();
+    view->actlMain->update();
+    EXPECT_TRUE(numero->isVisible());
+    EXPECT_FALSE(numeroQbe->isVisible());
+    view->kvxMasterQuery->SetQBE();
+    view->actlMain->update();
+    EXPECT_FALSE(numero->isVisible());
+    EXPECT_TRUE(numeroQbe->isVisible());
+    view->kvxMasterQuery->ExecQBE();
+    view->actlMain->update();
+    EXPECT_TRUE(numero->isVisible());
 }
 
 TEST_F(CadastroView, AreaEditorsFormatOnExitAndTheTotalFollows)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,12 @@ TEST(ArquivoLayout, PlaceOfTheFile)
     // A real folder: writable here.
     vireo::test::TempDir dir;
     EXPECT_EQ(ArquivoLayout::Caminho(u"ANA"_s, dir.path()), QDir(dir.path()).filePath(u"ANA.ini"_s));
+    // A program folder that cannot take a file (here: a file, not a folder): the user's own.
+    QFile naoPasta(dir.file(u"programa"_s));
+    ASSERT_TRUE(naoPasta.open(QIODevice::WriteOnly));
+    naoPasta.close();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    EXPECT_EQ(ArquivoLayout::Caminho(u"ANA"_s, naoPasta.fileName()), QDir(config).filePath(u"ANA.ini"_s));
 }
 
 TEST(ArquivoLayout, RestoringRemovesOnlyTheGridSection)
