@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -261,6 +262,16 @@ TEST_F(CadastroView, BrowserGoesBackHomeAtClose)
     view->close();
     view = nullptr;
     EXPECT_EQ(main->browser->parentWidget(), main->browserHome);
+}
+
+TEST_F(CadastroView, BrowserSurvivesAViewFreedWithoutClosing)
+{
+    open(u"BETO"_s);
+    QPointer<QWidget> browser = main->browser;
+    delete view;
+    view = nullptr;
+    ASSERT_FALSE(browser.isNull());
+    EXPECT_EQ(browser->parentWidget(), main->browserHome);
 }
 
 TEST_F(CadastroView, EnterAndDoubleClickOpenTheForm)

@@ -127,7 +127,15 @@ TfrmCadastro::TfrmCadastro(QWidget *owner, QWidget *parent) : KvxDBViewForm(owne
     montaFormulario();
 }
 
-TfrmCadastro::~TfrmCadastro() = default;
+TfrmCadastro::~TfrmCadastro()
+{
+    // A view freed without closing (its page went first) must not take the host's browser with it.
+    if (m_navegador && m_casaNavegador) {
+        m_navegador->setParent(m_casaNavegador);
+        if (auto *box = qobject_cast<QBoxLayout *>(m_casaNavegador->layout()))
+            box->addWidget(m_navegador, 1);
+    }
+}
 
 QAction *TfrmCadastro::novaAcao(const QString &name, const QString &caption, const QString &hint, int image)
 {
