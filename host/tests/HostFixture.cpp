@@ -7,12 +7,9 @@
 #include "vireo/host/ProgramEntry.h"
 #include "vireo/host/TfrmLogin.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,18 +20,6 @@ const bool processPrepared = (vireo::host::prepareProcess(), true);
 } // namespace
 
 namespace vireo::host::test {
-
-DialogScript::DialogScript()
-{
-    connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-    m_timer.start(10);
-}
-
-DialogScript &DialogScript::then(Step step)
-{
-    m_steps.push_back(std::move(step));
-    return *this;
-}
 
 DialogScript &DialogScript::login(const QString &user, const QString &password)
 {
@@ -47,62 +32,6 @@ DialogScript &DialogScript::login(const QString &user, const QString &password)
         QTest::keyClicks(login->edtSenha, password);
         login->confirm();
     });
-}
-
-DialogScript &DialogScript::cancel()
-{
-    return then([](QWidget *w) {
-        if (auto *dialog = qobject_cast<QDialog *>(w))
-            dialog->reject();
-        else
-            w->close();
-    });
-}
-
-void DialogScript::poll()
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal) {
-        m_last = nullptr;
-        return;
-    }
-    if (modal == m_last)
-        return;
-    m_last = modal;
-    // The same window shown again counts as a new appearance.
-    modal->installEventFilter(this);
-    m_seen << modal->objectName();
-    Step step;
-    if (m_steps.empty()) {
-        ++m_unexpected;
-        step = [](QWidget *w) {
-            if (auto *dialog = qobject_cast<QDialog *>(w))
-                dialog->reject();
-            else
-                w->close();
-        };
-    } else {
-        step = std::move(m_steps.front());
-        m_steps.pop_front();
-    }
-    QPointer<QWidget> target = modal;
-    // Outside the timer's slot: a nested exec() there would hang.
-    QMetaObject::invokeMethod(
-        this,
-        [target, step] {
-            if (target && target->isVisible())
-                step(target);
-        },
-        Qt::QueuedConnection);
-}
-
-bool DialogScript::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Hide && watched == m_last) {
-        watched->removeEventFilter(this);
-        m_last = nullptr;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 ProgramFolder::ProgramFolder()

@@ -1,49 +1,33 @@
 #pragma once
 
 #include "vireo/db/Database.h"
+#include "vireo/test/ModalDriver.h"
 #include "vireo/test/TestDatabase.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
-#include <deque>
 #include <functional>
+#include <utility>
 
 namespace vireo::host::test {
 
-// Acts on modal windows in turn: each appearance of a modal window (a new one, or the same
-// one shown again) takes the next step of the script. A window that finds no step is
-// rejected and counted as unexpected, so a test fails instead of hanging.
-class DialogScript : public QObject
+// The modal-window script of the host's tests, with the login window's step.
+class DialogScript : public vireo::test::ModalDriver
 {
 public:
-    using Step = std::function<void(QWidget *)>;
-    DialogScript();
-
-    DialogScript &then(Step step);
     // Types into the login window and confirms it.
     DialogScript &login(const QString &user, const QString &password);
-    // Closes the next window unconfirmed.
-    DialogScript &cancel();
-
-    int pending() const { return int(m_steps.size()); }
-    int unexpected() const { return m_unexpected; }
-    // Object names of the windows met, in order.
-    const QStringList &seen() const { return m_seen; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void poll();
-    std::deque<Step> m_steps;
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-    QStringList m_seen;
-    int m_unexpected = 0;
+    DialogScript &then(Step step)
+    {
+        ModalDriver::then(std::move(step));
+        return *this;
+    }
+    DialogScript &cancel()
+    {
+        ModalDriver::cancel();
+        return *this;
+    }
 };
 
 // A program folder of its own (AppPath points there while it lives), with the installation's

@@ -1,6 +1,6 @@
 #include "forms_fixture.h"
 
-#include "XlsxReader.h"
+#include "vireo/test/XlsxReader.h"
 
 #include "vireo/test/ModalDriver.h"
 #include "vireo/ui/GridTreeModel.h"

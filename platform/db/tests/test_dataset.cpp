@@ -1,4 +1,4 @@
-#include "test_dataset_fixture.h"
+#include "vireo/test/DataSetTest.h"
 
 #include "vireo/db/Abort.h"
 #include "vireo/db/DataSetError.h"

@@ -1,4 +1,4 @@
-#include "XlsxReader.h"
+#include "vireo/test/XlsxReader.h"
 #include "grid_fixture.h"
 
 #include "vireo/ui/ExportError.h"

@@ -1,4 +1,4 @@
-#include "XlsxReader.h"
+#include "vireo/test/XlsxReader.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,0 +1,56 @@
+#include "vireo/test/DataSetTest.h"
+
+#include "vireo/db/Transaction.h"
+
+void DataSetTest::SetUp()
+{
+    params = vireo::test::newDatabaseParams(dir);
+    db = vireo::db::Database::create(params);
+    for (const char *ddl : {
+             "CREATE TABLE OWNER (ID VARCHAR(14) NOT NULL PRIMARY KEY, NM VARCHAR(30), KIND CHAR(1))",
+             "CREATE TABLE WORK (ID INTEGER NOT NULL PRIMARY KEY, OWNER_ID VARCHAR(14), NM VARCHAR(30), "
+             "AREA DOUBLE PRECISION, DT DATE, QT SMALLINT, TX BLOB SUB_TYPE TEXT)",
+             "CREATE GENERATOR GEN_WORK",
+             "CREATE TRIGGER WORK_BI FOR WORK ACTIVE BEFORE INSERT POSITION 0 AS "
+             "BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(GEN_WORK, 1); END",
+         })
+        db.executeCommitted(QString::fromUtf8(ddl));
+}
+
+void DataSetTest::exec(const QString &sql, const std::vector<vireo::db::Value> &values)
+{
+    db.executeCommitted(sql, values);
+}
+
+void DataSetTest::addOwners()
+{
+    exec(QStringLiteral("INSERT INTO OWNER (ID, NM, KIND) VALUES ('111', 'Ana', '3')"));
+    exec(QStringLiteral("INSERT INTO OWNER (ID, NM, KIND) VALUES ('222', 'Bruno', '1')"));
+    exec(QStringLiteral("INSERT INTO OWNER (ID, NM, KIND) VALUES ('333', 'Carla', '3')"));
+}
+
+void DataSetTest::addWorks(int n)
+{
+    vireo::db::Transaction tr = db.startTransaction();
+    vireo::db::Statement s =
+        db.prepare(tr, QStringLiteral("INSERT INTO WORK (OWNER_ID, NM, AREA, QT) VALUES (?, ?, ?, ?)"));
+    for (int i = 1; i <= n; ++i) {
+        s.setParams({i % 2 ? QStringLiteral("111") : QStringLiteral("222"), QStringLiteral("Obra %1").arg(i),
+                     i * 10.5, i});
+        s.execute(tr);
+    }
+    tr.commit();
+}
+
+std::unique_ptr<vireo::db::Query> DataSetTest::query(const QString &sql)
+{
+    auto q = std::make_unique<vireo::db::Query>();
+    q->setDatabase(db);
+    q->setSql(sql);
+    return q;
+}
+
+int DataSetTest::count(const QString &where)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM WORK ") + where).toInt();
+}
