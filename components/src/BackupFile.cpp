@@ -564,9 +564,9 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
 // ---------------------------------------------------------------------------------------
 // Reading
 
-void TBackupFile::DeCompress(QIODevice &in, QIODevice *out, bool write) { decompress(in, out, write, -1); }
+void TBackupFile::DeCompress(QIODevice &in, QIODevice *out, bool write) { readDataSection(in, out, write, -1); }
 
-void TBackupFile::decompress(QIODevice &device, QIODevice *out, bool write, qint64 outputLimit)
+void TBackupFile::readDataSection(QIODevice &device, QIODevice *out, bool write, qint64 outputLimit)
 {
     Input in(device);
     char sig[4];
@@ -754,12 +754,12 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
             volume = next;
             if (pending.file) {
                 try {
-                    decompress(archive, &pending.file->file(), true, -1);
+                    readDataSection(archive, &pending.file->file(), true, -1);
                 } catch (const EBackupFileError &) {
                     fail(ErrReadFile);
                 }
             } else {
-                decompress(archive, nullptr, false, -1);
+                readDataSection(archive, nullptr, false, -1);
             }
             continue;
         }
@@ -770,7 +770,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
         const QString name = fromWindows1252(nameBytes);
         m_currentName = name;
         if (name == QLatin1String(kFileList)) {
-            decompress(*device, nullptr, false, -1);
+            readDataSection(*device, nullptr, false, -1);
             continue;
         }
         QString target;
@@ -790,7 +790,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
             doRestore = QFileInfo(targetDirPath).isDir();
         }
         if (!doRestore) {
-            decompress(*device, nullptr, false, -1);
+            readDataSection(*device, nullptr, false, -1);
             continue;
         }
         auto file = std::make_unique<detail::ReplacingFile>(target);
@@ -799,7 +799,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
             break;
         }
         try {
-            decompress(*device, &file->file(), true, -1);
+            readDataSection(*device, &file->file(), true, -1);
         } catch (const EBackupFileError &) {
             fail(ErrReadFile);
         }
@@ -840,7 +840,7 @@ QString TBackupFile::readTitle(QIODevice &device, QStringList *list)
             m_continue = true;
             QBuffer text;
             text.open(QIODevice::WriteOnly);
-            decompress(device, &text, true, kMaxFileListText);
+            readDataSection(device, &text, true, kMaxFileListText);
             if (m_errorCode != 0)
                 return {};
             *list = linesOf(fromWindows1252(text.data()));

@@ -239,7 +239,7 @@ void TfrmMain::createActions()
     on("actDV", [this] { toggleToolWindow(QStringLiteral("DV")); });
     on("actCalculadora", [this] { toggleToolWindow(QStringLiteral("CALC")); });
     on("actNet", [this] { runTransmitter(); });
-    on("actSenha", [this] { changePassword(); });
+    on("actSenha", [this] { runPasswordChange(); });
     on("actCadastraUsu", [this] { openUserWindow(); });
     on("actTabCep", [this] {
         OpenModule(QStringLiteral("CepTables50.bpl"), QStringLiteral("TTBIntf"), QStringLiteral("Consultas de CEP"), 1);
@@ -555,7 +555,7 @@ bool TfrmMain::ChangePassword(const QString &login, const QString &newPassword)
     return UserAccounts(db::Database::fromHandle(m_db.handle())).ChangePassword(login, newPassword);
 }
 
-void TfrmMain::changePassword()
+void TfrmMain::runPasswordChange()
 {
     auto *window = new TfrmUserChangePassword(m_loginPassword, this);
     if (window->exec() != QDialog::Accepted) {

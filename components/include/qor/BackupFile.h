@@ -164,7 +164,7 @@ private:
     bool shouldRestore(const QString &target, qint32 stored) const;
     bool commitRestored(RestoredFile &file);
     // outputLimit: most bytes the section may expand to (-1: no limit).
-    void decompress(QIODevice &in, QIODevice *out, bool write, qint64 outputLimit);
+    void readDataSection(QIODevice &in, QIODevice *out, bool write, qint64 outputLimit);
     QString readTitle(QIODevice &in, QStringList *list);
     QString titleOf(QIODevice &in, QStringList *list);
     void fail(qint32 code);

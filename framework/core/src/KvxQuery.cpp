@@ -199,7 +199,7 @@ void KvxQuery::CloseDetailsAfterClose(DataSet &dataSet)
 
 void KvxQuery::applyTree(DataSet &dataSet)
 {
-    dataSet.applyUpdates();
+    dataSet.applyCachedUpdates();
     for (DataSet *detail : dataSet.detailDataSets())
         if (detail->isActive())
             applyTree(*detail);

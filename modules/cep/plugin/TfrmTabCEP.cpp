@@ -230,14 +230,14 @@ bool TfrmTabCEP::eventFilter(QObject *watched, QEvent *event)
     return KvxDBViewForm::eventFilter(watched, event);
 }
 
-PesquisaCep TfrmTabCEP::pesquisa() const
+PesquisaCep TfrmTabCEP::typedSearch() const
 {
     return {edtCep->text(), edtLogradouro->text(), edtMunicipio->text()};
 }
 
 void TfrmTabCEP::Pesquisa()
 {
-    const PesquisaCep p = pesquisa();
+    const PesquisaCep p = typedSearch();
     if (p.vazia())
         return;
     const PesquisaCep::Comando c = p.comando();
@@ -286,7 +286,7 @@ void TfrmTabCEP::actlMainUpdate()
     KvxDBViewForm::actlMainUpdate();
     const bool browse = kvxMasterQuery->isActive() && !kvxMasterQuery->isEditing();
     const bool linhas = browse && !kvxMasterQuery->isEmpty();
-    actPesquisar->setEnabled(pesquisa().podePesquisar());
+    actPesquisar->setEnabled(typedSearch().podePesquisar());
     actTransporta->setEnabled(linhas);
     actImprimir->setEnabled(linhas);
     const bool expandir = linhas && kvxDBGrid->isGrouped();

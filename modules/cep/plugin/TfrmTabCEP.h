@@ -28,7 +28,7 @@ public:
     QAction *actTransporta = nullptr;
     QAction *actImprimir = nullptr;
 
-    PesquisaCep pesquisa() const;
+    PesquisaCep typedSearch() const;
     // Runs the search of the boxes; the grid keeps its rows when the new query fails.
     void Pesquisa();
     // Empties the clipboard, puts the current row's code on it and closes the view.

@@ -158,7 +158,7 @@ TEST_F(Dados, RowsWrittenTakeTheirKeysFromTheDatabaseAndKeepEmptyAddressParts)
     obra.fieldByName(u"DT_ATUALIZACAO"_s)->setValue(QDateTime(kHoje, QTime(0, 0)));
     obra.post();
     for (db::Query *q : {&dono, &obra}) {
-        q->applyUpdates();
+        q->applyCachedUpdates();
         q->commitUpdates();
     }
     const int nova = obra.fieldByName(u"ID_OBRA"_s)->asInteger();
@@ -171,7 +171,7 @@ TEST_F(Dados, RowsWrittenTakeTheirKeysFromTheDatabaseAndKeepEmptyAddressParts)
     vinculo.fieldByName(u"CS_TIPO_RESPONSAVEL"_s)->setValue(u"3"_s);
     vinculo.fieldByName(u"TP_QUALIFIC_KELM"_s)->setValue(u"51"_s);
     vinculo.post();
-    vinculo.applyUpdates();
+    vinculo.applyCachedUpdates();
     vinculo.commitUpdates();
     EXPECT_FALSE(vinculo.fieldByName(u"SEQ_VINC"_s)->isNull());
 
@@ -181,7 +181,7 @@ TEST_F(Dados, RowsWrittenTakeTheirKeysFromTheDatabaseAndKeepEmptyAddressParts)
     habitese.fieldByName(u"ID_OBRA"_s)->setValue(nova);
     habitese.fieldByName(u"AREA"_s)->setValue(60.0);
     habitese.post();
-    habitese.applyUpdates();
+    habitese.applyCachedUpdates();
     habitese.commitUpdates();
     EXPECT_EQ(habitese.fieldByName(u"SEQUENCIAL_HABITESE"_s)->asInteger(),
               db.scalar(u"SELECT SEQUENCIAL_HABITESE FROM HABITESE WHERE ID_HABITESE = '9/2026'"_s).toInt());
@@ -210,7 +210,7 @@ TEST_F(Dados, RowsWrittenTakeTheirKeysFromTheDatabaseAndKeepEmptyAddressParts)
     obra.fieldByName(u"COMPL_ENDERECO"_s)->setValue(QString());
     obra.fieldByName(u"NM_OBRA"_s)->setValue(u"GALPÃO 2"_s);
     obra.post();
-    obra.applyUpdates();
+    obra.applyCachedUpdates();
     obra.commitUpdates();
     EXPECT_EQ(outra.scalar(u"SELECT ENDERECO_OBRA FROM V_DADOS_EXPORTACAO WHERE IDENTIFICACAO_OBRA = ?"_s, {nova})
                   .toString(),

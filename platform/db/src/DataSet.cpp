@@ -17,7 +17,7 @@ struct DataSet::Record
     std::vector<Value> old; // as read, while the row has pending changes
     UpdateStatus status = UpdateStatus::Unmodified;
     bool isNew = false;     // being inserted, not posted yet
-    bool applied = false;   // written by the last applyUpdates
+    bool applied = false;   // written by the last applyCachedUpdates
     int deletedAt = -1;
     std::vector<std::pair<QString, Value>> returned;
 };
@@ -915,7 +915,7 @@ UpdateStatus DataSet::updateStatus() const
     return rec->isNew ? UpdateStatus::Inserted : rec->status;
 }
 
-void DataSet::applyUpdates()
+void DataSet::applyCachedUpdates()
 {
     // Posted rows only: a row still being edited is no pending change yet.
     if (!isActive())

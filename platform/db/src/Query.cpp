@@ -369,18 +369,18 @@ int Query::execSql()
     });
 }
 
-void Query::applyUpdates()
+void Query::applyCachedUpdates()
 {
     if (!isActive() || !updatesPending())
         return;
     Database db = resolvedDatabase();
     if (db.inWork()) {
-        DataSet::applyUpdates();
+        DataSet::applyCachedUpdates();
         return;
     }
     db.startWork();
     try {
-        DataSet::applyUpdates();
+        DataSet::applyCachedUpdates();
         db.commitWork();
     } catch (...) {
         if (db.inWork())

@@ -418,7 +418,7 @@ TEST_F(DataSetTest, CachedUpdatesStayPendingUntilAppliedAndCommitted)
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM WORK WHERE ID = 1")).toString(), QStringLiteral("Obra 1"));
 
-    q->applyUpdates();
+    q->applyCachedUpdates();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM WORK WHERE ID = 1")).toString(), QStringLiteral("primeira"));
     EXPECT_EQ(count(QStringLiteral("WHERE ID = 2")), 0);
     EXPECT_EQ(count(QStringLiteral("WHERE NM = 'nova'")), 1);
@@ -460,7 +460,7 @@ TEST_F(DataSetTest, CancelUpdatesBringsEveryRowBack)
     for (int r = 0; r < 3; ++r)
         names << q->valueAt(r, nm).toString();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Obra 1"), QStringLiteral("Obra 2"), QStringLiteral("Obra 3")}));
-    q->applyUpdates();
+    q->applyCachedUpdates();
     EXPECT_EQ(count(QStringLiteral("WHERE NM LIKE 'Obra %'")), 3);
 }
 
@@ -506,7 +506,7 @@ TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
         }
         bool gotError = false, gotAbort = false;
         try {
-            q->applyUpdates();
+            q->applyCachedUpdates();
             q->commitUpdates();
         } catch (const Abort &) {
             gotAbort = true;
@@ -517,7 +517,7 @@ TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
         EXPECT_EQ(failingName, QStringLiteral("repetida"));
         EXPECT_EQ(gotError, c.throwsError);
         EXPECT_EQ(gotAbort, c.throwsAbort);
-        // Query::applyUpdates runs in one transaction: an error undoes the good rows too.
+        // Query::applyCachedUpdates runs in one transaction: an error undoes the good rows too.
         EXPECT_EQ(count(QStringLiteral("WHERE ID > 100")), c.rowsWritten);
         EXPECT_EQ(q->updatesPending(), c.throwsError || c.throwsAbort || c.failingPending);
     }

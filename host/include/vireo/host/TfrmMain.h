@@ -138,7 +138,7 @@ private:
     void runTransmitter();
     void openHelp();
     void showAbout();
-    void changePassword();
+    void runPasswordChange();
     void openUserWindow();
     QString vireoIni() const;
 

@@ -138,7 +138,7 @@ public:
     UpdateStatus updateStatus() const;
     // Writes the pending changes (posted rows) in order, through writeRecord. Without cached
     // updates rows are written when posted and there is never anything pending.
-    virtual void applyUpdates();
+    virtual void applyCachedUpdates();
     // The written changes become the rows' original values; new keys come in.
     void commitUpdates();
     // Every pending change undone: changed rows back, new rows gone, deleted rows back.

@@ -93,7 +93,7 @@ public:
 
     // Applies in one transaction: the connection-wide one when it is active, else one of its
     // own (committed when every row was written, rolled back otherwise).
-    void applyUpdates() override;
+    void applyCachedUpdates() override;
 
 protected:
     void openCursor() override;
