@@ -60,12 +60,13 @@ QString ProgramFolder::createDatabase(const QString &password, const QString &na
     return params.serverName;
 }
 
-void ProgramFolder::linkPackages(const QStringList &packages)
+void ProgramFolder::linkPackages(const QStringList &packages) { linkPackages(packages, QStringLiteral(HOST_FIXTURE_DIR)); }
+
+void ProgramFolder::linkPackages(const QStringList &packages, const QString &fromFolder)
 {
     for (const QString &p : packages) {
         const QString module = p + QStringLiteral(".so");
-        ASSERT_TRUE(QFile::link(QStringLiteral(HOST_FIXTURE_DIR) + QStringLiteral("/") + module, file(module)))
-            << module.toStdString();
+        ASSERT_TRUE(QFile::link(fromFolder + QStringLiteral("/") + module, file(module))) << module.toStdString();
     }
 }
 

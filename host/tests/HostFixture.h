@@ -44,6 +44,8 @@ public:
     QString createDatabase(const QString &password = QStringLiteral("segredo"), const QString &name = QStringLiteral("Vireo.idb"));
     // The test modules of these packages ("WorksReg50", ...) in the folder.
     void linkPackages(const QStringList &packages);
+    // The same, from another folder of built packages.
+    void linkPackages(const QStringList &packages, const QString &fromFolder);
 
     static constexpr const char *InitialPassword = "inicio";
 

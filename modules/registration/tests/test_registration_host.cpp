@@ -24,7 +24,7 @@ namespace {
 TEST(RegistrationInTheHost, CadastramentoOpensTheRegistrationView)
 {
     ProgramFolder folder;
-    folder.linkPackages({u"WorksReg50"_s});
+    folder.linkPackages({u"WorksReg50"_s}, QStringLiteral(WORKSREG_MODULE_DIR));
     const QString database = folder.createDatabase();
     configureCityHall(database);
     kvx::MessageRecorder messages;
