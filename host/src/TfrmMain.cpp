@@ -547,12 +547,12 @@ QString TfrmMain::cepUpdateDate()
 
 int TfrmMain::CheckLogin(const QString &login, const QString &password)
 {
-    return UserAccounts(db::Database::fromHandle(m_db.handle())).CheckLogin(login, password);
+    return UserAccounts(m_db).CheckLogin(login, password);
 }
 
 bool TfrmMain::ChangePassword(const QString &login, const QString &newPassword)
 {
-    return UserAccounts(db::Database::fromHandle(m_db.handle())).ChangePassword(login, newPassword);
+    return UserAccounts(m_db).ChangePassword(login, newPassword);
 }
 
 void TfrmMain::runPasswordChange()

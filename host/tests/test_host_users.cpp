@@ -40,7 +40,7 @@ protected:
 
 TEST_F(Users, LoginGivesTheLevelOrTheReason)
 {
-    UserAccounts users(db.fromHandle(db.handle()));
+    UserAccounts users(db);
     EXPECT_EQ(users.CheckLogin(u"ADMIN"_s, u"segredo"_s), 3);
     EXPECT_EQ(users.CheckLogin(u"MARIA"_s, u"maria1"_s), 2);
     EXPECT_TRUE(messages.texts().isEmpty());
@@ -55,12 +55,12 @@ TEST_F(Users, LoginGivesTheLevelOrTheReason)
 TEST_F(Users, ALevelOfZeroLogsNobodyIn)
 {
     db.executeCommitted(u"UPDATE USUARIOS SET CS_ACESSO = 0 WHERE ID_USUARIO = 'MARIA'"_s);
-    EXPECT_EQ(UserAccounts(db.fromHandle(db.handle())).CheckLogin(u"MARIA"_s, u"maria1"_s), 0);
+    EXPECT_EQ(UserAccounts(db).CheckLogin(u"MARIA"_s, u"maria1"_s), 0);
 }
 
 TEST_F(Users, PasswordsAreStoredAsHashes)
 {
-    UserAccounts users(db.fromHandle(db.handle()));
+    UserAccounts users(db);
     ASSERT_TRUE(users.ChangePassword(u"MARIA"_s, u"nova"_s));
     const QString value = stored(u"MARIA"_s);
     EXPECT_TRUE(domain::PasswordHash::isHash(value));
@@ -78,7 +78,7 @@ TEST_F(Users, AScrambledPasswordOfAnOlderInstallationIsAcceptedOnceThenHashed)
 {
     db.executeCommitted(u"UPDATE USUARIOS SET ID_PASS = ? WHERE ID_USUARIO = 'MARIA'"_s,
                         {domain::VireoLib::Cript(u"MARIA"_s, u"antiga"_s)});
-    UserAccounts users(db.fromHandle(db.handle()));
+    UserAccounts users(db);
     EXPECT_EQ(users.CheckLogin(u"MARIA"_s, u"errada"_s), 0);
     EXPECT_TRUE(UserAccounts::isLegacy(stored(u"MARIA"_s))) << "a refused login changes nothing";
 
@@ -115,7 +115,7 @@ TEST(UsersOfAnOlderDatabase, AColumnTooNarrowForAHashKeepsTheOldValue)
     const QString old = domain::VireoLib::Cript(u"MARIA"_s, u"antiga"_s);
     db.executeCommitted(u"INSERT INTO USUARIOS (ID_USUARIO, CS_ACESSO, ID_PASS) VALUES ('MARIA', 1, ?)"_s, {old});
     kvx::MessageRecorder messages;
-    EXPECT_EQ(UserAccounts(db.fromHandle(db.handle())).CheckLogin(u"MARIA"_s, u"antiga"_s), 1);
+    EXPECT_EQ(UserAccounts(db).CheckLogin(u"MARIA"_s, u"antiga"_s), 1);
     EXPECT_EQ(db.scalar(u"SELECT ID_PASS FROM USUARIOS"_s).toString(), old);
     EXPECT_TRUE(messages.texts().isEmpty());
 }

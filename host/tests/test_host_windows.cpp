@@ -374,7 +374,7 @@ TEST_F(UserWindow, ANewUserGetsTheInitialPassword)
     EXPECT_EQ(rows[0][3].toString(), u"Dora Lima"_s);
 
     messages.clear();
-    EXPECT_EQ(UserAccounts(db.fromHandle(db.handle())).CheckLogin(u"DORA"_s, u"inicio"_s), 1);
+    EXPECT_EQ(UserAccounts(db).CheckLogin(u"DORA"_s, u"inicio"_s), 1);
 }
 
 TEST_F(UserWindow, TheLevelChosenBeforeConfirmingIsKept)

@@ -72,7 +72,7 @@ private:
 
 TExportacao::TExportacao() : m_db(db::Session::first()) {}
 
-TExportacao::TExportacao(const db::Database &db) : m_db(db::Database::fromHandle(db.handle())) {}
+TExportacao::TExportacao(const db::Database &db) : m_db(db) {}
 
 QDateTime TExportacao::InicioDoPeriodo(int mes, int ano) { return QDateTime(QDate(ano, mes, 1), QTime(0, 0)); }
 

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vireo::db {
 
 using namespace Firebird;
@@ -29,9 +31,14 @@ void AttachmentHandle::detach()
 {
     if (!attachment)
         return;
-    if (work && work->transaction)
+    const bool active = std::any_of(transactions.begin(), transactions.end(), [](const auto &w) {
+        const auto t = w.lock();
+        return t && t->transaction;
+    });
+    if (active || (work && work->transaction))
         throw DbUsageError(QStringLiteral("Há uma transação ativa no banco de dados."));
     work.reset();
+    transactions.clear();
     Status st;
     attachment->detach(st.get());
     st.check();
@@ -108,10 +115,11 @@ QByteArray nativePath(const ConnectionParams &p)
 
 Database::Database() = default;
 Database::~Database() = default;
+Database::Database(const Database &) = default;
+Database &Database::operator=(const Database &) = default;
 Database::Database(Database &&) noexcept = default;
 Database &Database::operator=(Database &&) noexcept = default;
 Database::Database(std::shared_ptr<AttachmentHandle> h) : m_handle(std::move(h)) {}
-Database Database::fromHandle(std::shared_ptr<AttachmentHandle> h) { return Database(std::move(h)); }
 
 Database Database::attach(const ConnectionParams &params)
 {
@@ -154,7 +162,6 @@ void Database::detach()
 {
     if (m_handle)
         m_handle->detach();
-    m_handle.reset();
 }
 
 void Database::drop()
@@ -183,6 +190,10 @@ Transaction Database::startTransaction(const TransactionOptions &options)
     auto h = std::make_shared<TransactionHandle>();
     h->db = m_handle;
     h->transaction = startRaw(m_handle->attachment, options);
+    auto &started = m_handle->transactions;
+    started.erase(std::remove_if(started.begin(), started.end(), [](const auto &w) { return w.expired(); }),
+                  started.end());
+    started.push_back(h);
     return Transaction(std::move(h));
 }
 

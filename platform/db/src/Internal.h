@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vireo::db::detail {
 
@@ -52,6 +53,9 @@ struct AttachmentHandle
     // The connection-wide transaction; it refers back to this handle weakly, so it never keeps
     // the attachment alive by itself.
     std::shared_ptr<TransactionHandle> work;
+    // The other transactions started on it: the engine refuses to detach while one is active
+    // and leaves the attachment shut down, so detach checks them first.
+    std::vector<std::weak_ptr<TransactionHandle>> transactions;
     ~AttachmentHandle();
     void detach();
 };

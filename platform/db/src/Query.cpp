@@ -59,7 +59,7 @@ std::optional<Database> Query::database() const
 {
     if (!m_db)
         return std::nullopt;
-    return Database::fromHandle(m_db->handle());
+    return *m_db;
 }
 
 void Query::setDatabase(const Database &db)
@@ -68,7 +68,7 @@ void Query::setDatabase(const Database &db)
         return;
     close();
     unprepare();
-    m_db = Database::fromHandle(db.handle());
+    m_db = db;
 }
 
 void Query::clearDatabase()
@@ -83,7 +83,7 @@ Database Query::resolvedDatabase() const
     if (m_db) {
         if (!m_db->isOpen())
             throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
-        return Database::fromHandle(m_db->handle());
+        return *m_db;
     }
     return Session::first();
 }

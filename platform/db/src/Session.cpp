@@ -45,7 +45,7 @@ std::optional<Database> Session::firstOpen()
     for (const auto &w : registry()) {
         auto h = w.lock();
         if (h && h->attachment)
-            return Database::fromHandle(h);
+            return Database(h);
     }
     return std::nullopt;
 }

@@ -16,7 +16,7 @@ std::optional<Database> StoredProc::database() const
 {
     if (!m_db)
         return std::nullopt;
-    return Database::fromHandle(m_db->handle());
+    return *m_db;
 }
 
 void StoredProc::setDatabase(const Database &db)
@@ -24,7 +24,7 @@ void StoredProc::setDatabase(const Database &db)
     if (m_db && m_db->handle() == db.handle())
         return;
     unprepare();
-    m_db = Database::fromHandle(db.handle());
+    m_db = db;
 }
 
 Database StoredProc::resolvedDatabase() const
@@ -32,7 +32,7 @@ Database StoredProc::resolvedDatabase() const
     if (m_db) {
         if (!m_db->isOpen())
             throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
-        return Database::fromHandle(m_db->handle());
+        return *m_db;
     }
     return Session::first();
 }

@@ -76,7 +76,7 @@ void Transaction::executeImmediate(const QString &sql)
 int Transaction::execute(const QString &sql, const std::vector<Value> &params)
 {
     requireActive(*this);
-    Database db = Database::fromHandle(m_handle->attachment());
+    Database db(m_handle->attachment());
     Statement s = db.prepare(*this, sql);
     s.setParams(params);
     s.execute(*this);
@@ -86,7 +86,7 @@ int Transaction::execute(const QString &sql, const std::vector<Value> &params)
 std::vector<Row> Transaction::queryAll(const QString &sql, const std::vector<Value> &params)
 {
     requireActive(*this);
-    Database db = Database::fromHandle(m_handle->attachment());
+    Database db(m_handle->attachment());
     Statement s = db.prepare(*this, sql);
     s.setParams(params);
     s.execute(*this);
@@ -99,7 +99,7 @@ std::vector<Row> Transaction::queryAll(const QString &sql, const std::vector<Val
 Value Transaction::scalar(const QString &sql, const std::vector<Value> &params)
 {
     requireActive(*this);
-    Database db = Database::fromHandle(m_handle->attachment());
+    Database db(m_handle->attachment());
     Statement s = db.prepare(*this, sql);
     s.setParams(params);
     s.execute(*this);

@@ -230,3 +230,50 @@ TEST_F(DatabaseTest, WorkTransactionDoesNotKeepTheAttachmentAlive)
     second = Database(); // last owner gone: the work is rolled back and the file closed
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
 }
+
+TEST_F(DatabaseTest, CopiesShareOneAttachmentThatDetachClosesForAll)
+{
+    const auto attachments = [&] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0")).toInt();
+    };
+    const int before = attachments();
+    Database a = Database::attach(params);
+    {
+        Database b = a;
+        Database c;
+        c = b;
+        EXPECT_EQ(c.handle(), a.handle());
+        EXPECT_EQ(attachments(), before + 1) << "a copy makes no attachment of its own";
+    }
+    EXPECT_TRUE(a.isOpen()) << "copies going away leave the attachment open";
+
+    Database copy = a;
+    {
+        Transaction pending = copy.startTransaction();
+        pending.execute(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+        // The engine would refuse too, but leave the attachment shut down.
+        EXPECT_THROW(a.detach(), DbUsageError) << "not while a copy's transaction is active";
+        pending.commit();
+    }
+    Statement prepared = [&] {
+        Transaction t = copy.startTransaction();
+        return copy.prepare(t, QStringLiteral("SELECT ID FROM T"));
+    }();
+    a.detach();
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_FALSE(copy.isOpen()) << "one detach closes every copy";
+    EXPECT_THROW(copy.scalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE")), DbUsageError);
+    EXPECT_THROW(copy.startTransaction(), DbUsageError);
+    EXPECT_EQ(attachments(), before);
+    EXPECT_NO_THROW(copy.detach());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1) << "committed work stays";
+    prepared = Statement(); // a statement outliving its attachment is freed quietly
+
+    {
+        Database last = Database::attach(params);
+        Database other = last;
+        last = Database();
+        EXPECT_EQ(attachments(), before + 1);
+    }
+    EXPECT_EQ(attachments(), before) << "the last copy closes the attachment";
+}

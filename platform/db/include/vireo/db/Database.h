@@ -33,17 +33,21 @@ struct CreateOptions
     QString defaultCharSet = QStringLiteral("WIN1252");
 };
 
-// One attachment to a Firebird database. Move-only; transactions and statements made from it
-// keep the attachment alive, so they may outlive this object safely.
+// A shared handle to one attachment to a Firebird database. Copies are cheap and share the
+// attachment: it stays open while any copy, transaction or statement made from it lives, and
+// closes when the last of them goes. detach() closes it for every copy at once (the host's
+// close-all relies on that: no data set left holding a copy keeps the file open); afterwards
+// each copy reports isOpen() false and refuses work. Transactions and statements keep their
+// attachment alive, so they may outlive the handles safely.
 class Database
 {
 public:
     Database();
     ~Database();
+    Database(const Database &);
+    Database &operator=(const Database &);
     Database(Database &&) noexcept;
     Database &operator=(Database &&) noexcept;
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
 
     static Database attach(const ConnectionParams &params);
     // Creates a new database file (dialect 1) and returns the attachment to it.
@@ -51,6 +55,9 @@ public:
     static Database create(const ConnectionParams &params, const CreateOptions &options = {});
 
     bool isOpen() const;
+    // Closes the attachment for every copy. Refused (DbUsageError) while a transaction on it
+    // is active, the connection-wide one or another (an open data set's): the attachment then
+    // stays open and usable. Closing a closed or empty handle does nothing.
     void detach();
     // Removes the database file; the attachment is gone afterwards.
     void drop();
@@ -84,11 +91,12 @@ public:
     // First column of the first row, or null when there is no row.
     Value scalar(const QString &sql, const std::vector<Value> &params = {});
 
+    // Identifies the attachment: copies of one handle share it.
     std::shared_ptr<AttachmentHandle> handle() const { return m_handle; }
-    // Another owner of the same attachment (the attachment stays open while any owner lives).
-    static Database fromHandle(std::shared_ptr<AttachmentHandle> h);
 
 private:
+    friend class Session;
+    friend class Transaction;
     explicit Database(std::shared_ptr<AttachmentHandle> h);
     std::shared_ptr<AttachmentHandle> m_handle;
 };
