@@ -1,21 +1,17 @@
 // The register's database commands: create a new database, show and bring forward its
 // schema version, and show what it holds.
 #include "Cli.h"
+#include "CliConnection.h"
 
-#include "vireo/db/ConnectionParams.h"
 #include "vireo/db/Database.h"
 #include "vireo/db/FbError.h"
-#include "vireo/db/Session.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/CriaBanco.h"
 #include "vireo/domain/ReferenceData.h"
 #include "vireo/domain/Schema.h"
 #include "vireo/domain/SqlText.h"
 #include "vireo/domain/VersaoBanco.h"
-#include "vireo/os/IniError.h"
-#include "vireo/os/IniFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,72 +20,6 @@ using namespace vireo;
 using namespace vireo::cli;
 
 namespace {
-
-// Options every command takes to reach a database on a server.
-const QStringList kConnectionValues{u"--usuario"_s, u"--configuracao"_s};
-const QStringList kConnectionFlags{u"--senha-stdin"_s};
-
-const QString kConnectionHelp =
-    u"BANCO é um arquivo local (o motor embutido, sem servidor) ou \"servidor:caminho\" /\n"
-    u"\"servidor/porta:caminho\" num servidor Firebird. Para um servidor, o usuário e a senha vêm de\n"
-    u"  --usuario USUARIO   o usuário do servidor\n"
-    u"  --senha-stdin       lê a senha desse usuário da primeira linha da entrada padrão\n"
-    u"ou, sem essas opções, das chaves ADMIN_USER e ADMIN_PASSWORD da seção [DATABASE] do arquivo\n"
-    u"de configuração da instalação (Vireo.INI na pasta do programa, ou --configuracao ARQUIVO),\n"
-    u"que só o seu dono deve poder ler."_s;
-
-QString settingsFile(const Args &args)
-{
-    const QString given = args.value(u"--configuracao"_s);
-    if (!given.isEmpty())
-        return QFileInfo(given).absoluteFilePath();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(u"Vireo.INI"_s);
-}
-
-// The connection parameters of BANCO, with the credentials from the options, standard
-// input or the installation's settings file. Never a built-in password.
-db::ConnectionParams connectionFor(const QString &path, const Args &args, Io &io)
-{
-    db::ConnectionParams p;
-    p.serverName = path;
-    const bool fromStdin = args.has(u"--senha-stdin"_s);
-    if (!p.isRemote()) {
-        // The embedded engine checks no password; the user name owns what it creates.
-        p.serverName = QFileInfo(path).absoluteFilePath();
-        p.userName = args.value(u"--usuario"_s, u"SYSDBA"_s);
-        if (fromStdin)
-            p.password = readSecretLine(io);
-        return p;
-    }
-    if (args.has(u"--usuario"_s)) {
-        if (!fromStdin)
-            throw UsageError(u"Com --usuario, informe a senha pela entrada padrão (--senha-stdin)."_s);
-        p.userName = args.value(u"--usuario"_s);
-        p.password = readSecretLine(io);
-        return p;
-    }
-    const QString file = settingsFile(args);
-    try {
-        const os::IniFile ini(file);
-        p.userName = ini.readString(u"DATABASE"_s, u"ADMIN_USER"_s);
-        p.password = fromStdin ? readSecretLine(io) : ini.readString(u"DATABASE"_s, u"ADMIN_PASSWORD"_s);
-    } catch (const os::IniError &e) {
-        throw Failed(e.message());
-    }
-    if (p.userName.isEmpty() || p.password.isEmpty()) {
-        throw Failed(u"Informe o usuário e a senha do servidor (--usuario e --senha-stdin) ou configure "
-                     u"ADMIN_USER e ADMIN_PASSWORD na seção [DATABASE] de %1."_s.arg(QDir::toNativeSeparators(file)));
-    }
-    const QFileInfo info(file);
-    if (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        io.err << u"Aviso: %1 guarda uma senha e pode ser lido por outros usuários.\n"_s.arg(QDir::toNativeSeparators(file));
-    return p;
-}
-
-QString pathShown(const db::ConnectionParams &p)
-{
-    return p.isRemote() ? p.serverName : QDir::toNativeSeparators(p.serverName);
-}
 
 // Runs a command body; an administrator at the command line reads the engine's own words.
 template <class F>
@@ -100,15 +30,6 @@ int guarded(F &&body)
     } catch (const db::FbError &e) {
         throw Failed(u"Erro do banco de dados: "_s + e.message());
     }
-}
-
-db::Database open(const db::ConnectionParams &p)
-{
-    if (!p.isRemote() && !QFileInfo::exists(p.serverName))
-        throw Failed(u"O arquivo %1 não existe."_s.arg(pathShown(p)));
-    db::Database db = db::Database::attach(p);
-    db::Session::registerDatabase(db);
-    return db;
 }
 
 // ---- criar-banco
@@ -128,7 +49,7 @@ int criarBanco(const QStringList &argv, Io &io)
 
     return guarded([&] {
         // The server's password comes first on standard input, the administrator's after it.
-        const db::ConnectionParams params = connectionFor(args.positional().front(), args, io);
+        const db::ConnectionParams params = connectionParams(args.positional().front(), args, io);
         QString password;
         bool generated = false;
         if (args.has(u"--senha-admin"_s)) {
@@ -171,7 +92,7 @@ int versaoBanco(const QStringList &argv, Io &io)
     const Args args(argv, kConnectionValues, kConnectionFlags);
     args.expectPositional(1, 1);
     return guarded([&] {
-        db::Database db = open(connectionFor(args.positional().front(), args, io));
+        db::Database db = openDatabase(connectionParams(args.positional().front(), args, io));
         const int version = domain::VireoLib::PegaVersaoBanco();
         io.out << version << '\n';
         if (version == -1)
@@ -187,7 +108,7 @@ int atualizarBanco(const QStringList &argv, Io &io)
     const Args args(argv, kConnectionValues, kConnectionFlags);
     args.expectPositional(1, 1);
     return guarded([&] {
-        db::Database db = open(connectionFor(args.positional().front(), args, io));
+        db::Database db = openDatabase(connectionParams(args.positional().front(), args, io));
         // The steps change metadata: nobody else may be connected meanwhile.
         const int others = db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
                                      u"CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"_s)
@@ -231,8 +152,8 @@ int infoBanco(const QStringList &argv, Io &io)
     const Args args(argv, kConnectionValues, kConnectionFlags);
     args.expectPositional(1, 1);
     return guarded([&] {
-        const db::ConnectionParams params = connectionFor(args.positional().front(), args, io);
-        db::Database db = open(params);
+        const db::ConnectionParams params = connectionParams(args.positional().front(), args, io);
+        db::Database db = openDatabase(params);
         io.out << u"Banco de dados: %1\n"_s.arg(pathShown(params));
         QString version;
         try {

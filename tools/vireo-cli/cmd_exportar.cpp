@@ -1,9 +1,9 @@
 // vireo-cli exportar: writes the monthly export file of a register database, settles the
 // works' export marks and, when asked, hands the file to the transmitter.
 #include "Cli.h"
+#include "CliConnection.h"
 
 #include "vireo/db/Database.h"
-#include "vireo/db/Session.h"
 #include "vireo/export/TExportacao.h"
 
 #include "qor/Clipper.h"
@@ -41,8 +41,9 @@ bool acertaMarcas(TExportacao &exportacao, bool sucesso, Io &io)
 
 int run(const QStringList &args, Io &io)
 {
-    const Args a(args, {QStringLiteral("--mes"), QStringLiteral("--ano"), QStringLiteral("--diretorio"), QStringLiteral("--usuario")},
-                 {QStringLiteral("--transmitir"), QStringLiteral("--senha-stdin")});
+    const Args a(args,
+                 kConnectionValues + QStringList{QStringLiteral("--mes"), QStringLiteral("--ano"), QStringLiteral("--diretorio")},
+                 kConnectionFlags + QStringList{QStringLiteral("--transmitir")});
     a.expectPositional(1, 1);
     const int mes = numero(a, QStringLiteral("--mes"), 1, 12, 2);
     const int ano = numero(a, QStringLiteral("--ano"), 1900, 9999, 4);
@@ -52,13 +53,7 @@ int run(const QStringList &args, Io &io)
     if (const QString m = TExportacao::ValidaDiretorio(diretorio); !m.isEmpty())
         throw Failed(m);
 
-    vireo::db::ConnectionParams params;
-    params.serverName = a.positional().constFirst();
-    params.userName = a.value(QStringLiteral("--usuario"), QStringLiteral("SYSDBA"));
-    if (a.has(QStringLiteral("--senha-stdin")))
-        params.password = readSecretLine(io);
-    vireo::db::Database db = vireo::db::Database::attach(params);
-    vireo::db::Session::registerDatabase(db);
+    vireo::db::Database db = openDatabase(connectionParams(a.positional().constFirst(), a, io));
 
     TExportacao exportacao(db);
     if (db.scalar(QStringLiteral("SELECT ID_PREFEITURA FROM PREFEITURA")).toString().isEmpty())
@@ -105,14 +100,13 @@ const bool registered = registerCommand({
     QStringLiteral("exportar"),
     QStringLiteral("Gera o arquivo mensal de obras para o KELM"),
     QStringLiteral("Uso: vireo-cli exportar BANCO --mes MM --ano AAAA --diretorio DIR [--transmitir]\n"
-                   "                         [--usuario NOME] [--senha-stdin]\n\n"
+                   "                         [--usuario NOME] [--senha-stdin] [--configuracao ARQUIVO]\n\n"
                    "Grava em DIR o arquivo das obras com alvará atualizadas no mês ou com o último\n"
                    "habite-se datado no mês, escreve o caminho completo do arquivo e marca as obras\n"
                    "exportadas como transmitidas (\"S\"; \"N\" quando a geração falha).\n"
-                   "BANCO é um arquivo local ou servidor:caminho. O usuário padrão é SYSDBA; com\n"
-                   "--senha-stdin a senha é lida da entrada padrão.\n"
                    "--transmitir inicia \"VireoNet.exe\" da pasta do transmissor (Vireo.INI, [NET] PATH)\n"
-                   "com o arquivo e espera que termine; sem o programa, avisa e sai com código 1."),
+                   "com o arquivo e espera que termine; sem o programa, avisa e sai com código 1.\n\n")
+        + kConnectionHelp,
     run,
 });
 

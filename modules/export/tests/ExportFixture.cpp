@@ -13,9 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace vireo::exportacao::test {
 
-void ExportDatabase::SetUp()
+void ExportDatabase::SetUp() { createDatabase(vireo::test::newDatabaseParams(dir)); }
+
+void ExportDatabase::createDatabase(const db::ConnectionParams &at)
 {
-    params = vireo::test::newDatabaseParams(dir);
+    params = at;
     db = db::Database::create(params);
     domain::Schema::cria(db);
     db::Session::registerDatabase(db);

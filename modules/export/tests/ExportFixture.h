@@ -19,6 +19,8 @@ class ExportDatabase : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Makes the database of SetUp at these parameters (a file on a server, say).
+    void createDatabase(const db::ConnectionParams &at);
 
     db::Value insert(const QString &table, const QVariantMap &values, const QString &returning = QString());
     void addOwner(const QString &id, const QVariantMap &values = {});

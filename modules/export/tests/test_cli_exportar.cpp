@@ -3,7 +3,10 @@
 
 #include "vireo/db/Session.h"
 
+#include <QFile>
 #include <QProcess>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +93,57 @@ TEST_F(CliExportar, WrongArgumentsAreUsageErrors)
         EXPECT_EQ(s.codigo, c.codigo) << c.args.join(u' ').toStdString() << "\n" << s.err.toStdString();
     }
     EXPECT_TRUE(files().isEmpty());
+}
+
+namespace {
+
+// The register on the private test server; the tool finds the server's credentials in the
+// installation's settings file.
+class CliExportarNoServidor : public CliExportar
+{
+protected:
+    void SetUp() override
+    {
+        server = vireo::test::TestServer::fromEnvironment();
+        if (!server)
+            GTEST_SKIP() << "no test server (run the tests through scripts/test.sh)";
+        createDatabase(vireo::test::newServerDatabaseParams(*server, vireo::test::uniqueName(u"exportar"_s)));
+    }
+    void TearDown() override
+    {
+        if (!server)
+            return;
+        CliExportar::TearDown();
+        db.drop();
+    }
+    std::optional<vireo::test::TestServer> server;
+};
+
+} // namespace
+
+TEST_F(CliExportarNoServidor, TakesTheServersCredentialsFromTheSettingsFile)
+{
+    addOwner(u"12345678901"_s);
+    const int obra = addWork(u"12345678901"_s, at(2026, 3, 10, 9));
+    const QString ini = dir.file(u"Vireo.INI"_s);
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        f.write(u"[DATABASE]\r\nADMIN_USER=%1\r\nADMIN_PASSWORD=%2\r\n"_s.arg(server->adminUser, server->adminPassword)
+                    .toUtf8());
+    }
+    const QStringList run{params.serverName, u"--mes"_s, u"3"_s, u"--ano"_s, u"2026"_s, u"--diretorio"_s, out.path()};
+
+    const Saida semCredenciais = executa(run + QStringList{u"--configuracao"_s, dir.file(u"nenhum.INI"_s)});
+    EXPECT_EQ(semCredenciais.codigo, 1);
+    EXPECT_TRUE(semCredenciais.err.contains(u"ADMIN_USER e ADMIN_PASSWORD"_s)) << semCredenciais.err.toStdString();
+    EXPECT_TRUE(files().isEmpty());
+
+    const Saida s = executa(run + QStringList{u"--configuracao"_s, ini});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_FALSE(s.err.contains(u"Aviso"_s)) << "the file is its owner's only";
+    ASSERT_EQ(files().size(), 1);
+    EXPECT_EQ(readLines(out.file(files().constFirst())).size(), 3);
+    EXPECT_EQ(mark(obra), u"S"_s);
 }
