@@ -105,4 +105,13 @@ void InstallationSettings::save(const QString &file) const
     });
 }
 
+domain::ConnectionSettings InstallationSettings::connectionSettings() const
+{
+    domain::ConnectionSettings s;
+    s.appPassword = databasePassword;
+    s.adminUser = adminUser;
+    s.adminPassword = adminPassword;
+    return s;
+}
+
 } // namespace vireo::host

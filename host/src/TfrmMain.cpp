@@ -10,11 +10,9 @@
 #include "vireo/db/Abort.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/FormatSettings.h"
-#include "vireo/db/Session.h"
 #include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/TfrmStatus.h"
-#include "vireo/domain/VersaoBanco.h"
 #include "vireo/domain/VireoLib.h"
 #include "vireo/host/ActionRules.h"
 #include "vireo/host/HostImages.h"
@@ -30,7 +28,6 @@
 #include "vireo/host/TfrmLogin.h"
 #include "vireo/host/TfrmSobre.h"
 #include "vireo/host/TfrmUserChangePassword.h"
-#include "vireo/host/UserAccounts.h"
 #include "vireo/os/IniError.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/ui/ActionList.h"
@@ -152,13 +149,25 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // 10.
     db::FormatSettings::setCurrent(StartupRules::regionalSettings(db::FormatSettings::current()));
 
+    // What works on the connection lets go of it before it closes.
+    m_session.setCloseViews([this] {
+        CloseAllViews();
+        closeUserWindows();
+    });
     updateActions();
 }
 
 TfrmMain::~TfrmMain()
 {
     deleteTemplateCopies();
-    closeConnection();
+    // The views go with the window; only the windows of their own must let go first.
+    m_session.setCloseViews([this] { closeUserWindows(); });
+    try {
+        m_session.closeAll();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << kvx::ErrorText(e);
+    }
+    m_session.setCloseViews({});
 }
 
 QString TfrmMain::vireoIni() const { return m_appDir + QStringLiteral("Vireo.INI"); }
@@ -245,8 +254,9 @@ void TfrmMain::createActions()
         OpenModule(QStringLiteral("CepTables50.bpl"), QStringLiteral("TTBIntf"), QStringLiteral("Consultas de CEP"), 1);
     });
     on("actImportaCEP", [this] {
-        if (TImportaCep::Executa(this, m_db))
-            stbMain->setPanelText(2, StartupRules::cepPanel(cepUpdateDate()));
+        db::Database db = m_session.database();
+        if (TImportaCep::Executa(this, db))
+            stbMain->setPanelText(2, StartupRules::cepPanel(m_session.cepUpdateDate()));
     });
     on("actConfig", [this] { runConfiguration(); });
     on("actBackup", [this] {
@@ -314,8 +324,8 @@ void TfrmMain::updateActions()
 {
     const bool configured = cityHallConfigured();
     for (QAction *a : aclMain->actions())
-        a->setEnabled(ActionRules::enabled(a->objectName(), m_accessLevel, configured));
-    mnuManutencao->setEnabled(ActionRules::maintenanceMenuEnabled(m_accessLevel, configured));
+        a->setEnabled(ActionRules::enabled(a->objectName(), accessLevel(), configured));
+    mnuManutencao->setEnabled(ActionRules::maintenanceMenuEnabled(accessLevel(), configured));
 }
 
 void TfrmMain::guard(const std::function<void()> &operation)
@@ -352,7 +362,7 @@ void TfrmMain::FormActivate()
         // Without a connection there is nothing to clean or to check.
         if (!isConnected())
             return;
-        domain::VireoLib::DeletaObrasVazias();
+        m_session.deleteAbandonedWorks();
         VersionOk();
     });
     updateActions();
@@ -366,7 +376,7 @@ void TfrmMain::setDatabasePath(const QString &path)
 
 bool TfrmMain::VersionOk()
 {
-    if (domain::VireoLib::PegaVersaoBanco() > 5)
+    if (m_session.versionOk())
         return true;
     kvx::ShowError(QStringLiteral("Versão incorreta do Banco de Dados.\rEntre em contato com o suporte no KELM."));
     Terminate();
@@ -374,7 +384,9 @@ bool TfrmMain::VersionOk()
 
 // ---------------------------------------------------------------- connection and login
 
-void TfrmMain::closeConnection()
+void TfrmMain::closeConnection() { m_session.closeAll(); }
+
+void TfrmMain::closeUserWindows()
 {
     // User windows work on this connection and belong to the login that opened them.
     QList<QPointer<TfrmCadUser>> userWindows;
@@ -389,10 +401,6 @@ void TfrmMain::closeConnection()
         // Now, not later: its data set must let go of the connection first.
         delete users.data();
     }
-    if (!m_db.isOpen())
-        return;
-    db::Session::unregisterDatabase(m_db);
-    m_db.detach();
 }
 
 bool TfrmMain::EnsureDatabaseUser()
@@ -406,30 +414,14 @@ bool TfrmMain::SetConnectionParams(const QString &account, const QString &passwo
 {
     if (!EnsureDatabaseUser())
         return false;
-    closeConnection();
-    db::ConnectionParams params;
-    params.serverName = m_databasePath;
-    params.userName = account;
-    params.password = password;
-    params.enableBcd = true;
-    params.blobsToCache = 10240;
-    m_connectionParams = params;
-    try {
-        openConnection();
-    } catch (const db::FbError &) {
-        // Left to the caller, which opens the connection again and reports the failure.
-    } catch (const db::DbUsageError &) {
-        // As above.
-    }
-    return isConnected();
-}
-
-void TfrmMain::openConnection()
-{
-    if (m_db.isOpen())
-        return;
-    m_db = db::Database::attach(m_connectionParams);
-    db::Session::registerDatabase(m_db);
+    domain::ConnectionOverrides overrides;
+    overrides.userName = account;
+    overrides.password = password;
+    if (m_session.connect(m_databasePath, m_settings.connectionSettings(), overrides))
+        return true;
+    // The user gets the plain message; why the engine refused goes to the diagnostic output.
+    qWarning().noquote() << m_session.connectionError();
+    return false;
 }
 
 void TfrmMain::requestTerminate()
@@ -458,28 +450,15 @@ struct LoginRound
 
 void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QString> &password, bool askForLogin)
 {
-    m_accessLevel = 0;
-    const QString accountPassword = password.value_or(m_settings.databasePassword);
     stbMain->setPanelText(2, StartupRules::cepPanel());
     stbMain->setPanelText(1, StartupRules::userPanel());
     stbMain->setPanelText(0, StartupRules::databasePanel(m_databasePath));
+    // Closing all ends the login; a failure after the attachment (the city hall record)
+    // closes the connection again and passes on.
+    closeConnection();
     updateActions();
 
-    try {
-        closeConnection();
-        SetConnectionParams(account, accountPassword);
-        openConnection();
-        m_cityHall = domain::VireoLib::PegaDadosPrefeitura();
-    } catch (const std::exception &) {
-        if (isConnected()) {
-            closeConnection();
-            throw;
-        }
-        kvx::ShowError(
-            QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual."));
-    }
-
-    if (isConnected()) {
+    if (SetConnectionParams(account, password.value_or(m_settings.databasePassword))) {
         {
             LoginRound round{new TfrmLogin(this)};
             round.window->edtUsuario->clear();
@@ -488,19 +467,20 @@ void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QStri
                 loginLoop(*round.window, askForLogin);
             } catch (const std::exception &) {
                 // The error is shown by whoever runs this; the program still ends.
-                if (m_accessLevel == 0)
+                if (accessLevel() == 0)
                     requestTerminate();
                 throw;
             }
         }
         updateActions();
-        if (!isConnected() || m_accessLevel == 0)
+        if (!isConnected() || accessLevel() == 0)
             Terminate();
         if (!cityHallConfigured())
             runConfiguration();
         return;
     }
 
+    kvx::ShowError(QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual."));
     switch (ShowConfiguration()) {
     case 1:
         ConnectAndLogin(account, password, true);
@@ -517,20 +497,14 @@ void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QStri
 void TfrmMain::loginLoop(TfrmLogin &login, bool askForLogin)
 {
     while (askForLogin) {
-        if (login.exec() != QDialog::Accepted) {
-            m_accessLevel = 0;
+        if (login.exec() != QDialog::Accepted)
             return;
-        }
         domain::frmStatus()->ShowMessage(QStringLiteral("Autorizando..."));
-        const QString user = login.user();
-        m_accessLevel = CheckLogin(user, login.password());
-        if (m_accessLevel != 0) {
+        if (CheckLogin(login.user(), login.password()) != 0) {
             domain::frmStatus()->ShowMessage(QStringLiteral("Autorização concedida, carregando..."));
-            m_user = user;
-            m_loginPassword = login.password();
-            stbMain->setPanelText(1, StartupRules::userPanel(m_user));
+            stbMain->setPanelText(1, StartupRules::userPanel(m_session.user()));
             stbMain->setPanelText(0, StartupRules::connectedDatabasePanel(m_databasePath));
-            stbMain->setPanelText(2, StartupRules::cepPanel(cepUpdateDate()));
+            stbMain->setPanelText(2, StartupRules::cepPanel(m_session.cepUpdateDate()));
             return;
         }
         domain::frmStatus()->ShowMessage(QString());
@@ -538,33 +512,33 @@ void TfrmMain::loginLoop(TfrmLogin &login, bool askForLogin)
     }
 }
 
-QString TfrmMain::cepUpdateDate()
-{
-    const std::vector<db::Row> rows = m_db.queryAll(
-        QStringLiteral("SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = ?"), {QStringLiteral("DT_ATU_CEP")});
-    return rows.empty() ? QString() : rows.front()[0].toString();
-}
-
 int TfrmMain::CheckLogin(const QString &login, const QString &password)
 {
-    return UserAccounts(m_db).CheckLogin(login, password);
+    const HostSession::Login result = m_session.login(login, password);
+    if (!result.refusal.isEmpty())
+        kvx::ShowError(result.refusal);
+    return result.level;
 }
 
 bool TfrmMain::ChangePassword(const QString &login, const QString &newPassword)
 {
-    return UserAccounts(m_db).ChangePassword(login, newPassword);
+    QString refusal;
+    const bool changed = m_session.changePassword(login, newPassword, &refusal);
+    if (!refusal.isEmpty())
+        kvx::ShowError(refusal);
+    return changed;
 }
 
 void TfrmMain::runPasswordChange()
 {
-    auto *window = new TfrmUserChangePassword(m_loginPassword, this);
+    auto *window = new TfrmUserChangePassword(loginPassword(), this);
     if (window->exec() != QDialog::Accepted) {
         delete window;
         return;
     }
     bool changed = false;
     try {
-        changed = ChangePassword(m_user, window->newPassword());
+        changed = ChangePassword(loggedUser(), window->newPassword());
     } catch (const std::exception &e) {
         delete window;
         qWarning().noquote() << kvx::ErrorText(e);
@@ -602,7 +576,7 @@ void TfrmMain::runConfiguration()
     case 1:
         ConnectAndLogin(kAccount, std::nullopt, true);
         if (isConnected())
-            m_cityHall = domain::VireoLib::PegaDadosPrefeitura();
+            m_session.readCityHall();
         break;
     case 3:
         if (kvx::ShowConfirmation(QStringLiteral("Termina o VireoPref?")) == kvx::mrYes)
@@ -628,7 +602,6 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::LogOff()
 {
-    CloseAllViews();
     closeConnection();
     ConnectAndLogin(kAccount, std::nullopt, true);
 }
@@ -680,7 +653,7 @@ void TfrmMain::showAbout()
 
 void TfrmMain::openUserWindow()
 {
-    auto *window = new TfrmCadUser(m_user, m_settings.initialPassword);
+    auto *window = new TfrmCadUser(loggedUser(), m_settings.initialPassword);
     window->show();
 }
 

@@ -1,6 +1,5 @@
 #include "vireo/host/UserAccounts.h"
 
-#include "kvx/Messages.h"
 #include "qor/CodePages.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
@@ -31,18 +30,29 @@ bool UserAccounts::matches(const QString &login, const QString &stored, const QS
     return plain == password;
 }
 
-int UserAccounts::CheckLogin(const QString &login, const QString &password)
+namespace {
+
+void refuse(QString *refusal, const QString &why)
 {
+    if (refusal)
+        *refusal = why;
+}
+
+} // namespace
+
+int UserAccounts::CheckLogin(const QString &login, const QString &password, QString *refusal)
+{
+    refuse(refusal, QString());
     const std::vector<db::Row> rows = m_db.queryAll(
         QStringLiteral("SELECT ID_USUARIO, ID_PASS, CS_ACESSO FROM USUARIOS WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"), {login});
     if (rows.empty()) {
-        kvx::ShowError(QStringLiteral("Usuário não cadastrado."));
+        refuse(refusal, QStringLiteral("Usuário não cadastrado."));
         return 0;
     }
     const QString id = rows.front()[0].toString();
     const QString stored = rows.front()[1].toString();
     if (!matches(id, stored, password)) {
-        kvx::ShowError(QStringLiteral("Senha incorreta."));
+        refuse(refusal, QStringLiteral("Senha incorreta."));
         return 0;
     }
     if (isLegacy(stored)) {
@@ -58,10 +68,11 @@ int UserAccounts::CheckLogin(const QString &login, const QString &password)
     return rows.front()[2].toInt();
 }
 
-bool UserAccounts::ChangePassword(const QString &login, const QString &newPassword)
+bool UserAccounts::ChangePassword(const QString &login, const QString &newPassword, QString *refusal)
 {
+    refuse(refusal, QString());
     if (!exists(login)) {
-        kvx::ShowError(QStringLiteral("Usuário não cadastrado."));
+        refuse(refusal, QStringLiteral("Usuário não cadastrado."));
         return false;
     }
     m_db.executeCommitted(QStringLiteral("UPDATE USUARIOS SET ID_PASS = ? WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"),

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using namespace vireo;
 using namespace vireo::host;
@@ -41,21 +43,27 @@ protected:
 TEST_F(Users, LoginGivesTheLevelOrTheReason)
 {
     UserAccounts users(db);
-    EXPECT_EQ(users.CheckLogin(u"ADMIN"_s, u"segredo"_s), 3);
+    QString why = u"left over"_s;
+    EXPECT_EQ(users.CheckLogin(u"ADMIN"_s, u"segredo"_s, &why), 3);
+    EXPECT_TRUE(why.isEmpty());
     EXPECT_EQ(users.CheckLogin(u"MARIA"_s, u"maria1"_s), 2);
-    EXPECT_TRUE(messages.texts().isEmpty());
 
-    EXPECT_EQ(users.CheckLogin(u"MARIA"_s, u"MARIA1"_s), 0) << "passwords are compared exactly";
-    EXPECT_EQ(users.CheckLogin(u"JOSE"_s, u"x"_s), 0);
-    EXPECT_EQ(users.CheckLogin(u"x' OR '1'='1"_s, u"x"_s), 0);
-    EXPECT_EQ(messages.texts(), (QStringList{u"Senha incorreta."_s, u"Usuário não cadastrado."_s,
-                                             u"Usuário não cadastrado."_s}));
+    QStringList reasons;
+    for (const auto &[login, password] : {std::pair{u"MARIA"_s, u"MARIA1"_s}, // compared exactly
+                                          std::pair{u"JOSE"_s, u"x"_s}, std::pair{u"x' OR '1'='1"_s, u"x"_s}}) {
+        EXPECT_EQ(users.CheckLogin(login, password, &why), 0) << login.toStdString();
+        reasons << why;
+    }
+    EXPECT_EQ(reasons, (QStringList{u"Senha incorreta."_s, u"Usuário não cadastrado."_s, u"Usuário não cadastrado."_s}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << "the caller shows the reason";
 }
 
 TEST_F(Users, ALevelOfZeroLogsNobodyIn)
 {
     db.executeCommitted(u"UPDATE USUARIOS SET CS_ACESSO = 0 WHERE ID_USUARIO = 'MARIA'"_s);
-    EXPECT_EQ(UserAccounts(db).CheckLogin(u"MARIA"_s, u"maria1"_s), 0);
+    QString why = u"left over"_s;
+    EXPECT_EQ(UserAccounts(db).CheckLogin(u"MARIA"_s, u"maria1"_s, &why), 0);
+    EXPECT_TRUE(why.isEmpty()) << "no reason but the level";
 }
 
 TEST_F(Users, PasswordsAreStoredAsHashes)
@@ -70,8 +78,9 @@ TEST_F(Users, PasswordsAreStoredAsHashes)
     EXPECT_EQ(users.CheckLogin(u"MARIA"_s, u"nova"_s), 2);
     EXPECT_EQ(users.CheckLogin(u"MARIA"_s, u"maria1"_s), 0) << "the old password no longer works";
 
-    EXPECT_FALSE(users.ChangePassword(u"JOSE"_s, u"nova"_s));
-    EXPECT_EQ(messages.texts().last(), u"Usuário não cadastrado."_s);
+    QString why;
+    EXPECT_FALSE(users.ChangePassword(u"JOSE"_s, u"nova"_s, &why));
+    EXPECT_EQ(why, u"Usuário não cadastrado."_s);
 }
 
 TEST_F(Users, AScrambledPasswordOfAnOlderInstallationIsAcceptedOnceThenHashed)

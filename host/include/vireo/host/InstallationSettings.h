@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vireo/domain/ConnectionFor.h"
+
 #include <QString>
 
 namespace vireo::host {
@@ -27,6 +29,8 @@ struct InstallationSettings
     static InstallationSettings load(const QString &applicationDirectory);
     // Writes every key to the file (created readable by its owner only).
     void save(const QString &file) const;
+    // The database accounts among them, as connectionFor takes them.
+    domain::ConnectionSettings connectionSettings() const;
 };
 
 } // namespace vireo::host

@@ -4,6 +4,7 @@
 #include "kvx/KvxViewForm.h"
 #include "vireo/db/Database.h"
 #include "vireo/domain/TRegPrefeitura.h"
+#include "vireo/host/HostSession.h"
 #include "vireo/host/InstallationSettings.h"
 #include "vireo/host/PackageTable.h"
 
@@ -35,8 +36,9 @@ class TfrmLogin;
 class TStatusBar;
 
 // The main window ("frmMain"): the page control with the picture page, the browser page and
-// one page per open module view, the status bar, the actions and the menu. It owns the
-// program's one database connection, logs the user in and out and opens the modules.
+// one page per open module view, the status bar, the actions and the menu. It binds the
+// program's database session (connection, login, checks), asks and tells the user, and
+// opens the modules.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -64,13 +66,14 @@ public:
     const QString &applicationDirectory() const { return m_appDir; }
     const QString &databasePath() const { return m_databasePath; }
     const InstallationSettings &installationSettings() const { return m_settings; }
-    int accessLevel() const { return m_accessLevel; }
-    const QString &loggedUser() const { return m_user; }
-    const QString &loginPassword() const { return m_loginPassword; }
-    const domain::TRegPrefeitura &cityHall() const { return m_cityHall; }
-    bool cityHallConfigured() const { return !m_cityHall.IdPrefeitura.isEmpty(); }
-    bool isConnected() const { return m_db.isOpen(); }
-    const db::Database &database() const { return m_db; }
+    const HostSession &session() const { return m_session; }
+    int accessLevel() const { return m_session.accessLevel(); }
+    const QString &loggedUser() const { return m_session.user(); }
+    const QString &loginPassword() const { return m_session.loginPassword(); }
+    const domain::TRegPrefeitura &cityHall() const { return m_session.cityHall(); }
+    bool cityHallConfigured() const { return m_session.cityHallConfigured(); }
+    bool isConnected() const { return m_session.isConnected(); }
+    const db::Database &database() const { return m_session.database(); }
     const PackageTable &packages() const { return m_packages; }
     double calculatorValue() const { return m_calculatorValue; }
     void setCalculatorValue(double value) { m_calculatorValue = value; }
@@ -89,7 +92,7 @@ public:
     int ShowConfiguration();
     // Changes the database path and writes it to [SERVER] PATH.
     void setDatabasePath(const QString &path);
-    // The log-off of closing the window: every view closed, the connection closed, a new login.
+    // The log-off of closing the window: all closed (views first), a new login.
     void LogOff();
 
     // --- module pages
@@ -121,10 +124,10 @@ private:
     void createMenu();
     void readSettingsFile();
     void deleteTemplateCopies() const;
+    // Closes all: the module views and user windows, then the connection.
     void closeConnection();
-    void openConnection();
+    void closeUserWindows();
     void loginLoop(TfrmLogin &login, bool askForLogin);
-    QString cepUpdateDate();
     // Marks the application as ending and leaves its event loop.
     void requestTerminate();
     // Ends the application and abandons what was going on (the silent abort).
@@ -147,13 +150,8 @@ private:
     QString m_permitTemplate;
     QString m_certificateTemplate;
     InstallationSettings m_settings;
-    QString m_user;
-    QString m_loginPassword;
-    int m_accessLevel = 0;
-    domain::TRegPrefeitura m_cityHall;
+    HostSession m_session;
     PackageTable m_packages;
-    db::Database m_db;
-    db::ConnectionParams m_connectionParams;
     double m_calculatorValue = 0;
     bool m_activated = false;
     bool m_terminating = false;

@@ -15,12 +15,13 @@ class UserAccounts
 public:
     explicit UserAccounts(db::Database db);
 
-    // The user's access level, or 0 after the error "Usuário não cadastrado." or
-    // "Senha incorreta.". The password is compared exactly.
-    int CheckLogin(const QString &login, const QString &password);
-    // Stores the new password of the user; false after "Usuário não cadastrado.". Database
-    // errors pass on.
-    bool ChangePassword(const QString &login, const QString &newPassword);
+    // The user's access level, or 0 when refused; *refusal then says why ("Usuário não
+    // cadastrado." or "Senha incorreta."; empty for a stored level of 0). The password is
+    // compared exactly. Nothing is shown: the caller tells the user.
+    int CheckLogin(const QString &login, const QString &password, QString *refusal = nullptr);
+    // Stores the new password of the user; false with "Usuário não cadastrado." in *refusal
+    // when there is no such user. Database errors pass on.
+    bool ChangePassword(const QString &login, const QString &newPassword, QString *refusal = nullptr);
     // True when a user of this login exists.
     bool exists(const QString &login);
 

@@ -1,0 +1,91 @@
+#include "vireo/host/HostSession.h"
+
+#include "vireo/db/FbError.h"
+#include "vireo/db/Session.h"
+#include "vireo/domain/VersaoBanco.h"
+#include "vireo/domain/VireoLib.h"
+#include "vireo/host/UserAccounts.h"
+
+#include <QDebug>
+
+namespace vireo::host {
+
+HostSession::~HostSession()
+{
+    // Nothing may escape a destructor; the engine drops what a failed detach leaves.
+    try {
+        closeAll();
+    } catch (const std::exception &e) {
+        qWarning("HostSession: %s", e.what());
+    }
+}
+
+bool HostSession::connect(const QString &databasePath, const domain::ConnectionSettings &settings,
+                          const domain::ConnectionOverrides &overrides)
+{
+    closeAll();
+    m_connectionError.clear();
+    try {
+        m_db = db::Database::attach(domain::connectionFor(databasePath, settings, overrides));
+    } catch (const db::FbError &e) {
+        m_connectionError = e.message();
+        return false;
+    } catch (const db::DbUsageError &e) {
+        m_connectionError = e.message();
+        return false;
+    }
+    db::Session::registerDatabase(m_db);
+    try {
+        readCityHall();
+    } catch (const std::exception &) {
+        closeAll();
+        throw;
+    }
+    return true;
+}
+
+void HostSession::readCityHall() { m_cityHall = domain::VireoLib::PegaDadosPrefeitura(); }
+
+HostSession::Login HostSession::login(const QString &user, const QString &password)
+{
+    Login result;
+    result.level = UserAccounts(m_db).CheckLogin(user, password, &result.refusal);
+    if (result.level != 0) {
+        m_level = result.level;
+        m_user = user;
+        m_loginPassword = password;
+    }
+    return result;
+}
+
+bool HostSession::changePassword(const QString &user, const QString &newPassword, QString *refusal)
+{
+    return UserAccounts(m_db).ChangePassword(user, newPassword, refusal);
+}
+
+QString HostSession::cepUpdateDate() const
+{
+    const std::vector<db::Row> rows = db::Database(m_db).queryAll(
+        QStringLiteral("SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = ?"), {QStringLiteral("DT_ATU_CEP")});
+    return rows.empty() ? QString() : rows.front()[0].toString();
+}
+
+bool HostSession::versionOk() const { return domain::VireoLib::PegaVersaoBanco() > 5; }
+
+void HostSession::deleteAbandonedWorks() { domain::VireoLib::DeletaObrasVazias(); }
+
+void HostSession::closeAll()
+{
+    if (m_db.isOpen()) {
+        if (m_closeViews)
+            m_closeViews();
+        // A refused detach (work still active) leaves the session as it was.
+        m_db.detach();
+        db::Session::unregisterDatabase(m_db);
+    }
+    m_level = 0;
+    m_user.clear();
+    m_loginPassword.clear();
+}
+
+} // namespace vireo::host
