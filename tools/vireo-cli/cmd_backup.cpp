@@ -2,6 +2,7 @@
 // restored from one, unattended (a nightly job). Every question of the window is a flag
 // here; a question without its flag stops the run with the question's text.
 #include "Cli.h"
+#include "CliConnection.h"
 
 #include "vireo/backup/CopiaBanco.h"
 #include "vireo/backup/RestauracaoBanco.h"
@@ -22,12 +23,7 @@ QString linhas(QString texto) { return texto.replace(u'\r', u'\n'); }
 
 vireo::db::Database conecta(const Args &a, Io &io)
 {
-    vireo::db::ConnectionParams params;
-    params.serverName = a.positional().constFirst();
-    params.userName = a.value(QStringLiteral("--usuario"), QStringLiteral("SYSDBA"));
-    if (a.has(QStringLiteral("--senha-stdin")))
-        params.password = readSecretLine(io);
-    return vireo::db::Database::attach(params);
+    return openDatabase(connectionParams(a.positional().constFirst(), a, io));
 }
 
 // Progress on standard error, only when someone watches it.
@@ -56,7 +52,7 @@ QString tamanho(qint64 bytes) { return QStringLiteral("%1 bytes").arg(bytes); }
 
 int copiar(const QStringList &args, Io &io)
 {
-    const Args a(args, {QStringLiteral("--usuario")}, {QStringLiteral("--forcar"), QStringLiteral("--senha-stdin")});
+    const Args a(args, kConnectionValues, kConnectionFlags + QStringList{QStringLiteral("--forcar")});
     a.expectPositional(2, 2);
     const QString arquivo = a.positional().at(1);
     if (QFileInfo::exists(arquivo) && !a.has(QStringLiteral("--forcar")))
@@ -79,10 +75,11 @@ int copiar(const QStringList &args, Io &io)
 
 int restaurar(const QStringList &args, Io &io)
 {
-    const Args a(args, {QStringLiteral("--usuario"), QStringLiteral("--copia-automatica")},
-                 {QStringLiteral("--sem-copia"), QStringLiteral("--aceitar-versao"), QStringLiteral("--aceitar-prefeitura"),
-                  QStringLiteral("--aceitar-descartes"), QStringLiteral("--simular"), QStringLiteral("--forcar"),
-                  QStringLiteral("--senha-stdin")});
+    const Args a(args, kConnectionValues + QStringList{QStringLiteral("--copia-automatica")},
+                 kConnectionFlags
+                     + QStringList{QStringLiteral("--sem-copia"), QStringLiteral("--aceitar-versao"),
+                                   QStringLiteral("--aceitar-prefeitura"), QStringLiteral("--aceitar-descartes"),
+                                   QStringLiteral("--simular"), QStringLiteral("--forcar")});
     a.expectPositional(2, 2);
     const QString arquivo = a.positional().at(1);
     const bool semCopia = a.has(QStringLiteral("--sem-copia"));
@@ -150,13 +147,13 @@ int restaurar(const QStringList &args, Io &io)
 const bool copiarRegistrado = registerCommand({
     QStringLiteral("copiar-banco"),
     QStringLiteral("Copia o cadastro de obras para um arquivo .bks"),
-    QStringLiteral("Uso: vireo-cli copiar-banco BANCO ARQ.bks [--forcar] [--usuario NOME] [--senha-stdin]\n\n"
+    QStringLiteral("Uso: vireo-cli copiar-banco BANCO ARQ.bks [--forcar] [--usuario NOME] [--senha-stdin]\n"
+                   "                             [--configuracao ARQUIVO]\n\n"
                    "Grava em ARQ.bks as tabelas VINCULO, HABITESE, OBRA, RESPONSAVEL e PREFEITURA, lidas\n"
                    "num único instante, com os números de alvará e habite-se no título. Um arquivo que já\n"
                    "existe só é substituído com --forcar (e só por uma cópia completa). Escreve o título,\n"
-                   "os registros de cada tabela, o tamanho, a compressão e o tempo.\n"
-                   "BANCO é um arquivo local ou servidor:caminho. O usuário padrão é SYSDBA; com\n"
-                   "--senha-stdin a senha é lida da entrada padrão."),
+                   "os registros de cada tabela, o tamanho, a compressão e o tempo.\n\n")
+        + kConnectionHelp,
     copiar,
 });
 
@@ -165,7 +162,8 @@ const bool restaurarRegistrado = registerCommand({
     QStringLiteral("Restaura o cadastro de obras de um arquivo .bks"),
     QStringLiteral("Uso: vireo-cli restaurar-banco BANCO ARQ.bks (--copia-automatica DIR | --sem-copia)\n"
                    "           [--aceitar-versao] [--aceitar-prefeitura] [--aceitar-descartes]\n"
-                   "           [--simular] [--forcar] [--usuario NOME] [--senha-stdin]\n\n"
+                   "           [--simular] [--forcar] [--usuario NOME] [--senha-stdin]\n"
+                   "           [--configuracao ARQUIVO]\n\n"
                    "Substitui as cinco tabelas do cadastro pelas do arquivo, tudo ou nada: qualquer erro\n"
                    "desfaz a restauração inteira. Cada pergunta da janela é uma opção:\n"
                    "  --copia-automatica DIR  grava antes uma cópia dos dados atuais em DIR (BKP_...bks)\n"
@@ -176,7 +174,8 @@ const bool restaurarRegistrado = registerCommand({
                    "Uma pergunta sem a sua opção termina com código 1 e nada é alterado. Outros usuários\n"
                    "conectados impedem a restauração, a menos que se use --forcar. --simular recarrega tudo\n"
                    "e desfaz no fim. Escreve os registros lidos, incluídos e descartados de cada tabela e\n"
-                   "os generators; termina com código 0 só depois de gravar."),
+                   "os generators; termina com código 0 só depois de gravar.\n\n")
+        + kConnectionHelp,
     restaurar,
 });
 

@@ -1,6 +1,7 @@
 // vireo-cli importar-cep: loads the postal table (and the municipality table) of a register
 // database from text files, all or nothing.
 #include "Cli.h"
+#include "CliConnection.h"
 
 #include "vireo/cep/ErroImportacao.h"
 #include "vireo/cep/ImportacaoCep.h"
@@ -21,16 +22,11 @@ constexpr int kRecusasListadas = 200;
 
 int run(const QStringList &args, Io &io)
 {
-    const Args a(args, {QStringLiteral("--municipios"), QStringLiteral("--usuario")},
-                 {QStringLiteral("--substituir"), QStringLiteral("--ignorar-erros"), QStringLiteral("--senha-stdin")});
+    const Args a(args, kConnectionValues + QStringList{QStringLiteral("--municipios")},
+                 kConnectionFlags + QStringList{QStringLiteral("--substituir"), QStringLiteral("--ignorar-erros")});
     a.expectPositional(2, 2);
 
-    vireo::db::ConnectionParams params;
-    params.serverName = a.positional().at(0);
-    params.userName = a.value(QStringLiteral("--usuario"), QStringLiteral("SYSDBA"));
-    if (a.has(QStringLiteral("--senha-stdin")))
-        params.password = readSecretLine(io);
-    vireo::db::Database db = vireo::db::Database::attach(params);
+    vireo::db::Database db = openDatabase(connectionParams(a.positional().at(0), a, io));
 
     ImportacaoCep::Opcoes opcoes;
     opcoes.substituir = a.has(QStringLiteral("--substituir"));
@@ -96,7 +92,8 @@ const bool registered = registerCommand({
     QStringLiteral("importar-cep"),
     QStringLiteral("Carrega a tabela de CEP (e a de municípios) de um arquivo de texto"),
     QStringLiteral("Uso: vireo-cli importar-cep BANCO ARQUIVO [--municipios ARQUIVO] [--substituir]\n"
-                   "                             [--ignorar-erros] [--usuario NOME] [--senha-stdin]\n\n"
+                   "                             [--ignorar-erros] [--usuario NOME] [--senha-stdin]\n"
+                   "                             [--configuracao ARQUIVO]\n\n"
                    "Grava os CEPs de ARQUIVO em TAB_CEP numa só transação e marca a data do dia\n"
                    "como a da atualização da tabela (DT_ATU_CEP).\n"
                    "  --substituir     esvazia a tabela antes (sem ela, os CEPs são acrescentados ou\n"
@@ -104,10 +101,8 @@ const bool registered = registerCommand({
                    "  --ignorar-erros  grava as linhas boas e lista as com erro; sem ela, uma linha com\n"
                    "                   erro faz que nada seja gravado\n"
                    "  --municipios     arquivo de municípios (TAB_MUNI)\n"
-                   "BANCO é um arquivo local ou servidor:caminho. O usuário padrão é SYSDBA; com\n"
-                   "--senha-stdin a senha é lida da entrada padrão. Num terminal, o andamento é\n"
-                   "mostrado em percentual.\n\n")
-        + ImportacaoCep::leiaute(),
+                   "Num terminal, o andamento é mostrado em percentual.\n\n")
+        + kConnectionHelp + QStringLiteral("\n\n") + ImportacaoCep::leiaute(),
     run,
 });
 
