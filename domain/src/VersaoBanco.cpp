@@ -4,6 +4,7 @@
 #include "vireo/domain/Schema.h"
 #include "vireo/domain/SqlText.h"
 #include "vireo/domain/VireoLib.h"
+#include "vireo/db/WorkScope.h"
 
 #include <QStringList>
 
@@ -23,14 +24,9 @@ template <class F>
 bool inOneTransaction(F &&step)
 {
     db::Database db = applicationDatabase();
-    db.startWork();
-    try {
-        step(db);
-        db.commitWork();
-    } catch (const std::exception &) {
-        db.rollbackWork();
-        throw;
-    }
+    db::WorkScope work(db);
+    step(db);
+    work.commit();
     return true;
 }
 

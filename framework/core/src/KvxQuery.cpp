@@ -8,10 +8,12 @@
 #include "vireo/db/Abort.h"
 #include "vireo/db/DataSource.h"
 #include "vireo/db/Session.h"
+#include "vireo/db/WorkScope.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <optional>
 
@@ -216,24 +218,21 @@ void KvxQuery::commitTree(DataSet &dataSet)
 void KvxQuery::ApplyUpdates()
 {
     Database db = resolvedDatabase();
-    db.startWork();
-    try {
-        applyTree(*this);
-        db.commitWork();
-    } catch (...) {
-        if (db.inWork())
-            db.rollbackWork();
-        throw;
-    }
-    commitTree(*this);
+    // Joins a transaction the caller opened, so that several data sets are written all or
+    // nothing; the changes become the rows' own only when it is committed.
+    WorkScope work(db);
+    applyTree(*this);
+    work.onCommit([self = QPointer<KvxQuery>(this)] {
+        if (self)
+            self->commitTree(*self);
+    });
+    work.commit();
 }
 
 void KvxQuery::doUpdateError(const std::exception &error, UpdateKind, UpdateAction &action)
 {
+    // The abort rolls the transaction back through the scopes it leaves.
     ShowError(TrataErrosBDE(error));
-    Database db = resolvedDatabase();
-    if (db.inWork())
-        db.rollbackWork();
     action = UpdateAction::Abort;
 }
 

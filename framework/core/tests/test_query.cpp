@@ -6,7 +6,9 @@
 #include "kvx/MessageRecorder.h"
 
 #include "vireo/db/Abort.h"
+#include "vireo/db/DataSetError.h"
 #include "vireo/db/Session.h"
+#include "vireo/db/WorkScope.h"
 
 #include <string>
 
@@ -257,6 +259,91 @@ TEST_F(KvxQueryTest, ApplyIsRolledBackWhenADetailFailsAndEverythingStaysPending)
     EXPECT_EQ(text(QStringLiteral("SELECT NM_RESPONSAVEL FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '11111111111'")),
               QStringLiteral("Ana Souza Lima"));
     EXPECT_EQ(text(QStringLiteral("SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 7")), QStringLiteral("Creche"));
+}
+
+// The registration saves an owner and a work together: the data sets join the caller's
+// transaction, and their changes become the rows' own only when it commits.
+TEST_F(KvxQueryTest, DataSetsAppliedInTheCallersTransactionAreWrittenAllOrNothing)
+{
+    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola")); // ID_OBRA 1
+    KvxQuery *people = owners();
+    KvxQuery *buildings = works();
+    for (KvxQuery *q : {people, buildings}) {
+        q->SetKVXOptions(q->KVXOptions() & ~qtoAutoApplyUpdates);
+        q->open();
+    }
+    people->append();
+    people->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->setValue(QStringLiteral("33333333000100"));
+    people->fieldByName(QStringLiteral("NM_RESPONSAVEL"))->setValue(QStringLiteral("Construtora Beta"));
+    people->post();
+    Field *id = buildings->fieldByName(QStringLiteral("ID_OBRA"));
+    buildings->append(); // its key comes from the table's trigger, through RETURNING
+    buildings->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->setValue(QStringLiteral("33333333000100"));
+    buildings->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Posto"));
+    buildings->post();
+    const int posto = buildings->currentRow();
+    buildings->append();
+    id->setValue(1); // taken
+    buildings->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Creche"));
+    buildings->post();
+
+    const auto save = [&] {
+        WorkScope work(db);
+        people->ApplyUpdates();
+        buildings->ApplyUpdates();
+        EXPECT_TRUE(people->updatesPending()); // until the transaction is committed
+        work.commit();
+    };
+    {
+        MessageRecorder rec;
+        EXPECT_THROW(save(), Abort);
+        EXPECT_EQ(rec.texts().join(u'|').toStdString(), "Registro já Existente.\nCampo chave duplicado.");
+    }
+    EXPECT_FALSE(db.inWork());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '33333333000100'")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 1);
+    EXPECT_TRUE(people->updatesPending());
+    EXPECT_TRUE(buildings->updatesPending());
+    EXPECT_TRUE(buildings->valueAt(posto, id).isNull()) << "the key of the rolled-back insert was taken in";
+
+    // The cause fixed, the same save writes every row once.
+    buildings->last();
+    buildings->edit();
+    id->setValue(50);
+    buildings->post();
+    save();
+    EXPECT_FALSE(people->updatesPending());
+    EXPECT_FALSE(buildings->updatesPending());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '33333333000100'")), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Posto'")), 1);
+    EXPECT_EQ(buildings->valueAt(posto, id).toInt(), number(QStringLiteral("SELECT ID_OBRA FROM OBRA WHERE NM_OBRA = 'Posto'")));
+    EXPECT_EQ(number(QStringLiteral("SELECT ID_OBRA FROM OBRA WHERE NM_OBRA = 'Creche'")), 50);
+}
+
+// A change applied in a transaction still open belongs to that transaction: it is neither
+// written twice nor undone behind its back.
+TEST_F(KvxQueryTest, AChangeAppliedInAnOpenTransactionWaitsForIt)
+{
+    KvxQuery *q = works();
+    q->SetKVXOptions(q->KVXOptions() & ~qtoAutoApplyUpdates);
+    q->open();
+    Field *name = q->fieldByName(QStringLiteral("NM_OBRA"));
+    WorkScope work(db);
+    q->append();
+    name->setValue(QStringLiteral("Posto"));
+    q->post();
+    q->ApplyUpdates();
+    q->ApplyUpdates(); // nothing new to write
+    q->edit();
+    name->setValue(QStringLiteral("Posto Central"));
+    EXPECT_THROW(q->post(), DataSetError);
+    q->cancel();
+    q->cancelUpdates();
+    EXPECT_EQ(name->asString(), QStringLiteral("Posto"));
+    work.commit();
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Posto'")), 1);
 }
 
 TEST_F(KvxQueryTest, ClosingRunsTheUsersHandlerThenClosesTheDetails)

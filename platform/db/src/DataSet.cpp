@@ -17,7 +17,8 @@ struct DataSet::Record
     std::vector<Value> old; // as read, while the row has pending changes
     UpdateStatus status = UpdateStatus::Unmodified;
     bool isNew = false;     // being inserted, not posted yet
-    bool applied = false;   // written by the last applyCachedUpdates
+    bool applied = false;   // written by an applyCachedUpdates, not yet taken in by commitUpdates
+    int appliedIn = 0;      // the applyCachedUpdates that wrote it (applyMark)
     int deletedAt = -1;
     std::vector<std::pair<QString, Value>> returned;
 };
@@ -733,8 +734,16 @@ void DataSet::checkRequiredFields()
             throw DataSetError(QStringLiteral("O campo %1 deve ser informado.").arg(f->displayName()));
 }
 
+void DataSet::requireNotApplied(const Record &rec) const
+{
+    if (rec.applied)
+        throw DataSetError(QStringLiteral("O registro já foi gravado e aguarda o fim da transação; "
+                                          "conclua-a antes de alterá-lo de novo."));
+}
+
 void DataSet::storeWrite(Record &rec, UpdateKind kind)
 {
+    requireNotApplied(rec);
     if (kind == UpdateKind::Insert) {
         rec.status = UpdateStatus::Inserted;
     } else if (rec.status == UpdateStatus::Unmodified) {
@@ -829,6 +838,7 @@ void DataSet::deleteRecord()
     const int row = m_current;
     Record *rec = m_rows[size_t(row)].get();
     if (writesPending()) {
+        requireNotApplied(*rec);
         if (rec->status == UpdateStatus::Inserted) {
             m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), rec), m_pending.end());
             m_rows.erase(m_rows.begin() + row);
@@ -920,11 +930,14 @@ void DataSet::applyCachedUpdates()
     // Posted rows only: a row still being edited is no pending change yet.
     if (!isActive())
         return;
+    // A row written by an earlier apply whose changes are not taken in yet is not written
+    // twice: its transaction may still be open, or it was committed.
+    const int apply = ++m_applyCount;
     for (Record *rec : m_pending) {
-        rec->applied = false;
+        if (rec->applied)
+            continue;
         rec->returned.clear();
-    }
-    for (Record *rec : m_pending) {
+        rec->appliedIn = apply;
         const UpdateKind kind = kindOf(rec->status);
         for (;;) {
             try {
@@ -949,6 +962,16 @@ void DataSet::applyCachedUpdates()
                 rec->applied = action == UpdateAction::Applied;
                 break;
             }
+        }
+    }
+}
+
+void DataSet::forgetApply(int mark)
+{
+    for (Record *rec : m_pending) {
+        if (rec->applied && rec->appliedIn > mark) {
+            rec->applied = false;
+            rec->returned.clear();
         }
     }
 }
@@ -990,8 +1013,15 @@ void DataSet::cancelUpdates()
     if (!isActive())
         return;
     cancel();
+    // A change already written stays: it is in the database's transaction, and its commit or
+    // rollback settles it.
+    std::vector<Record *> written;
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
         Record *rec = *it;
+        if (rec->applied) {
+            written.insert(written.begin(), rec);
+            continue;
+        }
         switch (rec->status) {
         case UpdateStatus::Modified:
             rec->values = rec->old;
@@ -1017,8 +1047,9 @@ void DataSet::cancelUpdates()
         rec->applied = false;
         rec->returned.clear();
     }
-    m_pending.clear();
-    m_deleted.clear();
+    m_pending = std::move(written);
+    m_deleted.erase(std::remove_if(m_deleted.begin(), m_deleted.end(), [](const auto &d) { return !d->applied; }),
+                    m_deleted.end());
     if (m_current >= int(m_rows.size()))
         m_current = int(m_rows.size()) - 1;
     if (m_current < 0 && !m_rows.empty())

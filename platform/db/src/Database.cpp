@@ -222,7 +222,9 @@ void Database::commitWork()
 {
     Transaction t = work();
     t.commit();
-    m_handle->work.reset();
+    // The commit's actions may have started the next one.
+    if (m_handle->work == t.handle())
+        m_handle->work.reset();
 }
 
 void Database::rollbackWork()

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -65,8 +66,16 @@ struct TransactionHandle
     std::shared_ptr<AttachmentHandle> db;   // ordinary transactions keep their attachment
     std::weak_ptr<AttachmentHandle> weakDb; // the connection-wide one does not
     Firebird::ITransaction *transaction = nullptr;
+    // Set by a WorkScope that joined this transaction and ended without commit: a part of the
+    // work failed, so the whole of it may only be rolled back.
+    bool doomed = false;
+    // Run once the transaction has ended, by how it ended (WorkScope::onCommit, onRollback).
+    std::vector<std::function<void()>> afterCommit;
+    std::vector<std::function<void()>> afterRollback;
     ~TransactionHandle();
     void rollbackQuietly() noexcept;
+    // The transaction has ended: runs the actions of how it ended and drops the others.
+    void ended(bool committed);
     std::shared_ptr<AttachmentHandle> attachment() const { return db ? db : weakDb.lock(); }
 };
 

@@ -4,6 +4,9 @@
 #include "vireo/db/DataSource.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
+#include "vireo/db/WorkScope.h"
+
+#include <QPointer>
 
 #include <limits>
 
@@ -374,19 +377,14 @@ void Query::applyCachedUpdates()
     if (!isActive() || !updatesPending())
         return;
     Database db = resolvedDatabase();
-    if (db.inWork()) {
-        DataSet::applyCachedUpdates();
-        return;
-    }
-    db.startWork();
-    try {
-        DataSet::applyCachedUpdates();
-        db.commitWork();
-    } catch (...) {
-        if (db.inWork())
-            db.rollbackWork();
-        throw;
-    }
+    WorkScope work(db);
+    // Rows written in a transaction that is then rolled back are to be written again.
+    work.onRollback([self = QPointer<Query>(this), mark = applyMark()] {
+        if (self)
+            self->forgetApply(mark);
+    });
+    DataSet::applyCachedUpdates();
+    work.commit();
 }
 
 std::vector<std::pair<QString, Value>> Query::writeRecord(UpdateKind kind)

@@ -19,6 +19,16 @@ void TransactionHandle::rollbackQuietly() noexcept
     if (st.failed())
         transaction->release();
     transaction = nullptr;
+    ended(false);
+}
+
+void TransactionHandle::ended(bool committed)
+{
+    const auto actions = std::move(committed ? afterCommit : afterRollback);
+    afterCommit.clear();
+    afterRollback.clear();
+    for (const auto &action : actions)
+        action();
 }
 
 Transaction::Transaction() = default;
@@ -38,10 +48,15 @@ static void requireActive(const Transaction &t)
 void Transaction::commit()
 {
     requireActive(*this);
+    if (m_handle->doomed) {
+        rollback();
+        throw DbUsageError(QStringLiteral("A transação foi desfeita porque uma de suas partes falhou."));
+    }
     Status st;
     m_handle->transaction->commit(st.get());
     st.check();
     m_handle->transaction = nullptr;
+    m_handle->ended(true);
 }
 
 void Transaction::rollback()
@@ -51,6 +66,7 @@ void Transaction::rollback()
     m_handle->transaction->rollback(st.get());
     st.check();
     m_handle->transaction = nullptr;
+    m_handle->ended(false);
 }
 
 void Transaction::commitRetaining()

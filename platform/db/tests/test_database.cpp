@@ -3,11 +3,15 @@
 #include "vireo/db/Session.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/db/WorkScope.h"
 #include "vireo/test/TestDatabase.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace vireo::db;
 using vireo::test::TempDir;
@@ -276,4 +280,116 @@ TEST_F(DatabaseTest, CopiesShareOneAttachmentThatDetachClosesForAll)
         EXPECT_EQ(attachments(), before + 1);
     }
     EXPECT_EQ(attachments(), before) << "the last copy closes the attachment";
+}
+
+namespace {
+
+// The connection-wide transaction through the scopes that start or join it.
+class WorkScopeTest : public DatabaseTest
+{
+protected:
+    void insert(int id)
+    {
+        db.autoRun([&](Transaction &t) { t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (?)"), {id}); });
+    }
+    int rows() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(); }
+
+    QStringList events;
+};
+
+} // namespace
+
+TEST_F(WorkScopeTest, TheScopeThatStartsTheTransactionDecides)
+{
+    {
+        WorkScope work(db);
+        EXPECT_FALSE(work.joined());
+        EXPECT_TRUE(db.inWork());
+        insert(1);
+        work.commit();
+    }
+    EXPECT_FALSE(db.inWork());
+    {
+        WorkScope work(db);
+        insert(2); // left without commit
+    }
+    EXPECT_FALSE(db.inWork());
+    EXPECT_THROW(([&] {
+                     WorkScope work(db);
+                     insert(3);
+                     throw std::runtime_error("falhou");
+                 })(),
+                 std::runtime_error);
+    EXPECT_FALSE(db.inWork());
+    EXPECT_EQ(rows(), 1);
+
+    WorkScope again(db); // a new transaction after all that
+    insert(4);
+    again.commit();
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(WorkScopeTest, AJoinedScopeLeavesTheDecisionToTheOuterOne)
+{
+    WorkScope outer(db);
+    {
+        WorkScope inner(db);
+        EXPECT_TRUE(inner.joined());
+        insert(1);
+        inner.onCommit([&] { events << QStringLiteral("committed"); });
+        inner.onRollback([&] { events << QStringLiteral("rolled back"); });
+        inner.commit();
+    }
+    EXPECT_TRUE(db.inWork()); // the inner commit committed nothing
+    EXPECT_TRUE(events.isEmpty());
+    Database other = Database::attach(params);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    outer.commit();
+    EXPECT_EQ(events, QStringList{QStringLiteral("committed")});
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+}
+
+TEST_F(WorkScopeTest, AFailedJoinedPartIsNeverCommittedWithTheRest)
+{
+    WorkScope outer(db);
+    outer.onRollback([&] { events << QStringLiteral("rolled back"); });
+    insert(1);
+    // The part fails half-way, and its caller goes on regardless.
+    EXPECT_THROW(([&] {
+                     WorkScope inner(db);
+                     insert(2);
+                     insert(2);
+                 })(),
+                 FbError);
+    EXPECT_TRUE(db.inWork());
+    EXPECT_THROW(outer.commit(), DbUsageError);
+    EXPECT_FALSE(db.inWork());
+    EXPECT_EQ(events, QStringList{QStringLiteral("rolled back")});
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(WorkScopeTest, RollbackActionsRunHoweverTheTransactionEnds)
+{
+    {
+        WorkScope work(db);
+        work.onRollback([&] { events << QStringLiteral("scope"); });
+    }
+    db.startWork();
+    {
+        WorkScope joined(db);
+        joined.onRollback([&] { events << QStringLiteral("rollbackWork"); });
+        joined.onCommit([&] { events << QStringLiteral("never"); });
+        joined.commit();
+    }
+    db.rollbackWork();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("scope"), QStringLiteral("rollbackWork")}));
+}
+
+TEST_F(WorkScopeTest, ACommitActionMayStartTheNextTransaction)
+{
+    WorkScope work(db);
+    work.onCommit([&] { db.startWork(); });
+    work.commit();
+    EXPECT_TRUE(db.inWork());
+    db.rollbackWork();
 }

@@ -94,7 +94,9 @@ public:
     QString GetKeyFieldValue(vireo::db::DataSet &dataSet);
 
     // Applies this query's cached changes and those of its open details (depth first) in one
-    // transaction on the query's database, then marks them committed.
+    // transaction on the query's database, then marks them committed. Inside a transaction the
+    // caller opened (vireo::db::WorkScope) it takes part in it: the changes are marked
+    // committed when that commits, and stay pending when it is rolled back.
     void ApplyUpdates();
     // The built-in after-close handler: the user's AfterClose, then with qtoAutoCloseDetails
     // every detail data set is closed.

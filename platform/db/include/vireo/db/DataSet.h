@@ -137,11 +137,19 @@ public:
     bool updatesPending() const { return !m_pending.empty(); }
     UpdateStatus updateStatus() const;
     // Writes the pending changes (posted rows) in order, through writeRecord. Without cached
-    // updates rows are written when posted and there is never anything pending.
+    // updates rows are written when posted and there is never anything pending. A row already
+    // written by an earlier apply is not written again until forgetApply or commitUpdates;
+    // until then it cannot be changed or deleted.
     virtual void applyCachedUpdates();
+    // The applies so far; forgetApply(mark) makes the rows written by later applies pending to
+    // be written again (their transaction was rolled back), with nothing of what the database
+    // returned for them kept.
+    int applyMark() const { return m_applyCount; }
+    void forgetApply(int mark);
     // The written changes become the rows' original values; new keys come in.
     void commitUpdates();
-    // Every pending change undone: changed rows back, new rows gone, deleted rows back.
+    // Every pending change not yet written undone: changed rows back, new rows gone, deleted
+    // rows back.
     void cancelUpdates();
 
     // --- controls
@@ -246,6 +254,7 @@ private:
     void setState(DataSetState s);
     void beginInsert(bool append);
     void checkRequiredFields();
+    void requireNotApplied(const Record &rec) const;
     void storeWrite(Record &rec, UpdateKind kind);
     void resetRows();
     void clearRows();
@@ -276,6 +285,7 @@ private:
     bool m_modified = false;
     bool m_readOnly = false;
     bool m_cachedUpdates = false;
+    int m_applyCount = 0;
     int m_disableCount = 0;
     bool m_changedWhileDisabled = false;
     DataSetState m_stateWhenDisabled = DataSetState::Inactive;

@@ -1,0 +1,62 @@
+#include "vireo/db/WorkScope.h"
+
+#include "Internal.h"
+
+#include "vireo/db/Transaction.h"
+
+namespace vireo::db {
+
+WorkScope::WorkScope(Database &db, const TransactionOptions &options) : m_db(db)
+{
+    m_joined = db.inWork();
+    if (!m_joined)
+        db.startWork(options);
+    m_work = db.work().handle();
+}
+
+WorkScope::~WorkScope()
+{
+    if (m_done || !stillCurrent())
+        return;
+    if (m_joined) {
+        m_work->doomed = true;
+        return;
+    }
+    // An error is passing through (or the block forgot to commit): never throw from here.
+    m_work->attachment()->work.reset();
+    m_work->rollbackQuietly();
+}
+
+bool WorkScope::stillCurrent() const
+{
+    const auto attachment = m_work->attachment();
+    return m_work->transaction && attachment && attachment->work == m_work;
+}
+
+void WorkScope::commit()
+{
+    if (m_done)
+        throw DbUsageError(QStringLiteral("O bloco da transação já foi concluído."));
+    if (!stillCurrent())
+        throw DbUsageError(QStringLiteral("A transação do bloco já foi encerrada."));
+    // A commit the engine refuses leaves the transaction to this scope's rollback.
+    if (!m_joined)
+        m_db.commitWork();
+    m_done = true;
+}
+
+void WorkScope::onCommit(std::function<void()> action)
+{
+    if (!m_work->transaction)
+        throw DbUsageError(QStringLiteral("A transação do bloco já foi encerrada."));
+    m_work->afterCommit.push_back(std::move(action));
+}
+
+void WorkScope::onRollback(std::function<void()> action)
+{
+    if (!m_work->transaction)
+        throw DbUsageError(QStringLiteral("A transação do bloco já foi encerrada."));
+    m_work->afterRollback.push_back(std::move(action));
+}
+
+} // namespace vireo::db
