@@ -6,12 +6,12 @@
 
 namespace vireo::db {
 
-WorkScope::WorkScope(Database &db, const TransactionOptions &options) : m_db(db)
+WorkScope::WorkScope(const Database &db, const TransactionOptions &options) : m_db(db)
 {
-    m_joined = db.inWork();
+    m_joined = m_db.inWork();
     if (!m_joined)
-        db.startWork(options);
-    m_work = db.work().handle();
+        m_db.startWork(options);
+    m_work = m_db.work().handle();
 }
 
 WorkScope::~WorkScope()

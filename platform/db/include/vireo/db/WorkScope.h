@@ -23,7 +23,7 @@ struct TransactionHandle;
 class WorkScope
 {
 public:
-    explicit WorkScope(Database &db, const TransactionOptions &options = {});
+    explicit WorkScope(const Database &db, const TransactionOptions &options = {});
     ~WorkScope();
     WorkScope(const WorkScope &) = delete;
     WorkScope &operator=(const WorkScope &) = delete;
@@ -43,7 +43,7 @@ public:
 private:
     bool stillCurrent() const;
 
-    Database &m_db;
+    Database m_db; // a copy shares the attachment
     std::shared_ptr<TransactionHandle> m_work;
     bool m_joined = false;
     bool m_done = false;
