@@ -17,6 +17,7 @@
 #include "vireo/domain/Criticas.h"
 #include "vireo/domain/Schema.h"
 #include "vireo/ui/ActionList.h"
+#include "vireo/ui/DataGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -209,7 +210,8 @@ int main(int argc, char **argv)
     auto *edtMun = view->findChild<QLineEdit *>(QStringLiteral("edtMunicipio"));
     auto *botao = view->findChild<QPushButton *>(QStringLiteral("btnPesquisar"));
     auto *grade = view->findChild<QTreeView *>();
-    const auto pesquisa = [&](const QString &cep, const QString &rua, const QString &mun) {
+    auto *dados = view->findChild<ui::DataGrid *>();
+    const auto pesquisa = [&](const QString &cep, const QString &rua, const QString &mun, bool todas) {
         return ms([&] {
             edtCep->setText(cep);
             edtRua->setText(rua);
@@ -218,6 +220,10 @@ int main(int argc, char **argv)
             botao->click();
             // The first page painted.
             grade->viewport()->repaint();
+            if (todas) {
+                dados->dataSet()->fetchAll();
+                grade->viewport()->repaint();
+            }
         });
     };
     const QString sel = QStringLiteral("SELECT NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, NM_BAIRRO, SG_UF, ID_MUNI_PREV, "
@@ -241,13 +247,16 @@ int main(int argc, char **argv)
          sel + QStringLiteral("TE_DESCRICAO_CEP LIKE CAST(? AS VARCHAR(72))"), {QStringLiteral("%PINHEIROS%")},
          {QStringLiteral("%PINHEIROS%")}},
     };
-    std::printf("\n%-34s %8s %12s %12s %8s\n", "pesquisa (1a página pintada)", "vista", "comando nu", "LIKE antigo",
+    std::printf("\n%-34s %12s %12s %12s %12s %8s\n", "pesquisa", "1a página", "todas", "comando nu", "LIKE antigo",
                 "linhas");
+    std::printf("%-34s %12s %12s %12s %12s\n", "", "(vista)", "(vista)", "(todas)", "(todas)");
     for (const Caso &c : casos) {
-        const double vista = pesquisa(c.cep, c.rua, c.mun);
+        const double pagina = pesquisa(c.cep, c.rua, c.mun, false);
+        const double todas = pesquisa(c.cep, c.rua, c.mun, true);
         const double nua = ms([&] { conta(db, c.nua, c.p); });
         const double like = ms([&] { conta(db, c.like, c.pLike); });
-        std::printf("%-34s %6.1f ms %9.1f ms %9.1f ms %8d\n", c.nome, vista, nua, like, conta(db, c.nua, c.p));
+        std::printf("%-34s %9.1f ms %9.1f ms %9.1f ms %9.1f ms %8d\n", c.nome, pagina, todas, nua, like,
+                    conta(db, c.nua, c.p));
     }
 
     domain::rCep r;

@@ -38,11 +38,13 @@ struct Coluna
     const char *campo;
     const char *legenda;
     bool visivel;
+    int largura; // pixels
 };
 const Coluna kColunas[] = {
-    {"NU_CEP", "CEP", true},         {"ID_TIPO_LOGR", "Tipo", true}, {"TE_DESCRICAO_CEP", "Logradouro", true},
-    {"ID_MUNI_PREV", "Município", true}, {"SG_UF", "UF", true},       {"NM_BAIRRO", "Bairro", true},
-    {"ID_PAF", "GEx", false},
+    {"NU_CEP", "CEP", true, 80},          {"ID_TIPO_LOGR", "Tipo", true, 90},
+    {"TE_DESCRICAO_CEP", "Logradouro", true, 320}, {"ID_MUNI_PREV", "Município", true, 80},
+    {"SG_UF", "UF", true, 40},            {"NM_BAIRRO", "Bairro", true, 220},
+    {"ID_PAF", "GEx", false, 80},
 };
 
 QLineEdit *caixa(QWidget *parent, const QString &nome, int tamanho, int largura)
@@ -128,6 +130,7 @@ void TfrmTabCEP::buildSearchPanel()
     cmbMunicipio = new QComboBox(pnlGridSearch);
     cmbMunicipio->setObjectName(QStringLiteral("cmbMunicipio"));
     cmbMunicipio->setToolTip(QStringLiteral("Escolha o município (Delete limpa)"));
+    cmbMunicipio->setPlaceholderText(QStringLiteral("Escolha o município"));
     auto *modelo = new QStandardItemModel(0, 2, cmbMunicipio);
     modelo->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
     cmbMunicipio->setModel(modelo);
@@ -173,6 +176,7 @@ void TfrmTabCEP::buildGrid()
         col->setCaption(QString::fromUtf8(c.legenda));
         col->setReadOnly(true);
         col->setVisible(c.visivel);
+        col->setWidth(c.largura);
     }
     kvxDBGrid->setKeyFieldName(QStringLiteral("NU_CEP"));
     kvxDBGrid->storeDefaultLayout();

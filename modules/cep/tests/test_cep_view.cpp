@@ -271,6 +271,7 @@ TEST_F(CepView, PrintingAsksThroughThePrintDialog)
 TEST_F(CepView, PictureWithAResult)
 {
     search(u"830"_s);
+    child<vireo::ui::ActionList>("actlMain")->update();
     QApplication::processEvents();
     const QImage shot = page->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(1000, 600));
