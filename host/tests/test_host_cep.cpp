@@ -1,10 +1,14 @@
 // The postal-code lookup and the postal table's update as the host runs them: the real
-// CepTables50 package loaded from the program folder, offscreen, with the message seam.
+// CepTables50 package (and WorksReg50 for the hand-over) loaded from the program folder,
+// offscreen, with the message seam.
 #include "HostFixture.h"
 
+#include "kvx/KvxDBViewForm.h"
+#include "kvx/KvxQuery.h"
 #include "kvx/KvxViewForm.h"
 #include "kvx/MessageRecorder.h"
 #include "vireo/db/Session.h"
+#include "vireo/db/Transaction.h"
 #include "vireo/domain/FileDialogHook.h"
 #include "vireo/host/TImportaCep.h"
 #include "vireo/host/TStatusBar.h"
@@ -55,6 +59,10 @@ protected:
     void TearDown() override
     {
         domain::VireoLib::setOpenFileHook({});
+        // Views hold their data sets' transactions: closed before the connection goes.
+        if (main)
+            main->CloseAllViews();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -93,6 +101,7 @@ TEST_F(HostCep, TheLookupOpensInItsPageAndCarriesTheChosenCode)
     ASSERT_TRUE(view);
     auto *cep = view->findChild<QLineEdit *>(u"edtCep"_s);
     cep->setText(codigo);
+    view->findChild<ui::ActionList *>(u"actlMain"_s)->update();
     view->findChild<QPushButton *>(u"btnPesquisar"_s)->click();
     QAction *carry = view->findChild<QAction *>(u"actTransporta"_s);
     view->findChild<ui::ActionList *>(u"actlMain"_s)->update();
@@ -141,4 +150,69 @@ TEST_F(HostCep, ABadLineIsShownAndDecliningKeepsTheTable)
     EXPECT_EQ(ceps(), antes + 1);
     EXPECT_EQ(messages.texts().last(),
               u"Tabela CEP atualizada: 1 CEP(s) e 0 município(s) gravados.\r1 linha(s) com erro ignorada(s)."_s);
+}
+
+// The whole hand-over: the registration view's "Consulta CEP" opens the lookup through the
+// host, the chosen code is carried, and the owner's CEP editor takes it when entered.
+TEST_F(HostCep, TheChosenCodeReachesTheRegistrationViewsCepEditor)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral(WORKSREG_PLUGIN_FILE), folder.file(u"WorksReg50.so"_s)));
+    QString novo;
+    int obra = 0;
+    {
+        db::Database db = banco();
+        const QString antigo = db.scalar(u"SELECT FIRST 1 NU_CEP FROM TAB_CEP ORDER BY NU_CEP"_s).toString();
+        novo = db.scalar(u"SELECT FIRST 1 NU_CEP FROM TAB_CEP ORDER BY NU_CEP DESC"_s).toString();
+        db.executeCommitted(u"INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, NM_ENDERECO, "
+                            u"NU_ENDERECO, NU_CEP, CS_UF) VALUES ('12345678901', '3', 'PROPRIETÁRIO', 'RUA A', '10', ?, 'PR')"_s,
+                            {antigo});
+        db::Transaction t = db.startTransaction();
+        obra = t.scalar(u"INSERT INTO OBRA (NM_OBRA, NM_ENDERECO, NU_ENDERECO, VL_AREA_CONSTR, DT_ATUALIZACAO) "
+                                  u"VALUES ('RESIDÊNCIA', 'AVENIDA BRASIL', '1500', 80, CURRENT_TIMESTAMP) RETURNING ID_OBRA"_s)
+                             .toInt();
+        t.commit();
+        db.executeCommitted(u"INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM) "
+                            u"VALUES ('12345678901', ?, '3', '51')"_s,
+                            {obra});
+    }
+
+    main->show();
+    main->activateWindow();
+    main->action(u"actCadastro"_s)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->PageControl->count(), 3) << messages.summary().toStdString();
+    auto *cadastro = main->PageControl->widget(2)->findChild<kvx::KvxDBViewForm *>();
+    ASSERT_TRUE(cadastro);
+    ASSERT_TRUE(cadastro->kvxMasterQuery->locate(u"ID_OBRA"_s, obra));
+    cadastro->findChild<QAction *>(u"actDadosObra"_s)->trigger();
+    QCoreApplication::processEvents();
+
+    // "Consulta CEP (F5)": the host's lookup opens in its page.
+    cadastro->findChild<QAction *>(u"actConsultaCep"_s)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->PageControl->count(), 4) << messages.summary().toStdString();
+    auto *lookup = main->PageControl->widget(3)->findChild<kvx::KvxViewForm *>(u"frmTabCEP"_s);
+    ASSERT_TRUE(lookup);
+    lookup->findChild<QLineEdit *>(u"edtCep"_s)->setText(novo);
+    lookup->findChild<ui::ActionList *>(u"actlMain"_s)->update();
+    lookup->findChild<QPushButton *>(u"btnPesquisar"_s)->click();
+    lookup->findChild<ui::ActionList *>(u"actlMain"_s)->update();
+    lookup->findChild<QAction *>(u"actTransporta"_s)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main->PageControl->count(), 3);
+    EXPECT_EQ(main->PageControl->currentIndex(), 2) << "back on the registration view";
+
+    // The clerk clicks into the owner's CEP field.
+    auto *dono = cadastro->findChild<kvx::KvxQuery *>(u"queResponsavel"_s);
+    auto *editor = cadastro->findChild<QLineEdit *>(u"dedMasterCep"_s);
+    ASSERT_TRUE(dono && editor);
+    main->activateWindow();
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dono->fieldByName(u"NU_CEP"_s)->asString(), novo);
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+    dono->cancel();
+    cadastro->actClose->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->PageControl->count(), 2);
 }
