@@ -1,6 +1,6 @@
 // Inserts 100,000 rows in one transaction and fetches them back, through the data layer and
 // through Firebird's raw API, and prints rows/s and the ratio. Run by hand:
-//   build/bin/bench_db [rows]
+//   build/bin/bench_db [rows] [rounds]
 #include "vireo/db/Database.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -165,12 +166,21 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     prepareEnvironment();
-    // Both runs twice, alternating, the better of each kept: the first run in a process pays
-    // for warming the engine's caches.
+    // Both run several times, the best of each kept: the first run in a process pays for
+    // warming the engine's caches, a shared machine adds noise to single runs, and each side
+    // goes first every other round, so neither always meets a warmer engine.
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
     Figures layer, raw;
-    for (int round = 0; round < 2; ++round) {
-        const Figures r = throughRawApi(freshDatabase(dir, round ? "raw2.fdb" : "raw1.fdb"), rows);
-        const Figures l = throughLayer(freshDatabase(dir, round ? "layer2.fdb" : "layer1.fdb"), rows);
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray n = QByteArray::number(round);
+        Figures r, l;
+        if (round % 2 == 0) {
+            r = throughRawApi(freshDatabase(dir, ("raw" + n + ".fdb").constData()), rows);
+            l = throughLayer(freshDatabase(dir, ("layer" + n + ".fdb").constData()), rows);
+        } else {
+            l = throughLayer(freshDatabase(dir, ("layer" + n + ".fdb").constData()), rows);
+            r = throughRawApi(freshDatabase(dir, ("raw" + n + ".fdb").constData()), rows);
+        }
         auto best = [round](Figures &into, const Figures &f) {
             if (round == 0 || f.insertSecs < into.insertSecs)
                 into.insertSecs = f.insertSecs;

@@ -4,6 +4,9 @@
 #include "vireo/db/Transaction.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
+
+#include <limits>
 
 #include <cmath>
 #include <cstring>
@@ -63,23 +66,18 @@ StatementKind kindOf(unsigned t)
     }
 }
 
+// Firebird counts days from 17 November 1858 (Julian day 2400001) and time in 1/10000 s.
+constexpr qint64 kFirebirdEpochJulianDay = 2400001;
+
 ISC_TIMESTAMP encodeTimestamp(const QDateTime &dt)
 {
-    const QDate d = dt.date();
-    const QTime t = dt.time();
     ISC_TIMESTAMP ts;
-    ts.timestamp_date = detail::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-    ts.timestamp_time = detail::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                                   unsigned(t.msec()) * 10);
+    ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - kFirebirdEpochJulianDay);
+    ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
     return ts;
 }
 
-QDate decodeDate(ISC_DATE d)
-{
-    unsigned y, m, day;
-    detail::util()->decodeDate(d, &y, &m, &day);
-    return QDate(int(y), int(m), int(day));
-}
+QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kFirebirdEpochJulianDay); }
 
 QTime decodeTime(ISC_TIME t)
 {
@@ -100,6 +98,27 @@ Value scaled(qint64 v, int scale, bool bcd)
         return Value(neg ? u'-' + digits : digits);
     }
     return Value(double(v) / std::pow(10.0, -scale));
+}
+
+// The value of the common types read in place: QVariant's general conversions cost more than
+// the rest of a parameter's binding.
+qint64 wholeNumber(const Value &v, bool *ok = nullptr)
+{
+    if (ok)
+        *ok = true;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    default:
+        return v.toLongLong(ok);
+    }
+}
+
+double realNumber(const Value &v)
+{
+    return v.typeId() == QMetaType::Double ? *static_cast<const double *>(v.constData()) : v.toDouble();
 }
 
 // A parameter's wire form as we send it; the input message is rebuilt only when it changes.
@@ -150,6 +169,15 @@ struct StatementImpl
     bool hasRow = false;
     Row current;
     int affected = 0;
+    // The count of the last insert, update or delete is asked of the engine only when wanted:
+    // the request costs a quarter of a prepared insert's time.
+    bool affectedPending = false;
+    // Scratch of buildInput, kept so that a run allocates nothing.
+    std::vector<ParamShape> shapes;
+    std::vector<QByteArray> bytes;
+    // Texts that go straight from the QString into the message (no byte array in between).
+    std::vector<char> direct;
+    QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 
     ~StatementImpl()
     {
@@ -249,8 +277,9 @@ struct StatementImpl
         }
     }
 
-    ParamShape shapeFor(unsigned i, const Value &v, QByteArray &bytes)
+    ParamShape shapeFor(unsigned i, const Value &v, QByteArray &bytes, char &straight)
     {
+        straight = 0;
         const ParamShape &d = described[i];
         if (isNull(v) || d.type == SQL_BLOB)
             return d;
@@ -269,10 +298,22 @@ struct StatementImpl
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Long:
-        case QMetaType::ULong:
+        case QMetaType::ULong: {
+            // A whole number for an INTEGER or SMALLINT goes in the column's own type, so the
+            // engine converts nothing; one that does not fit goes as BIGINT, and the engine
+            // reports the overflow.
+            if (d.scale == 0 && (d.type == SQL_LONG || d.type == SQL_SHORT)) {
+                bool ok = false;
+                const qlonglong x = wholeNumber(v, &ok);
+                const qlonglong lo = d.type == SQL_LONG ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+                const qlonglong hi = d.type == SQL_LONG ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+                if (ok && x >= lo && x <= hi && v.typeId() != QMetaType::ULongLong)
+                    return d;
+            }
             s.type = SQL_INT64;
             s.length = 8;
             return s;
+        }
         case QMetaType::Double:
         case QMetaType::Float:
             s.type = SQL_DOUBLE;
@@ -295,7 +336,16 @@ struct StatementImpl
         default:
             if (!v.canConvert<QString>())
                 throw DbUsageError(QStringLiteral("Valor de parâmetro de tipo não suportado: %1").arg(QString::fromUtf8(v.typeName())));
-            bytes = v.toString().toUtf8();
+            // A text for a UTF-8 VARCHAR that surely fits (3 bytes at most per UTF-16 unit)
+            // is encoded into the message itself when it is written.
+            if (v.typeId() == QMetaType::QString && d.type == SQL_VARYING && d.charSet == kCharsetUtf8
+                && static_cast<const QString *>(v.constData())->size() * 3 <= qsizetype(d.length)) {
+                straight = 1;
+                return d;
+            }
+            // A text is encoded where it lies, without a copy of the QString.
+            bytes = v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->toUtf8()
+                                                     : v.toString().toUtf8();
             s.type = SQL_VARYING;
             s.charSet = (d.type == SQL_TEXT || d.type == SQL_VARYING) && d.charSet != kCharsetOctets ? d.charSet : kCharsetUtf8;
             break;
@@ -310,10 +360,11 @@ struct StatementImpl
     void buildInput(Transaction &t)
     {
         const unsigned n = unsigned(params.size());
-        std::vector<ParamShape> shapes(n);
-        std::vector<QByteArray> bytes(n);
+        shapes.resize(n);
+        bytes.resize(n);
+        direct.resize(n);
         for (unsigned i = 0; i < n; ++i)
-            shapes[i] = shapeFor(i, params[i], bytes[i]);
+            shapes[i] = shapeFor(i, params[i], bytes[i], direct[i]);
         if (!in || shapes != inShape) {
             IMetadataBuilder *b = describedIn->getBuilder(st.get());
             st.check();
@@ -355,12 +406,22 @@ struct StatementImpl
             unsigned char *p = buf + off;
             switch (shapes[i].type) {
             case SQL_INT64: {
-                const qint64 x = v.toLongLong();
+                const qint64 x = wholeNumber(v);
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_LONG: {
+                const qint32 x = qint32(wholeNumber(v));
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_SHORT: {
+                const qint16 x = qint16(wholeNumber(v));
                 std::memcpy(p, &x, sizeof x);
                 break;
             }
             case SQL_DOUBLE: {
-                const double x = v.toDouble();
+                const double x = realNumber(v);
                 std::memcpy(p, &x, sizeof x);
                 break;
             }
@@ -370,7 +431,9 @@ struct StatementImpl
                 break;
             }
             case SQL_TIMESTAMP: {
-                const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+                const QDateTime dt = v.typeId() == QMetaType::QDateTime ? *static_cast<const QDateTime *>(v.constData())
+                                     : v.typeId() == QMetaType::QDate ? v.toDate().startOfDay()
+                                                                      : v.toDateTime();
                 if (!dt.isValid())
                     throw DbUsageError(QStringLiteral("Data inválida no parâmetro %1.").arg(i + 1));
                 const ISC_TIMESTAMP ts = encodeTimestamp(dt);
@@ -385,6 +448,13 @@ struct StatementImpl
                 break;
             }
             case SQL_VARYING: {
+                if (direct[i]) {
+                    char *start = reinterpret_cast<char *>(p + sizeof(unsigned short));
+                    const char *end = utf8.appendToBuffer(start, *static_cast<const QString *>(v.constData()));
+                    const auto len = static_cast<unsigned short>(end - start);
+                    std::memcpy(p, &len, sizeof len);
+                    break;
+                }
                 const auto len = static_cast<unsigned short>(bytes[i].size());
                 std::memcpy(p, &len, sizeof len);
                 std::memcpy(p + sizeof len, bytes[i].constData(), size_t(bytes[i].size()));
@@ -620,6 +690,15 @@ void Statement::setParams(const std::vector<Value> &values)
         d.params[i] = values[i];
 }
 
+void Statement::setParams(std::vector<Value> &&values)
+{
+    auto &d = impl(m_impl);
+    if (values.size() > d.params.size())
+        throw DbUsageError(QStringLiteral("Foram passados %1 valores para %2 parâmetros.").arg(values.size()).arg(d.params.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        d.params[i] = std::move(values[i]);
+}
+
 void Statement::clearParams()
 {
     auto &d = impl(m_impl);
@@ -642,8 +721,11 @@ void Statement::execute(Transaction &tr)
     if (!d.db->attachment)
         throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
     d.closeCursor();
-    d.tr = tr.handle();
+    // Taken only when it changes: a copy of the shared handle per run costs two atomic updates.
+    if (d.tr != tr.handle())
+        d.tr = tr.handle();
     d.affected = 0;
+    d.affectedPending = false;
     d.buildInput(tr);
     Status &st = d.st;
     ITransaction *t = tr.handle()->transaction;
@@ -662,10 +744,7 @@ void Statement::execute(Transaction &tr)
         d.stmt->execute(st.get(), t, d.in, inBuf, nullptr, nullptr);
         st.check();
     }
-    if (d.kind == StatementKind::Insert || d.kind == StatementKind::Update || d.kind == StatementKind::Delete) {
-        d.affected = int(d.stmt->getAffectedRecords(st.get()));
-        st.check();
-    }
+    d.affectedPending = d.kind == StatementKind::Insert || d.kind == StatementKind::Update || d.kind == StatementKind::Delete;
 }
 
 bool Statement::fetch()
@@ -726,7 +805,16 @@ Row Statement::row() const
     return d.current;
 }
 
-int Statement::rowsAffected() const { return impl(m_impl).affected; }
+int Statement::rowsAffected() const
+{
+    auto &d = impl(m_impl);
+    if (d.affectedPending) {
+        d.affectedPending = false;
+        d.affected = int(d.stmt->getAffectedRecords(d.st.get()));
+        d.st.check();
+    }
+    return d.affected;
+}
 
 ParsedSql parseNamedParameters(const QString &sql)
 {

@@ -40,6 +40,7 @@ public:
     void setParam(int index, const Value &value);
     void setParam(const QString &name, const Value &value);
     void setParams(const std::vector<Value> &values);
+    void setParams(std::vector<Value> &&values);
     void clearParams();
 
     // Result columns, known right after prepare (no row is fetched).

@@ -32,7 +32,7 @@ public:
     std::vector<Row> queryAll(const QString &sql, const std::vector<Value> &params = {});
     Value scalar(const QString &sql, const std::vector<Value> &params = {});
 
-    std::shared_ptr<TransactionHandle> handle() const { return m_handle; }
+    const std::shared_ptr<TransactionHandle> &handle() const { return m_handle; }
 
 private:
     friend class Database;
