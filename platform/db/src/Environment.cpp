@@ -3,6 +3,7 @@
 #include "vireo/db/Database.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -18,6 +19,14 @@ void prepareEnvironment()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+#ifdef Q_OS_LINUX
+        // Every date-time the layer reads becomes a local QDateTime, whose check calls mktime;
+        // with TZ unset the C library reads /etc/localtime again on each call (a file-system
+        // lookup per value, a third of a table copy's time). The same zone named once is read
+        // once.
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            qputenv("TZ", ":/etc/localtime");
+#endif
         if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
             return;
         // The engine's default lock directory (/tmp/firebird) may belong to another user, and

@@ -1,0 +1,202 @@
+// The register's copy and restore against Firebird's own gbak on the same data: a register
+// of 100,000 works with their owners and links and 50,000 certificates (or the count given),
+// copied with copiar-banco's core and with "gbak -b -g", restored into a fresh database and
+// over the full one and with "gbak -c". Prints times, ratios, file sizes and each step's
+// peak memory. Run by hand (the files go to TMPDIR):
+//   build/bin/bench_backup [works]
+#include "vireo/backup/CopiaBanco.h"
+#include "vireo/backup/RestauracaoBanco.h"
+#include "vireo/db/Database.h"
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/Schema.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace vireo;
+
+namespace {
+
+// Peak resident memory since the last reset, in MiB (Linux).
+double peakMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+db::ConnectionParams paramsFor(const QString &path)
+{
+    db::ConnectionParams p;
+    p.serverName = path;
+    p.userName = QStringLiteral("SYSDBA");
+    return p;
+}
+
+db::Database novoBanco(const QString &path)
+{
+    db::Database d = db::Database::create(paramsFor(path));
+    domain::Schema::cria(d);
+    return d;
+}
+
+void preenche(db::Database &d, int obras)
+{
+    db::Transaction tr = d.startTransaction();
+    tr.execute(QStringLiteral("INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA, ID_DEPARTAMENTO, CS_UF) "
+                              "VALUES ('12345678000199', 'Prefeitura Municipal de São José', 'Secretaria de Obras', 'PR')"));
+    db::Statement dono = d.prepare(tr, QStringLiteral(
+        "INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, NM_ENDERECO, NU_ENDERECO, NM_BAIRRO, "
+        "NU_CEP, ID_MUNICIPIO, NM_CIDADE, CS_UF, NU_TELEFONE, DT_ATUALIZACAO) VALUES (?, '3', ?, ?, ?, 'Centro', "
+        "'83005000', '41250', 'São José dos Pinhais', 'PR', '4133330000', ?)"));
+    db::Statement obra = d.prepare(tr, QStringLiteral(
+        "INSERT INTO OBRA (ID_OBRA, ID_ALVARA, DT_ALVARA, NM_OBRA, NM_ENDERECO, NU_ENDERECO, NM_BAIRRO, NU_CEP, "
+        "ID_MUNICIPIO, NM_CIDADE, CS_UF, CS_SITUACAO, DT_INICIO, NM_ENGENHEIRO, CREA_ENGENHEIRO, TX_OBS, "
+        "CS_TIP_OCUP_CONSTR, CS_TIP_CONSTR_CONSTR, VL_AREA_CONSTR, NU_PAVIMENTO, DT_ATUALIZACAO, IN_TRANSMITIDO) "
+        "VALUES (?, ?, ?, ?, ?, ?, 'Centro', '83005000', '41250', 'São José dos Pinhais', 'PR', 'Em andamento', ?, "
+        "'Eng. Ana Souza', 'PR-12345/D', ?, '1', '2', ?, 2, ?, 'S')"));
+    db::Statement vinculo = d.prepare(tr, QStringLiteral(
+        "INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM, DT_INICIO_PERIODO, "
+        "DT_ATUALIZACAO, SEQ_VINC) VALUES (?, ?, '1', '1', ?, ?, ?)"));
+    db::Statement habitese = d.prepare(tr, QStringLiteral(
+        "INSERT INTO HABITESE (SEQUENCIAL_HABITESE, ID_HABITESE, CS_TIP_HABITESE, DT_HABITESE, ID_OBRA, AREA, "
+        "DT_EMISSAO_HABITESE) VALUES (?, ?, 'T', ?, ?, ?, ?)"));
+    const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
+    for (int i = 1; i <= obras; ++i) {
+        const QString id = QStringLiteral("%1").arg(10000000000LL + i);
+        const QDateTime quando = base.addSecs(qint64(i) * 613).addMSecs(i % 1000);
+        dono.setParams({id, QStringLiteral("Proprietário nº %1 da Conceição").arg(i), QStringLiteral("Rua das Acácias"),
+                        QString::number(i % 2000), quando});
+        dono.execute(tr);
+        obra.setParams({i, QStringLiteral("%1/%2").arg(i).arg(2020 + i % 6), quando,
+                        QStringLiteral("Residência unifamiliar %1").arg(i), QStringLiteral("Avenida Brasil"),
+                        QString::number(i % 3000), quando.addDays(10),
+                        i % 4 == 0 ? QVariant(QStringLiteral("Obra com alvará & projeto \"aprovado\".\r\nVistoria em %1.").arg(i))
+                                   : QVariant(),
+                        80.5 + (i % 97) / 4.0, quando});
+        obra.execute(tr);
+        vinculo.setParams({id, i, quando, quando, i});
+        vinculo.execute(tr);
+        if (i % 2 == 0) {
+            habitese.setParams({i / 2, QStringLiteral("%1/%2").arg(i / 2).arg(2021 + i % 5), quando.addDays(200), i,
+                                80.5 + (i % 97) / 4.0, quando.addDays(201)});
+            habitese.execute(tr);
+        }
+    }
+    tr.commit();
+    d.executeCommitted(QStringLiteral("SET GENERATOR SEQUENCIAL_OBRA TO %1").arg(obras));
+    d.executeCommitted(QStringLiteral("SET GENERATOR GEN_ALVARA TO %1").arg(obras));
+}
+
+// Runs gbak (the embedded engine: the file must be closed by us meanwhile); seconds.
+double gbak(const QStringList &args)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QStringLiteral("gbak"), args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::fprintf(stderr, "gbak %s failed: %s\n", qPrintable(args.join(u' ')), p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+double mib(const QString &file) { return QFileInfo(file).size() / (1024.0 * 1024.0); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int obras = argc > 1 ? std::atoi(argv[1]) : 100000;
+    db::prepareEnvironment();
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(QStringLiteral("cheio.fdb"));
+    const QString bks = dir.filePath(QStringLiteral("copia.bks"));
+    const QString fbk = dir.filePath(QStringLiteral("copia.fbk"));
+
+    {
+        db::Database d = novoBanco(banco);
+        QElapsedTimer t;
+        t.start();
+        preenche(d, obras);
+        std::printf("register: %d works, %d owners, %d links, %d certificates (filled in %.1f s)\n", obras, obras, obras,
+                    obras / 2, t.nsecsElapsed() / 1e9);
+    }
+
+    // Copy.
+    double copia = 0, memCopia = 0;
+    {
+        db::Database d = db::Database::attach(paramsFor(banco));
+        resetPeak();
+        const backup::ResultadoCopia r = backup::CopiaBanco(d).copia(bks);
+        memCopia = peakMiB();
+        if (!r.sucesso) {
+            std::fprintf(stderr, "copy failed: %s\n", qPrintable(r.detalhe));
+            return 1;
+        }
+        copia = r.milissegundos / 1000.0;
+    }
+    const double gbakB = gbak({QStringLiteral("-b"), QStringLiteral("-g"), banco, fbk});
+
+    // Restore into a fresh database, and over the full one.
+    backup::EventosBackup sim;
+    sim.pergunta = [](backup::Pergunta, const QString &) { return true; };
+    double novo = 0, memNovo = 0, sobre = 0, memSobre = 0;
+    {
+        db::Database d = novoBanco(dir.filePath(QStringLiteral("novo.fdb")));
+        QElapsedTimer t;
+        resetPeak();
+        t.start();
+        const backup::ResultadoRestauracao r = backup::RestauracaoBanco(d, sim).restaura(bks);
+        novo = t.nsecsElapsed() / 1e9;
+        memNovo = peakMiB();
+        if (!r.sucesso) {
+            std::fprintf(stderr, "restore failed: %s %s\n", qPrintable(r.mensagem), qPrintable(r.detalhe));
+            return 1;
+        }
+    }
+    {
+        db::Database d = db::Database::attach(paramsFor(banco));
+        QElapsedTimer t;
+        resetPeak();
+        t.start();
+        const backup::ResultadoRestauracao r = backup::RestauracaoBanco(d, sim).restaura(bks);
+        sobre = t.nsecsElapsed() / 1e9;
+        memSobre = peakMiB();
+        if (!r.sucesso) {
+            std::fprintf(stderr, "restore failed: %s %s\n", qPrintable(r.mensagem), qPrintable(r.detalhe));
+            return 1;
+        }
+    }
+    const double gbakC = gbak({QStringLiteral("-c"), fbk, dir.filePath(QStringLiteral("gbak.fdb"))});
+
+    std::printf("%-34s %8s %8s %10s %10s\n", "", "seconds", "ratio", "file MiB", "peak MiB");
+    std::printf("%-34s %8.2f %8s %10.1f %10s\n", "gbak -b -g", gbakB, "1.00", mib(fbk), "-");
+    std::printf("%-34s %8.2f %8.2f %10.1f %10.1f\n", "copiar-banco", copia, copia / gbakB, mib(bks), memCopia);
+    std::printf("%-34s %8.2f %8s %10s %10s\n", "gbak -c", gbakC, "1.00", "", "-");
+    std::printf("%-34s %8.2f %8.2f %10s %10.1f\n", "restaurar-banco, fresh database", novo, novo / gbakC, "", memNovo);
+    std::printf("%-34s %8.2f %8.2f %10s %10.1f\n", "restaurar-banco, over the full one", sobre, sobre / gbakC, "", memSobre);
+    std::printf("goals: copy within 1.5x gbak -b, restore within 3x gbak -c; memory independent of the table sizes\n");
+    return 0;
+}
