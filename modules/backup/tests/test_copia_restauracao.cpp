@@ -9,6 +9,7 @@
 
 #include "qor/BackupFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -242,7 +243,9 @@ TEST_F(CopiaRestauracao, AHostileArchiveWritesNothingOutsideItsTemporaryDirector
     bruto += titulo;
     int32(4);
     int32(1);
-    const QByteArray nome = "..\\x";
+    // A name of its own: the shared temporary folder may hold anything else.
+    const QString fuga = u"vireo-fuga-%1"_s.arg(QCoreApplication::applicationPid());
+    const QByteArray nome = "..\\" + fuga.toLatin1();
     int32(qint32(nome.size()));
     bruto += nome;
     int32(0);
@@ -260,8 +263,8 @@ TEST_F(CopiaRestauracao, AHostileArchiveWritesNothingOutsideItsTemporaryDirector
     const ResultadoRestauracao re = RestauracaoBanco(db, r.eventos()).restaura(escalada);
     EXPECT_FALSE(re.sucesso);
     EXPECT_EQ(re.mensagem, u"Falha na descompactação do arquivo."_s);
-    EXPECT_FALSE(QFileInfo::exists(dir.file(u"x"_s)));
-    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(u"x"_s)));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(fuga)));
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(fuga)));
     EXPECT_EQ(estado(db), antes);
 }
 
