@@ -195,6 +195,8 @@ QStringList indexes(int version)
         // Two works never share a permit number; any number of works may have none yet.
         r << u"CREATE UNIQUE INDEX UNQ_OBRA_ID_ALVARA ON OBRA COMPUTED BY (NULLIF(ID_ALVARA, ''))"_s;
     }
+    if (version >= 7)
+        r << Schema::indicesVersao7().values();
     return r;
 }
 
@@ -479,6 +481,14 @@ const std::vector<ViewColumn> &Schema::colunasImpressao()
 }
 
 QString Schema::createViewExportacao() { return createView(u"V_DADOS_EXPORTACAO"_s, colunasExportacao(), kFromExportacao); }
+
+QMap<QString, QString> Schema::indicesVersao7()
+{
+    // The export list finds the works certified in a month by the certificate's date, and a
+    // run finds the "G" marks an interrupted run left without reading every work.
+    return {{u"IDX_HABITESE_DT_HABITESE"_s, u"CREATE INDEX IDX_HABITESE_DT_HABITESE ON HABITESE (DT_HABITESE)"_s},
+            {u"IDX_OBRA_IN_TRANSMITIDO"_s, u"CREATE INDEX IDX_OBRA_IN_TRANSMITIDO ON OBRA (IN_TRANSMITIDO)"_s}};
+}
 
 QString Schema::createViewImpressao() { return createView(u"V_DADOS_IMPRESSAO"_s, colunasImpressao(), kFromImpressao); }
 

@@ -176,6 +176,20 @@ bool AtualizaParaVersao6()
     });
 }
 
+bool AtualizaParaVersao7()
+{
+    return inOneTransaction([](db::Database &db) {
+        const QMap<QString, QString> indexes = Schema::indicesVersao7();
+        for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+            const bool exists = db.autoRun([&](db::Transaction &t) {
+                return t.scalar(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"_s, {it.key()}).toInt() > 0;
+            });
+            if (!exists)
+                execute(db, it.value());
+        }
+    });
+}
+
 bool AmpliaSenhas()
 {
     bool widened = false;
@@ -207,6 +221,8 @@ bool AtualizaParaVersao(int versao)
         return AtualizaParaVersao5();
     case 6:
         return AtualizaParaVersao6();
+    case 7:
+        return AtualizaParaVersao7();
     default:
         throw db::DbUsageError(u"Não há passo de atualização para a versão %1 do banco de dados."_s.arg(versao));
     }

@@ -79,7 +79,7 @@ TEST_F(VersaoBancoTest, TheVersion1BaseLacksWhatTheStepsBring)
 TEST_F(VersaoBancoTest, StepsInOrderBringVersion1ToTheCurrentSchema)
 {
     upgradeTo(Schema::VersaoAtual);
-    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 6);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 7);
 
     vireo::test::TempDir otherDir;
     db::Database fresh = db::Database::create(vireo::test::newDatabaseParams(otherDir));
@@ -89,6 +89,9 @@ TEST_F(VersaoBancoTest, StepsInOrderBringVersion1ToTheCurrentSchema)
     for (const ViewColumn &c : Schema::colunasImpressao())
         EXPECT_EQ(description(db, c.name), c.description) << c.name.toStdString();
     EXPECT_TRUE(hasConstraint(db, u"PK_PREFEITURA"_s));
+    const QString indexes = u"SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                            u"AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY 1"_s;
+    EXPECT_EQ(db.queryAll(indexes), fresh.queryAll(indexes));
     EXPECT_EQ(VireoLib::PegaGenerator(u"GEN_SELECT"_s, false), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'VIREO' "
                     u"AND RDB$RELATION_NAME STARTING WITH 'V_DADOS_'"_s),
@@ -99,8 +102,9 @@ TEST_F(VersaoBancoTest, StepsRunAgainWithoutAddingTwice)
 {
     upgradeTo(Schema::VersaoAtual);
     db.executeCommitted(u"COMMENT ON COLUMN V_DADOS_IMPRESSAO.NOME_OBRA IS 'alterada'"_s);
-    for (int v = 2; v <= 6; ++v)
+    for (int v = 2; v <= Schema::VersaoAtual; ++v)
         EXPECT_TRUE(VireoLib::AtualizaParaVersao(v)) << v;
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_HABITESE_DT_HABITESE'"_s), 1);
     for (const char *column : {"NU_PAVIMENTO", "NU_UNIDADE", "NU_DDD_TEL", "NU_DDD_FAX"}) {
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'OBRA' "
                         u"AND RDB$FIELD_NAME = '%1'"_s.arg(QLatin1String(column))),
@@ -180,7 +184,7 @@ TEST_F(VersaoBancoTest, TheVersionItem)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM VIREO_INI"_s), 1);
     db.executeCommitted(u"UPDATE VIREO_INI SET TX_DESCRICAO = 'seis'"_s);
     EXPECT_THROW(VireoLib::PegaVersaoBanco(), db::DbUsageError);
-    EXPECT_THROW(VireoLib::AtualizaParaVersao(7), db::DbUsageError);
+    EXPECT_THROW(VireoLib::AtualizaParaVersao(Schema::VersaoAtual + 1), db::DbUsageError);
 }
 
 using DeletaObrasVaziasTest = RegisterDatabase;

@@ -128,7 +128,7 @@ TEST(CliBanco, VersionAndInfo)
     const CliRun info = cli({u"info-banco"_s, file});
     ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
     EXPECT_TRUE(info.out.contains(u"Banco de dados: "_s + file)) << info.out.toStdString();
-    EXPECT_TRUE(info.out.contains(u"Versão do banco: 6\n"_s));
+    EXPECT_TRUE(info.out.contains(u"Versão do banco: 7\n"_s));
     EXPECT_TRUE(QRegularExpression(u"\n  USUARIOS +1\n"_s).match(info.out).hasMatch()) << info.out.toStdString();
     EXPECT_TRUE(QRegularExpression(u"\n  OBRA +0\n"_s).match(info.out).hasMatch());
     EXPECT_TRUE(QRegularExpression(u"\n  TAB_COD_DIV +7\n"_s).match(info.out).hasMatch());
@@ -153,13 +153,13 @@ TEST(CliBanco, BringsAnOldDatabaseForward)
     }
     const CliRun up = cli({u"atualizar-banco"_s, file});
     ASSERT_EQ(up.exitCode, 0) << up.err.toStdString();
-    for (int v = 2; v <= 6; ++v)
+    for (int v = 2; v <= 7; ++v)
         EXPECT_TRUE(up.err.contains(u"Versão %1 aplicada."_s.arg(v))) << up.err.toStdString();
-    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"6\n"_s);
+    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"7\n"_s);
 
     const CliRun again = cli({u"atualizar-banco"_s, file});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.err.contains(u"já está na versão 6"_s));
+    EXPECT_TRUE(again.err.contains(u"já está na versão 7"_s));
 }
 
 TEST(CliBanco, ServerCredentialsComeFromTheCommandLineOrTheSettings)

@@ -2,6 +2,7 @@
 
 #include "vireo/db/Database.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,7 @@ struct ViewColumn
 class Schema
 {
 public:
-    static constexpr int VersaoAtual = 6;
+    static constexpr int VersaoAtual = 7;
     // The database account of the application, which the schema grants its rights to.
     static QString usuarioAplicacao() { return QStringLiteral("VIREO"); }
 
@@ -31,6 +32,8 @@ public:
     static const std::vector<ViewColumn> &colunasImpressao();
     static QString createViewExportacao();
     static QString createViewImpressao();
+    // The indexes that version 7 adds, by name.
+    static QMap<QString, QString> indicesVersao7();
     // The description of a column of V_DADOS_IMPRESSAO, empty for an unknown column.
     static QString descricaoImpressao(const QString &coluna);
 
@@ -41,7 +44,7 @@ public:
     // generators, triggers, indexes, views and their descriptions, grants), in order.
     static QStringList comandosVersaoAtual();
     // The same for the version-1 base: without the columns, key, generator and view
-    // definitions that the steps 2 to 6 bring.
+    // definitions that the steps 2 to 7 bring.
     static QStringList comandosVersao1();
 
     // Builds the schema of the version (1 or the current one) on an empty database in one

@@ -25,7 +25,10 @@ bool AtualizaParaVersao3();
 bool AtualizaParaVersao4();
 bool AtualizaParaVersao5();
 bool AtualizaParaVersao6();
-// Runs the step of the given version (2 to 6).
+// Indexes the certificates' dates and the works' export marks, so the export run reads a
+// month and finds the marks to settle without reading every work.
+bool AtualizaParaVersao7();
+// Runs the step of the given version (2 to 7).
 bool AtualizaParaVersao(int versao);
 
 // Widens USUARIOS.ID_PASS to hold a salted password hash when an older database still has
