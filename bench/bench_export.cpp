@@ -1,19 +1,26 @@
-// Exports a month of generated works (half of them with certificates) and prints how long
-// the run takes, and how long the certificate lines take with one query for the whole list
-// against one query per work. Run by hand, on the embedded engine or, with the variables of
-// scripts/fbserver.sh's env file set, on that server:
-//   build/bin/bench_export [works]
+// The export run on a generated register: a month of M works among N (half of them with
+// certificates), each step of the run timed beside the bare list statement, for the run as
+// it was (the list's OR over the whole view applied three times, a mark per work) and as it
+// is (the period's works found by the date indexes once, the marks by groups of works).
+// Run by hand, on the embedded engine or, with the variables of scripts/fbserver.sh's env
+// file set, on that server:
+//   build/bin/bench_export [works in the register] [works in the month]
+//   build/bin/bench_export 10000 10000
+//   build/bin/bench_export 100000 800
 #include "vireo/db/Database.h"
 #include "vireo/db/Session.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/Schema.h"
+#include "vireo/export/CamposExportacao.h"
+#include "vireo/export/TArquivoExportacao.h"
 #include "vireo/export/TExportacao.h"
 #include "vireo/export/THabitesesDaLista.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -26,7 +33,15 @@ namespace {
 const int kMes = 3;
 const int kAno = 2026;
 
-void gera(db::Database &db, int obras)
+// The list as the view's condition states it, an OR over every row of the view.
+const QString kCondicaoPelaVisao = QStringLiteral(
+    " FROM V_DADOS_EXPORTACAO V_dados_exportacao\n"
+    "WHERE (v_dados_exportacao.numero_alvara is not null) and\n"
+    "(v_dados_exportacao.numero_alvara <> '') and\n"
+    "( (DATA_ATUALIZACAO_OBRA >= :DT_INICIO AND DATA_ATUALIZACAO_OBRA < :DT_FIM) or\n"
+    "\t(DATA_HABITESE >= :DT_INICIO AND DATA_HABITESE < :DT_FIM)   )");
+
+void gera(db::Database &db, int obras, int doMes)
 {
     db.executeCommitted(QStringLiteral("INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA, ID_MUNICIPIO, NM_CIDADE, CS_UF) "
                                        "VALUES ('12345678000199', 'Prefeitura Municipal', '41250', 'São José', 'PR')"));
@@ -46,9 +61,13 @@ void gera(db::Database &db, int obras)
     db::Statement habitese = db.prepare(t, QStringLiteral(
         "INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, DT_HABITESE, AREA, CS_TIP_HABITESE) VALUES (?, ?, ?, ?, ?)"));
 
+    // Every step-th work falls in the month; the others are spread over the ten years before.
+    const int passo = std::max(1, obras / std::max(1, doMes));
     for (int i = 0; i < obras; ++i) {
+        const bool noMes = i % passo == 0 && i / passo < doMes;
         const QString cpf = QStringLiteral("%1").arg(10000000000LL + i, 11, 10, QLatin1Char('0'));
-        const QDateTime quando(QDate(kAno, kMes, 1 + i % 28), QTime(8 + i % 10, i % 60));
+        const QDate dia = noMes ? QDate(kAno, kMes, 1 + i % 28) : QDate(kAno - 1, kMes, 1 + i % 28).addMonths(-(i % 120));
+        const QDateTime quando(dia, QTime(8 + i % 10, i % 60));
         dono.setParams({cpf, QStringLiteral("Proprietário número %1").arg(i), QString::number(i % 9999)});
         dono.execute(t);
         obra.setParams({QStringLiteral("%1/%2").arg(i + 1).arg(kAno), quando, QStringLiteral("Obra número %1").arg(i),
@@ -72,34 +91,88 @@ void gera(db::Database &db, int obras)
     t.commit();
 }
 
-// The certificate line of each work read with its own query.
-class HabitesePorObra : public FonteHabitese
+double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+// The columns of a work line, and the work's key.
+QString colunasDaLinha()
+{
+    QStringList nomes{QStringLiteral("IDENTIFICACAO_OBRA")};
+    for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i)
+        nomes << aRegTipo2[i].nome();
+    return nomes.join(QStringLiteral(", "));
+}
+
+struct Lista
+{
+    std::vector<db::Row> linhas;
+    QHash<QString, int> colunas;
+};
+
+Lista le(db::Database &db, db::Transaction &t, const QString &sql)
+{
+    db::Statement s = db.prepare(t, sql);
+    if (s.hasParam(QStringLiteral("DT_INICIO"))) {
+        s.setParam(QStringLiteral("DT_INICIO"), TExportacao::InicioDoPeriodo(kMes, kAno));
+        s.setParam(QStringLiteral("DT_FIM"), TExportacao::FimDoPeriodo(kMes, kAno));
+    }
+    Lista l;
+    for (int i = 0; i < s.columnCount(); ++i)
+        l.colunas.insert(s.columns()[size_t(i)].alias.toUpper(), i);
+    s.execute(t);
+    while (s.fetch())
+        l.linhas.push_back(s.row());
+    return l;
+}
+
+// The certificate lines as the earlier run read them: one query over the list's works.
+class HabitesesPorConsulta : public FonteHabitese
 {
 public:
-    HabitesePorObra(db::Database &db, db::Transaction &t)
-        : m_t(t),
-          m_s(db.prepare(t, QStringLiteral("SELECT ID_HABITESE NUMERO_HABITESE, DT_HABITESE DATA_HABITESE, AREA AREA_HABITESE, "
-                                           "CS_TIP_HABITESE TIPO_HABITESE FROM HABITESE WHERE ID_OBRA = ? "
-                                           "ORDER BY DT_HABITESE DESC, SEQUENCIAL_HABITESE DESC")))
+    HabitesesPorConsulta(db::Database &db, db::Transaction &t)
     {
+        const Lista l = le(db, t,
+                           QStringLiteral("SELECT ID_OBRA, ID_HABITESE NUMERO_HABITESE, DT_HABITESE DATA_HABITESE, "
+                                          "AREA AREA_HABITESE, CS_TIP_HABITESE TIPO_HABITESE FROM HABITESE "
+                                          "WHERE ID_OBRA IN (SELECT IDENTIFICACAO_OBRA") +
+                               kCondicaoPelaVisao +
+                               QStringLiteral(") ORDER BY ID_OBRA, DT_HABITESE DESC, SEQUENCIAL_HABITESE DESC"));
+        for (const db::Row &r : l.linhas)
+            if (!m_h.contains(r[0].toInt()))
+                m_h.insert(r[0].toInt(), db::Row(r.begin() + 1, r.end()));
     }
     std::optional<db::Row> ultimoHabitese(int idObra) override
     {
-        m_s.setParam(0, idObra);
-        m_s.execute(m_t);
-        std::optional<db::Row> r;
-        if (m_s.fetch())
-            r = m_s.row();
-        m_s.closeCursor();
-        return r;
+        const auto it = m_h.constFind(idObra);
+        return it == m_h.constEnd() ? std::nullopt : std::optional<db::Row>(*it);
     }
 
 private:
-    db::Transaction &m_t;
-    db::Statement m_s;
+    QHash<int, db::Row> m_h;
 };
 
-double segundos(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
+// Writes the lines of a list read into memory; returns the bytes written.
+qint64 grava(const QString &arquivo, const Lista &l, FonteHabitese &habiteses, const std::function<void(const db::Row &)> &porLinha)
+{
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    TArquivoExportacao gravador(f);
+    QString erro;
+    const auto vazio = [](const QString &) { return db::Value(); };
+    gravador.GravaHeader(erro, vazio, QDateTime::currentDateTime(), kAno, kMes, !l.linhas.empty(), QString());
+    const db::Row *atual = nullptr;
+    const TArquivoExportacao::Registro obra = [&](const QString &campo) { return (*atual)[size_t(l.colunas.value(campo))]; };
+    int habiteseLinhas = 0;
+    for (const db::Row &r : l.linhas) {
+        atual = &r;
+        if (porLinha)
+            porLinha(r);
+        gravador.GravaReg2(erro, obra);
+        habiteseLinhas += gravador.GravaReg3(erro, obra, habiteses);
+    }
+    gravador.GravaFechamento(erro, 2 + int(l.linhas.size()) + habiteseLinhas);
+    f.close();
+    return QFile(arquivo).size();
+}
 
 } // namespace
 
@@ -107,6 +180,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int obras = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int doMes = argc > 2 ? std::max(0, std::atoi(argv[2])) : obras;
 
     QTemporaryDir dir;
     db::ConnectionParams params;
@@ -127,56 +201,139 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     t.start();
-    gera(db, obras);
-    std::printf("generated %d works (%d with certificates) in %.2f s\n", obras, (obras + 1) / 2, segundos(t));
+    gera(db, obras, doMes);
+    std::printf("generated %d works, %d of them in %02d/%d, in %.1f s\n", obras, doMes, kMes, kAno, ms(t) / 1000);
 
+    // Warm cache: one run that is not measured.
+    {
+        TExportacao aquecimento(db);
+        aquecimento.setVersaoSistema(QStringLiteral("bench"));
+        aquecimento.ProcessaExportacao(dir.path(), kMes, kAno);
+    }
+
+    // The anchor: the bare list statement, every row fetched.
+    double bare = 0;
+    size_t linhas = 0;
+    {
+        db::Transaction tr = db.startTransaction();
+        t.restart();
+        linhas = le(db, tr, QStringLiteral("SELECT *") + kCondicaoPelaVisao).linhas.size();
+        bare = ms(t);
+        tr.rollback();
+    }
+    std::printf("\nbare list statement (SELECT * ... OR over the view): %zu rows in %.1f ms\n\n", linhas, bare);
+    std::printf("%-34s %10s %10s\n", "step", "ms", "x bare");
+    const auto linha = [&](const char *passo, double v) { std::printf("%-34s %10.1f %10.2f\n", passo, v, v / bare); };
+
+    // The run itself, as vireo-cli exportar and the view run it, before the steps below leave
+    // rolled-back versions for it to clean up.
     TExportacao exportacao(db);
     exportacao.setVersaoSistema(QStringLiteral("bench"));
     t.restart();
     const TResultadoExportacao r = exportacao.ProcessaExportacao(dir.path(), kMes, kAno);
-    const double run = segundos(t);
-    if (!r.sucesso) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(r.mensagem), qPrintable(r.detalhe));
+    const double run = ms(t);
+    if (!r.sucesso || !r.erroMarcas.isEmpty()) {
+        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(r.mensagem), qPrintable(r.detalhe), qPrintable(r.detalheMarcas));
         return 1;
     }
-    t.restart();
-    exportacao.AcertaInTransmitido(QStringLiteral("S"));
-    const double marcas = segundos(t);
-    std::printf("export run: %d work lines, %d certificate lines, %lld bytes in %.2f s (%.0f works/s); marks settled in "
-                "%.3f s\n",
-                r.obras, r.habiteses, QFile(r.arquivo).size(), run, r.obras / run, marcas);
+    std::printf("export run (TExportacao::ProcessaExportacao): %d work lines, %d certificate lines, %lld bytes\n",
+                r.obras, r.habiteses, QFile(r.arquivo).size());
+    linha("  run", run);
+    std::printf("\nits steps, each in a transaction rolled back afterwards:\n");
 
-    // The certificate lines alone: one query for the list against one query per work.
-    db::Transaction tr = db.startTransaction();
-    std::vector<int> ids;
+
+    // Before: count, list and certificates each apply the OR; one UPDATE per work.
     {
-        db::Statement lista = db.prepare(tr, TExportacao::SqlListaObras(QStringLiteral("IDENTIFICACAO_OBRA")));
-        lista.setParam(QStringLiteral("DT_INICIO"), TExportacao::InicioDoPeriodo(kMes, kAno));
-        lista.setParam(QStringLiteral("DT_FIM"), TExportacao::FimDoPeriodo(kMes, kAno));
-        lista.execute(tr);
-        while (lista.fetch())
-            ids.push_back(lista.value(0).toInt());
+        db::Transaction tr = db.startTransaction();
+        QElapsedTimer total;
+        total.start();
+        t.restart();
+        le(db, tr, QStringLiteral("SELECT COUNT(*)") + kCondicaoPelaVisao);
+        const double conta = ms(t);
+        t.restart();
+        const Lista l = le(db, tr, QStringLiteral("SELECT ") + colunasDaLinha() + kCondicaoPelaVisao +
+                                       QStringLiteral("\nORDER BY IDENTIFICACAO_OBRA, IDENTIFICACAO_RESPONSAVEL"));
+        const double lista = ms(t);
+        t.restart();
+        HabitesesPorConsulta habiteses(db, tr);
+        const double certificados = ms(t);
+        db::Statement marca = db.prepare(tr, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'G' WHERE ID_OBRA = ?"));
+        QElapsedTimer marcas;
+        qint64 emMarcas = 0;
+        t.restart();
+        grava(dir.filePath(QStringLiteral("antes")), l, habiteses, [&](const db::Row &r) {
+            marcas.start();
+            marca.setParam(0, r[0]);
+            marca.execute(tr);
+            emMarcas += marcas.nsecsElapsed();
+        });
+        const double arquivoEMarcas = ms(t);
+        t.restart();
+        tr.execute(QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE IN_TRANSMITIDO = 'G'"));
+        const double acerto = ms(t);
+        const double soma = ms(total);
+        tr.rollback();
+        std::printf("before (OR three times, a mark per work)\n");
+        linha("  count", conta);
+        linha("  list", lista);
+        linha("  certificate lines", certificados);
+        linha("  marks, one per work", emMarcas / 1e6);
+        linha("  file", arquivoEMarcas - emMarcas / 1e6);
+        linha("  settling the marks", acerto);
+        linha("  total", soma);
     }
-    THabitesesDaLista umaConsulta(db, tr, TExportacao::InicioDoPeriodo(kMes, kAno), TExportacao::FimDoPeriodo(kMes, kAno));
-    HabitesePorObra porObra(db, tr);
-    std::vector<std::optional<db::Row>> a, b;
-    t.restart();
-    for (int id : ids)
-        a.push_back(umaConsulta.ultimoHabitese(id));
-    const double uma = segundos(t);
-    t.restart();
-    for (int id : ids)
-        b.push_back(porObra.ultimoHabitese(id));
-    const double cada = segundos(t);
-    int diferentes = 0;
-    for (size_t i = 0; i < ids.size(); ++i)
-        if (a[i] != b[i])
-            ++diferentes;
-    std::printf("certificate lines: one query %.3f s, one query per work %.3f s (%.1fx); %d of %zu choices differ\n", uma,
-                cada, cada / uma, diferentes, ids.size());
-    tr.rollback();
+
+    // After: the statements of the run as it is.
+    {
+        db::Transaction tr = db.startTransaction();
+        QElapsedTimer total;
+        total.start();
+        t.restart();
+        const Lista l = le(db, tr, TExportacao::SqlListaObras(
+                                       colunasDaLinha() + QStringLiteral(", ") + THabitesesDaLista::SqlColunas(), true,
+                                       THabitesesDaLista::SqlJuncao(QStringLiteral("V_dados_exportacao.IDENTIFICACAO_OBRA"))));
+        const double lista = ms(t);
+        THabitesesDaLista habiteses;
+        const int seq = l.colunas.value(QStringLiteral("H3_SEQUENCIAL"));
+        for (const db::Row &r : l.linhas) {
+            std::optional<db::Row> h;
+            if (!db::isNull(r[size_t(seq)])) {
+                h.emplace();
+                for (const QString &c : THabitesesDaLista::Colunas())
+                    h->push_back(r[size_t(l.colunas.value(c))]);
+            }
+            habiteses.guarda(r[0].toInt(), h);
+        }
+        t.restart();
+        grava(dir.filePath(QStringLiteral("depois")), l, habiteses, {});
+        const double arquivo = ms(t);
+        t.restart();
+        QStringList marcas;
+        for (int i = 0; i < TExportacao::ObrasPorMarca; ++i)
+            marcas << QStringLiteral("?");
+        db::Statement lote = db.prepare(tr, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE ID_OBRA IN (") +
+                                                marcas.join(QStringLiteral(", ")) + u')');
+        for (size_t i = 0; i < l.linhas.size(); i += TExportacao::ObrasPorMarca) {
+            for (int k = 0; k < TExportacao::ObrasPorMarca; ++k)
+                lote.setParam(k, l.linhas[std::min(l.linhas.size() - 1, i + size_t(k))][0]);
+            lote.execute(tr);
+        }
+        const double emMarcas = ms(t);
+        t.restart();
+        tr.execute(QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE IN_TRANSMITIDO = 'G'"));
+        const double acerto = ms(t);
+        const double soma = ms(total);
+        tr.rollback();
+        std::printf("after (indexed list with its certificates, final marks by %d works)\n", TExportacao::ObrasPorMarca);
+        linha("  list with certificate lines", lista);
+        linha("  marks", emMarcas);
+        linha("  file", arquivo);
+        linha("  settling an older run's \"G\"", acerto);
+        linha("  total", soma);
+    }
+
     db::Session::unregisterDatabase(db);
     if (!servidor.isEmpty())
         db.drop();
-    return diferentes == 0 ? 0 : 1;
+    return 0;
 }

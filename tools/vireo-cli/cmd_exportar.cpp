@@ -28,17 +28,6 @@ int numero(const Args &a, const QString &opcao, int minimo, int maximo, int digi
 // The program's messages break lines with CR.
 QString linhas(QString texto) { return texto.replace(u'\r', u'\n'); }
 
-// Settles the marks of every work the run left as "G"; false (reported) when it could not.
-bool acertaMarcas(TExportacao &exportacao, bool sucesso, Io &io)
-{
-    QString detalhe;
-    const QString erro = exportacao.AcertaInTransmitido(sucesso ? QStringLiteral("S") : QStringLiteral("N"), &detalhe);
-    if (erro.isEmpty())
-        return true;
-    io.err << erro << '\n' << detalhe << '\n';
-    return false;
-}
-
 int run(const QStringList &args, Io &io)
 {
     const Args a(args,
@@ -62,17 +51,19 @@ int run(const QStringList &args, Io &io)
                << '\n';
 
     const TResultadoExportacao r = exportacao.ProcessaExportacao(diretorio, mes, ano);
+    // The run has settled its works' marks, on success and on failure.
+    if (!r.erroMarcas.isEmpty())
+        io.err << r.erroMarcas << '\n' << r.detalheMarcas << '\n';
     if (!r.sucesso) {
         io.err << linhas(r.mensagem) << '\n';
         if (!r.detalhe.isEmpty())
             io.err << r.detalhe << '\n';
-        acertaMarcas(exportacao, false, io);
         return Failure;
     }
     io.out << r.arquivo << '\n';
     io.out.flush();
 
-    int saida = Ok;
+    int saida = r.erroMarcas.isEmpty() ? int(Ok) : int(Failure);
     if (a.has(QStringLiteral("--transmitir"))) {
         // No one to ask for the transmitter here: a missing one is reported instead.
         QString programa;
@@ -84,15 +75,11 @@ int run(const QStringList &args, Io &io)
             saida = Failure;
             break;
         case TExportacao::Transmissao::CaminhoRecusado:
-            io.err << QStringLiteral("O caminho contém aspas e não pode ser passado ao programa de transmissão: %1")
-                          .arg(r.arquivo)
-                   << '\n';
+            io.err << TExportacao::MensagemTransmissao(TExportacao::Transmissao::CaminhoRecusado, r.arquivo) << '\n';
             saida = Failure;
             break;
         }
     }
-    if (!acertaMarcas(exportacao, true, io))
-        saida = Failure;
     return saida;
 }
 

@@ -7,6 +7,7 @@
 #include "vireo/db/Transaction.h"
 #include "vireo/export/CamposExportacao.h"
 #include "vireo/export/ErroGravacao.h"
+#include "vireo/export/ObraEmUso.h"
 #include "vireo/export/TArquivoExportacao.h"
 #include "vireo/export/THabitesesDaLista.h"
 
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 namespace vireo::exportacao {
 
@@ -46,26 +49,105 @@ QString colunasDaLinha()
     return nomes.join(QStringLiteral(", "));
 }
 
-// Looks the columns of a statement up by name once, not for every field of every row.
-class LinhaDaConsulta
+// A stored row of the list read by column name; the columns are looked up once, not for
+// every field of every row.
+class LinhaDaLista
 {
 public:
-    explicit LinhaDaConsulta(const db::Statement &s) : m_s(s)
+    explicit LinhaDaLista(const db::Statement &s)
     {
         for (int i = 0; i < s.columnCount(); ++i)
             m_indice.insert(s.columns()[size_t(i)].alias.toUpper(), i);
     }
+    void setLinha(const db::Row &linha) { m_linha = &linha; }
     db::Value operator()(const QString &campo) const
     {
         const auto it = m_indice.constFind(campo);
-        if (it == m_indice.constEnd())
+        if (it == m_indice.constEnd() || !m_linha)
             throw db::DbUsageError(QStringLiteral("Campo %1 não encontrado.").arg(campo));
-        return m_s.value(*it);
+        return (*m_linha)[size_t(*it)];
     }
 
 private:
-    const db::Statement &m_s;
     QHash<QString, int> m_indice;
+    const db::Row *m_linha = nullptr;
+};
+
+// Marks the works written, a statement for every ObrasPorMarca works rather than a round trip
+// per work. Inside the run's transaction the works take at once the mark of a run that ends
+// well ("S"); a failed run turns the works it marked to "N" before it commits. When a
+// statement fails (a work another transaction holds), its works are marked one by one, so
+// the works before the one that fails stay marked, as they would with a statement per work.
+class MarcasDaExportacao
+{
+public:
+    MarcasDaExportacao(db::Database &db, db::Transaction &t) : m_db(db), m_t(t) {}
+
+    void marca(int id)
+    {
+        if (!m_pendentes.isEmpty() && m_pendentes.constLast() == id)
+            return; // the same work, its next owner
+        m_pendentes.append(id);
+        if (m_pendentes.size() == TExportacao::ObrasPorMarca)
+            conclui();
+    }
+    // Marks the works still pending.
+    void conclui()
+    {
+        if (m_pendentes.isEmpty())
+            return;
+        try {
+            grava(QStringLiteral("S"), m_pendentes);
+            m_marcadas += m_pendentes;
+        } catch (const db::FbError &) {
+            // The failed statement changed nothing: mark again one by one up to the work
+            // that fails, whose error goes on.
+            db::Statement uma =
+                m_db.prepare(m_t, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE ID_OBRA = ?"));
+            for (int id : std::as_const(m_pendentes)) {
+                uma.setParam(0, id);
+                try {
+                    uma.execute(m_t);
+                } catch (const db::FbError &e) {
+                    if (e.hasCode(db::gds::Deadlock) || e.hasCode(db::gds::LockConflict) ||
+                        e.hasCode(db::gds::UpdateConflict))
+                        throw ObraEmUso(id);
+                    throw;
+                }
+                m_marcadas.append(id);
+            }
+        }
+        m_pendentes.clear();
+    }
+    // The run failed: the works it marked become "N".
+    void falhou()
+    {
+        for (qsizetype i = 0; i < m_marcadas.size(); i += TExportacao::ObrasPorMarca)
+            grava(QStringLiteral("N"), m_marcadas.mid(i, TExportacao::ObrasPorMarca));
+    }
+
+private:
+    void grava(const QString &marca, const QList<int> &ids)
+    {
+        if (!m_lote.isValid()) {
+            QStringList marcas;
+            for (int i = 0; i < TExportacao::ObrasPorMarca; ++i)
+                marcas << QStringLiteral("?");
+            m_lote = m_db.prepare(m_t, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE ID_OBRA IN (") +
+                                           marcas.join(QStringLiteral(", ")) + u')');
+        }
+        m_lote.setParam(0, marca);
+        // A short group repeats its last key.
+        for (int i = 0; i < TExportacao::ObrasPorMarca; ++i)
+            m_lote.setParam(1 + i, ids.value(i, ids.constLast()));
+        m_lote.execute(m_t);
+    }
+
+    db::Database &m_db;
+    db::Transaction &m_t;
+    db::Statement m_lote;
+    QList<int> m_pendentes;
+    QList<int> m_marcadas;
 };
 
 } // namespace
@@ -78,18 +160,29 @@ QDateTime TExportacao::InicioDoPeriodo(int mes, int ano) { return QDateTime(QDat
 
 QDateTime TExportacao::FimDoPeriodo(int mes, int ano) { return QDateTime(QDate(ano, mes, 1).addMonths(1), QTime(0, 0)); }
 
-QString TExportacao::SqlListaObras(const QString &colunas, bool ordenada)
+QString TExportacao::SqlListaObras(const QString &colunas, bool ordenada, const QString &juncao)
 {
+    // "Updated in the period or its latest certificate dated in it" as a union of two index
+    // range scans instead of an OR over the whole view: a work of the period appears once,
+    // and the view's rows of the works found are exactly those the OR would take. The outer
+    // join makes the engine read the view by the works found (an inner join is hashed
+    // against a full scan); the permit condition drops the rows it adds for works without a
+    // link.
     QString sql = QStringLiteral("SELECT ") + colunas +
-                  QStringLiteral(" FROM V_DADOS_EXPORTACAO V_dados_exportacao\n"
-                                 "WHERE (v_dados_exportacao.numero_alvara is not null) and\n"
-                                 "(v_dados_exportacao.numero_alvara <> '') and\n"
-                                 "( (DATA_ATUALIZACAO_OBRA >= :DT_INICIO\n"
-                                 "                AND DATA_ATUALIZACAO_OBRA < :DT_FIM) or\n"
-                                 "\t(DATA_HABITESE >= :DT_INICIO\n"
-                                 "                AND DATA_HABITESE < :DT_FIM)   )");
+                  QStringLiteral("\nFROM (SELECT OBRA.ID_OBRA FROM OBRA\n"
+                                 "      WHERE OBRA.DT_ATUALIZACAO >= :DT_INICIO AND OBRA.DT_ATUALIZACAO < :DT_FIM\n"
+                                 "      UNION\n"
+                                 "      SELECT CERTIFICADO.ID_OBRA FROM HABITESE CERTIFICADO\n"
+                                 "      WHERE CERTIFICADO.DT_HABITESE >= :DT_INICIO AND CERTIFICADO.DT_HABITESE < :DT_FIM\n"
+                                 "        AND CERTIFICADO.SEQUENCIAL_HABITESE = (SELECT MAX(ULTIMO.SEQUENCIAL_HABITESE)\n"
+                                 "          FROM HABITESE ULTIMO WHERE ULTIMO.ID_OBRA = CERTIFICADO.ID_OBRA)) PERIODO\n"
+                                 "  LEFT OUTER JOIN V_DADOS_EXPORTACAO V_dados_exportacao\n"
+                                 "    ON (V_dados_exportacao.IDENTIFICACAO_OBRA = PERIODO.ID_OBRA)\n") +
+                  juncao +
+                  QStringLiteral("WHERE (V_dados_exportacao.numero_alvara is not null) and\n"
+                                 "(V_dados_exportacao.numero_alvara <> '')");
     if (ordenada)
-        sql += QStringLiteral("\nORDER BY IDENTIFICACAO_OBRA, IDENTIFICACAO_RESPONSAVEL");
+        sql += QStringLiteral("\nORDER BY V_dados_exportacao.IDENTIFICACAO_OBRA, V_dados_exportacao.IDENTIFICACAO_RESPONSAVEL");
     return sql;
 }
 
@@ -112,6 +205,17 @@ QString TExportacao::SqlPrefeitura()
                           "       PREFEITURA.CS_SEQ_ALVARA,\n"
                           "       PREFEITURA.CS_SEQ_HABITESE\n"
                           "FROM PREFEITURA");
+}
+
+QDate TExportacao::MesInicial(const QDate &hoje) { return QDate(hoje.year(), hoje.month(), 1).addMonths(-1); }
+
+QList<int> TExportacao::AnosDaLista(const QDate &hoje, std::optional<int> anoMaisAntigo)
+{
+    const int ultimo = std::min(anoMaisAntigo.value_or(hoje.year()), MesInicial(hoje).year());
+    QList<int> anos;
+    for (int ano = hoje.year(); ano >= ultimo; --ano)
+        anos << ano;
+    return anos;
 }
 
 QString TExportacao::ValidaDiretorio(QString &diretorio)
@@ -164,12 +268,97 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
     const QDateTime fim = FimDoPeriodo(mes, ano);
     const QString versao = m_versao ? *m_versao : VersaoDoPrograma();
 
+    // The run's own transaction: its "G" marks stay invisible to other workstations until
+    // the run has settled them, and a work that another transaction holds fails the run at
+    // once instead of waiting for it.
+    db::Transaction t = m_db.startTransaction();
+    MarcasDaExportacao marcas(m_db, t);
     QFile arquivo;
     // Only a file this run created is deleted: a name it could not open may belong to
     // someone else.
     bool criado = false;
     QString erro;
-    const auto descarta = [&](const std::exception &e) {
+    try {
+        erro = kErroSelecao;
+        QHash<QString, db::Value> prefeitura;
+        {
+            db::Statement s = m_db.prepare(t, SqlPrefeitura());
+            s.execute(t);
+            if (s.fetch())
+                for (int i = 0; i < s.columnCount(); ++i)
+                    prefeitura.insert(s.columns()[size_t(i)].alias.toUpper(), s.value(i));
+            s.closeCursor();
+        }
+
+        // The list, with each work's certificate line, is read whole first: its size goes
+        // into the header and the progress.
+        db::Statement lista = m_db.prepare(
+            t, SqlListaObras(colunasDaLinha() + QStringLiteral(", ") + THabitesesDaLista::SqlColunas(), true,
+                             THabitesesDaLista::SqlJuncao(QStringLiteral("V_dados_exportacao.IDENTIFICACAO_OBRA"))));
+        lista.setParam(QStringLiteral("DT_INICIO"), inicio);
+        lista.setParam(QStringLiteral("DT_FIM"), fim);
+        std::vector<db::Row> linhas;
+        lista.execute(t);
+        while (lista.fetch())
+            linhas.push_back(lista.row());
+        lista.closeCursor();
+        const int total = int(linhas.size());
+        LinhaDaLista obra(lista);
+        std::vector<size_t> colunasHabitese;
+        for (const QString &c : THabitesesDaLista::Colunas())
+            colunasHabitese.push_back(size_t(lista.columnIndex(c)));
+        const size_t colunaSequencial = size_t(lista.columnIndex(QStringLiteral("H3_SEQUENCIAL")));
+
+        const QString cnpj = prefeitura.value(QStringLiteral("ID_PREFEITURA")).toString();
+        if (!serveDeNomeDeArquivo(cnpj)) {
+            erro = QStringLiteral("O CNPJ da Prefeitura (") + cnpj + QStringLiteral(") não serve de nome de arquivo.");
+            throw ErroGravacao(QStringLiteral("Nome de arquivo inválido."));
+        }
+        r.nomeArquivo = TArquivoExportacao::NomeArquivo(cnpj, momento);
+        r.arquivo = r.diretorio + r.nomeArquivo;
+        erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
+        arquivo.setFileName(r.arquivo);
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ErroGravacao(arquivo.errorString());
+        criado = true;
+
+        TArquivoExportacao gravador(arquivo);
+        gravador.GravaHeader(
+            erro, [&](const QString &campo) { return prefeitura.value(campo); }, momento, ano, mes, total > 0, versao);
+
+        THabitesesDaLista habiteses;
+        const TArquivoExportacao::Registro registro = [&obra](const QString &campo) { return obra(campo); };
+        for (const db::Row &linha : linhas) {
+            obra.setLinha(linha);
+            const int id = obra(QStringLiteral("IDENTIFICACAO_OBRA")).toInt();
+            std::optional<db::Row> habitese;
+            if (!db::isNull(linha[colunaSequencial])) {
+                habitese.emplace();
+                for (size_t c : colunasHabitese)
+                    habitese->push_back(linha[c]);
+            }
+            habiteses.guarda(id, std::move(habitese));
+            gravador.GravaReg2(erro, registro);
+            r.habiteses += gravador.GravaReg3(erro, registro, habiteses);
+            erro = kErroMarca;
+            marcas.marca(id);
+            ++r.obras;
+            if (m_progresso)
+                m_progresso(r.obras, total);
+        }
+        erro = kErroMarca;
+        marcas.conclui();
+        gravador.GravaFechamento(erro, 2 + r.obras + r.habiteses);
+
+        erro = QStringLiteral("Erro na Gravação do fechamento no arquivo de transmissão.");
+        if (!arquivo.flush())
+            throw ErroGravacao(arquivo.errorString());
+        arquivo.close();
+        if (arquivo.error() != QFileDevice::NoError)
+            throw ErroGravacao(arquivo.errorString());
+        r.sucesso = true;
+        r.mensagem = MensagemSucesso(r.nomeArquivo, r.diretorio);
+    } catch (const std::exception &e) {
         if (arquivo.isOpen())
             arquivo.close();
         if (criado)
@@ -177,99 +366,31 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         r.sucesso = false;
         r.mensagem = erro;
         r.detalhe = vireo::messageOf(e);
-    };
+    }
 
+    // The file is complete or gone: the marks are settled in the same transaction, the run's
+    // own and any "G" an interrupted older run left (a run of this program commits none).
     try {
-        // The "G" marks are committed with the run, also when it fails, so that the marks can
-        // then be settled as "N".
-        m_db.autoRun([&](db::Transaction &t) {
-            try {
-                erro = kErroSelecao;
-                QHash<QString, db::Value> prefeitura;
-                {
-                    db::Statement s = m_db.prepare(t, SqlPrefeitura());
-                    s.execute(t);
-                    if (s.fetch())
-                        for (int i = 0; i < s.columnCount(); ++i)
-                            prefeitura.insert(s.columns()[size_t(i)].alias.toUpper(), s.value(i));
-                    s.closeCursor();
-                }
-                db::Statement conta = m_db.prepare(t, SqlListaObras(QStringLiteral("COUNT(*)"), false));
-                conta.setParam(QStringLiteral("DT_INICIO"), inicio);
-                conta.setParam(QStringLiteral("DT_FIM"), fim);
-                conta.execute(t);
-                const int total = conta.fetch() ? conta.value(0).toInt() : 0;
-                conta.closeCursor();
-
-                const QString cnpj = prefeitura.value(QStringLiteral("ID_PREFEITURA")).toString();
-                if (!serveDeNomeDeArquivo(cnpj)) {
-                    erro = QStringLiteral("O CNPJ da Prefeitura (") + cnpj + QStringLiteral(") não serve de nome de arquivo.");
-                    throw ErroGravacao(QStringLiteral("Nome de arquivo inválido."));
-                }
-                r.nomeArquivo = TArquivoExportacao::NomeArquivo(cnpj, momento);
-                r.arquivo = r.diretorio + r.nomeArquivo;
-                erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
-                arquivo.setFileName(r.arquivo);
-                if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw ErroGravacao(arquivo.errorString());
-                criado = true;
-
-                TArquivoExportacao gravador(arquivo);
-                gravador.GravaHeader(
-                    erro, [&](const QString &campo) { return prefeitura.value(campo); }, momento, ano, mes, total > 0, versao);
-
-                erro = kErroSelecao;
-                db::Statement lista = m_db.prepare(t, SqlListaObras(colunasDaLinha()));
-                lista.setParam(QStringLiteral("DT_INICIO"), inicio);
-                lista.setParam(QStringLiteral("DT_FIM"), fim);
-                db::Statement marca = m_db.prepare(t, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'G' WHERE ID_OBRA = ?"));
-                THabitesesDaLista habiteses(m_db, t, inicio, fim);
-                lista.execute(t);
-                const LinhaDaConsulta obra(lista);
-                while (lista.fetch()) {
-                    gravador.GravaReg2(erro, obra);
-                    r.habiteses += gravador.GravaReg3(erro, obra, habiteses);
-                    erro = kErroMarca;
-                    marca.setParam(0, obra(QStringLiteral("IDENTIFICACAO_OBRA")));
-                    marca.execute(t);
-                    ++r.obras;
-                    if (m_progresso)
-                        m_progresso(r.obras, total);
-                }
-                gravador.GravaFechamento(erro, 2 + r.obras + r.habiteses);
-
-                erro = QStringLiteral("Erro na Gravação do fechamento no arquivo de transmissão.");
-                if (!arquivo.flush())
-                    throw ErroGravacao(arquivo.errorString());
-                arquivo.close();
-                if (arquivo.error() != QFileDevice::NoError)
-                    throw ErroGravacao(arquivo.errorString());
-                r.sucesso = true;
-                r.mensagem = MensagemSucesso(r.nomeArquivo, r.diretorio);
-            } catch (const std::exception &e) {
-                descarta(e);
-            }
-        });
+        if (!r.sucesso)
+            marcas.falhou();
+        t.execute(QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE IN_TRANSMITIDO = 'G'"),
+                  {r.sucesso ? QStringLiteral("S") : QStringLiteral("N")});
+        t.commit();
     } catch (const std::exception &e) {
-        // The run's marks could not be committed: the file stands for nothing.
-        erro = kErroMarca;
-        descarta(e);
+        // Rolled back: the works keep the marks they had before the run.
+        if (t.isActive())
+            t.rollback();
+        r.erroMarcas = QStringLiteral("Erro ao acertar a Marca de obras transmitidas.");
+        r.detalheMarcas = vireo::messageOf(e);
     }
     return r;
 }
 
-QString TExportacao::AcertaInTransmitido(const QString &flag, QString *detalhe)
+QString TExportacao::MensagemTransmissao(Transmissao t, const QString &arquivo)
 {
-    try {
-        m_db.autoRun([&](db::Transaction &t) {
-            t.execute(QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE IN_TRANSMITIDO = 'G'"), {flag});
-        });
-    } catch (const std::exception &e) {
-        if (detalhe)
-            *detalhe = vireo::messageOf(e);
-        return QStringLiteral("Erro ao acertar a Marca de obras transmitidas.");
-    }
-    return {};
+    if (t != Transmissao::CaminhoRecusado)
+        return {};
+    return QStringLiteral("O caminho contém aspas e não pode ser passado ao programa de transmissão: ") + arquivo;
 }
 
 TExportacao::Transmissao TExportacao::Transmite(const QString &arquivo, QString *programa,

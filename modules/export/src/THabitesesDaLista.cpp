@@ -1,51 +1,41 @@
 #include "vireo/export/THabitesesDaLista.h"
 
-#include "vireo/db/Statement.h"
-#include "vireo/export/TExportacao.h"
+#include <QStringList>
 
 namespace vireo::exportacao {
 
-namespace {
-
-const QString kColunas = QStringLiteral("ID_HABITESE NUMERO_HABITESE, DT_HABITESE DATA_HABITESE, AREA AREA_HABITESE, "
-                                        "CS_TIP_HABITESE TIPO_HABITESE");
-// Latest date first; of two on the same date, the one saved last.
-const QString kOrdem = QStringLiteral("DT_HABITESE DESC, SEQUENCIAL_HABITESE DESC");
-
-} // namespace
-
-THabitesesDaLista::THabitesesDaLista(db::Database &db, db::Transaction &tr, const QDateTime &inicio, const QDateTime &fim)
-    : m_db(db), m_tr(tr), m_inicio(inicio), m_fim(fim)
+QString THabitesesDaLista::SqlColunas()
 {
+    return QStringLiteral("LINHA3.ID_HABITESE H3_NUMERO, LINHA3.DT_HABITESE H3_DATA, LINHA3.AREA H3_AREA, "
+                          "LINHA3.CS_TIP_HABITESE H3_TIPO, LINHA3.SEQUENCIAL_HABITESE H3_SEQUENCIAL");
 }
 
-QString THabitesesDaLista::SqlHabitesesDaLista()
+QString THabitesesDaLista::SqlJuncao(const QString &colunaObra)
 {
-    return QStringLiteral("SELECT ID_OBRA, ") + kColunas +
-           QStringLiteral(" FROM HABITESE WHERE ID_OBRA IN (") +
-           TExportacao::SqlListaObras(QStringLiteral("IDENTIFICACAO_OBRA"), false) +
-           QStringLiteral(") ORDER BY ID_OBRA, ") + kOrdem;
+    // Latest date first; of two on the same date, the one saved last. The work's
+    // certificates are found by its foreign-key index.
+    return QStringLiteral("  LEFT OUTER JOIN HABITESE LINHA3 ON (LINHA3.SEQUENCIAL_HABITESE = "
+                          "(SELECT FIRST 1 H3.SEQUENCIAL_HABITESE FROM HABITESE H3 WHERE H3.ID_OBRA = ") +
+           colunaObra + QStringLiteral(" ORDER BY H3.DT_HABITESE DESC, H3.SEQUENCIAL_HABITESE DESC))\n");
 }
 
-void THabitesesDaLista::carrega()
+const QStringList &THabitesesDaLista::Colunas()
 {
-    db::Statement s = m_db.prepare(m_tr, SqlHabitesesDaLista());
-    s.setParam(QStringLiteral("DT_INICIO"), m_inicio);
-    s.setParam(QStringLiteral("DT_FIM"), m_fim);
-    s.execute(m_tr);
-    while (s.fetch()) {
-        const int id = s.value(0).toInt();
-        // Ordered by work, latest first: the first row of each work is its certificate line.
-        if (!m_habitese.contains(id))
-            m_habitese.insert(id, db::Row{s.value(1), s.value(2), s.value(3), s.value(4)});
-    }
-    m_carregado = true;
+    static const QStringList c{QStringLiteral("H3_NUMERO"), QStringLiteral("H3_DATA"), QStringLiteral("H3_AREA"),
+                               QStringLiteral("H3_TIPO")};
+    return c;
+}
+
+void THabitesesDaLista::guarda(int idObra, std::optional<db::Row> habitese)
+{
+    if (habitese)
+        m_habitese.insert(idObra, std::move(*habitese));
+    else
+        m_habitese.remove(idObra);
 }
 
 std::optional<db::Row> THabitesesDaLista::ultimoHabitese(int idObra)
 {
-    if (!m_carregado)
-        carrega();
     const auto it = m_habitese.constFind(idObra);
     if (it == m_habitese.constEnd())
         return std::nullopt;

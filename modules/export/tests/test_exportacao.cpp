@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -382,42 +383,46 @@ TEST_F(ExportRun, ListTakesPermittedWorksUpdatedOrCertifiedInTheMonth)
     EXPECT_EQ(nomes(readLines(abril.arquivo)), (QStringList{u"CERTIFICADA EM ABRIL"_s, u"ABRIL"_s}));
 }
 
-TEST_F(ExportRun, RunMarksItsWorksAndTheResetSettlesEveryG)
+TEST_F(ExportRun, RunSettlesItsMarksAndThoseOfAnInterruptedRun)
 {
     addOwner(u"12345678901"_s);
     const int marco = addWork(u"12345678901"_s, at(2026, 3, 10, 9));
     const int interrompida = addWork(u"12345678901"_s, at(2026, 1, 10, 9), {{u"IN_TRANSMITIDO"_s, u"G"_s}});
     const int nunca = addWork(u"12345678901"_s, at(2026, 1, 11, 9));
     const int transmitida = addWork(u"12345678901"_s, at(2026, 3, 11, 9), {{u"IN_TRANSMITIDO"_s, u"S"_s}});
+    const int falhou = addWork(u"12345678901"_s, at(2026, 3, 12, 9), {{u"IN_TRANSMITIDO"_s, u"N"_s}});
 
     TExportacao exportacao(db);
     const TResultadoExportacao r = exportacao.ProcessaExportacao(out.path(), 3, 2026);
     ASSERT_TRUE(r.sucesso) << r.detalhe.toStdString();
-    EXPECT_EQ(r.obras, 2) << "works already transmitted are exported again";
-    EXPECT_EQ(mark(marco), u"G"_s);
-    EXPECT_EQ(mark(transmitida), u"G"_s);
-
-    EXPECT_TRUE(exportacao.AcertaInTransmitido(u"S"_s).isEmpty());
+    EXPECT_TRUE(r.erroMarcas.isEmpty()) << r.detalheMarcas.toStdString();
+    EXPECT_EQ(r.obras, 3) << "works already transmitted are exported again";
     EXPECT_EQ(mark(marco), u"S"_s);
     EXPECT_EQ(mark(transmitida), u"S"_s);
+    EXPECT_EQ(mark(falhou), u"S"_s);
     EXPECT_EQ(mark(interrompida), u"S"_s);
     EXPECT_TRUE(mark(nunca).isEmpty());
 }
 
-TEST_F(ExportRun, ResetThatCannotTakeARowReportsItAndKeepsTheG)
+TEST_F(ExportRun, MarksThatCannotBeSettledKeepTheFileAndTheOldMarks)
 {
     addOwner(u"12345678901"_s);
-    const int obra = addWork(u"12345678901"_s, at(2026, 3, 10, 9), {{u"IN_TRANSMITIDO"_s, u"G"_s}});
+    const int obra = addWork(u"12345678901"_s, at(2026, 3, 10, 9), {{u"IN_TRANSMITIDO"_s, u"N"_s}});
+    // A "G" left by an interrupted run, in another month, held by another workstation.
+    const int interrompida = addWork(u"12345678901"_s, at(2026, 1, 10, 9), {{u"IN_TRANSMITIDO"_s, u"G"_s}});
     vireo::db::Database outra = vireo::db::Database::attach(params);
     vireo::db::Transaction edicao = outra.startTransaction();
-    edicao.execute(u"UPDATE OBRA SET NM_OBRA = 'Em edição' WHERE ID_OBRA = ?"_s, {obra});
+    edicao.execute(u"UPDATE OBRA SET NM_OBRA = 'Em edição' WHERE ID_OBRA = ?"_s, {interrompida});
 
     TExportacao exportacao(db);
-    QString detalhe;
-    EXPECT_EQ(exportacao.AcertaInTransmitido(u"S"_s, &detalhe), u"Erro ao acertar a Marca de obras transmitidas."_s);
-    EXPECT_FALSE(detalhe.isEmpty());
+    const TResultadoExportacao r = exportacao.ProcessaExportacao(out.path(), 3, 2026);
+    EXPECT_TRUE(r.sucesso) << "the file is complete";
+    EXPECT_EQ(files(), QStringList{r.nomeArquivo});
+    EXPECT_EQ(r.erroMarcas, u"Erro ao acertar a Marca de obras transmitidas."_s);
+    EXPECT_FALSE(r.detalheMarcas.isEmpty());
     edicao.rollback();
-    EXPECT_EQ(mark(obra), u"G"_s) << "left for the next reset";
+    EXPECT_EQ(mark(obra), u"N"_s) << "no \"G\" stays behind";
+    EXPECT_EQ(mark(interrompida), u"G"_s) << "left for the next run";
 }
 
 TEST_F(ExportRun, FailureAtTheThirdWorkLeavesNoFileAndMarksN)
@@ -438,14 +443,32 @@ TEST_F(ExportRun, FailureAtTheThirdWorkLeavesNoFileAndMarksN)
     EXPECT_FALSE(r.sucesso);
     EXPECT_EQ(r.mensagem, u"Erro ao Marcar a obra como em exportação."_s);
     EXPECT_FALSE(r.detalhe.isEmpty());
+    EXPECT_TRUE(r.erroMarcas.isEmpty()) << r.detalheMarcas.toStdString();
     EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
 
-    EXPECT_TRUE(exportacao.AcertaInTransmitido(u"N"_s).isEmpty());
     edicao.rollback();
     EXPECT_EQ(mark(primeira), u"N"_s);
     EXPECT_EQ(mark(segunda), u"N"_s);
     EXPECT_TRUE(mark(terceira).isEmpty());
     EXPECT_TRUE(mark(quarta).isEmpty());
+}
+
+TEST_F(ExportRun, TwoRunsOfAMonthWriteTwoFiles)
+{
+    addOwner(u"12345678901"_s);
+    const int obra = addWork(u"12345678901"_s, at(2026, 3, 10, 9));
+    const TResultadoExportacao primeira = exporta(3, 2026);
+    // The name carries the second the run began.
+    const QDateTime inicio = QDateTime::currentDateTime();
+    while (QDateTime::currentDateTime().toSecsSinceEpoch() == inicio.toSecsSinceEpoch())
+        QThread::msleep(20);
+    const TResultadoExportacao segunda = exporta(3, 2026);
+    ASSERT_TRUE(primeira.sucesso && segunda.sucesso) << segunda.detalhe.toStdString();
+    EXPECT_NE(primeira.nomeArquivo, segunda.nomeArquivo);
+    EXPECT_EQ(files().size(), 2);
+    EXPECT_EQ(readLines(primeira.arquivo).size(), 3);
+    EXPECT_EQ(readLines(segunda.arquivo).size(), 3);
+    EXPECT_EQ(mark(obra), u"S"_s);
 }
 
 TEST_F(ExportRun, CnpjThatIsNoFileNameIsRefused)
@@ -491,4 +514,28 @@ TEST(ExportDirectory, TypedDirectoryIsCheckedAndGetsItsSeparator)
     EXPECT_EQ(digitado, d.path() + QDir::separator());
     EXPECT_TRUE(TExportacao::ValidaDiretorio(digitado).isEmpty());
     EXPECT_EQ(digitado, d.path() + QDir::separator());
+}
+
+TEST(ExportPeriod, StartingMonthAndYearList)
+{
+    struct Caso
+    {
+        QDate hoje;
+        std::optional<int> maisAntigo;
+        QDate inicial;
+        QList<int> anos;
+    };
+    const Caso casos[] = {
+        {QDate(2026, 4, 15), 2023, QDate(2026, 3, 1), {2026, 2025, 2024, 2023}},
+        {QDate(2026, 1, 10), 2026, QDate(2025, 12, 1), {2026, 2025}}, // January: December before
+        {QDate(2026, 1, 10), std::nullopt, QDate(2025, 12, 1), {2026, 2025}},
+        {QDate(2026, 12, 31), std::nullopt, QDate(2026, 11, 1), {2026}},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(TExportacao::MesInicial(c.hoje), c.inicial) << c.hoje.toString().toStdString();
+        EXPECT_EQ(TExportacao::AnosDaLista(c.hoje, c.maisAntigo), c.anos) << c.hoje.toString().toStdString();
+    }
+    // The period ends where the next month begins, whatever the month's length.
+    EXPECT_EQ(TExportacao::FimDoPeriodo(2, 2028), QDateTime(QDate(2028, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(TExportacao::FimDoPeriodo(12, 2026), QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
 }

@@ -4,6 +4,7 @@
 #include "vireo/domain/Paths.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -22,13 +23,20 @@ struct TResultadoExportacao
     QString mensagem;
     // On failure, what the database or the file system said.
     QString detalhe;
+    // Set when the run's marks could not be settled (the file, when complete, stays): the
+    // message, and what the database said. The works keep the marks they had before.
+    QString erroMarcas;
+    QString detalheMarcas;
     int obras = 0;     // work lines written
     int habiteses = 0; // certificate lines written
 };
 
 // The monthly export run without its window: writes the file of the works of a month and
-// keeps the works' export marks (OBRA.IN_TRANSMITIDO): "G" while a run writes them, then
-// "S" or "N" through AcertaInTransmitido. Works on the given database, or on the
+// keeps the works' export marks (OBRA.IN_TRANSMITIDO). A run marks the works it writes inside
+// a transaction of its own, so no other workstation sees or settles them until the run has
+// settled them itself: "S" once the file is complete and closed, "N" when it failed. A "G"
+// that an interrupted run of an older program left is settled with them. A second run that
+// meets works a run in progress holds fails at once. Works on the given database, or on the
 // application's open one.
 class TExportacao
 {
@@ -41,9 +49,19 @@ public:
     static QDateTime InicioDoPeriodo(int mes, int ano);
     static QDateTime FimDoPeriodo(int mes, int ano);
     // The export list: works with a permit number, updated in the period or whose latest
-    // certificate is dated in it; one row per link of work and owner, by work and owner.
-    static QString SqlListaObras(const QString &colunas = QStringLiteral("*"), bool ordenada = true);
+    // certificate (the highest key) is dated in it; one row per link of work and owner, by
+    // work and owner. The works of the period are found by the indexes of the work's and of
+    // the certificate's dates; the view's columns are those of V_dados_exportacao, and juncao
+    // joins more tables to it.
+    static QString SqlListaObras(const QString &colunas = QStringLiteral("V_dados_exportacao.*"), bool ordenada = true,
+                                 const QString &juncao = QString());
     static QString SqlPrefeitura();
+    // The month the view starts on (its first day): the month before today's, which in
+    // January is December of the year before.
+    static QDate MesInicial(const QDate &hoje);
+    // The years the view offers, newest first: from this year down to the year of the oldest
+    // update (none: no work yet), and at least down to the starting month's year.
+    static QList<int> AnosDaLista(const QDate &hoje, std::optional<int> anoMaisAntigo);
 
     // Checks and completes the typed directory (trimmed, with a final separator). Empty when
     // it can be used, else the message.
@@ -55,13 +73,11 @@ public:
     // Called after each work is written, with the works written and the works listed.
     void setProgresso(std::function<void(int feitas, int total)> progresso) { m_progresso = std::move(progresso); }
 
-    // Writes the file of the month into the directory. Each work written is marked "G". On
-    // failure the unfinished file is deleted. The marks are settled afterwards by
-    // AcertaInTransmitido, whatever the result.
+    // Writes the file of the month into the directory and settles the marks. On failure the
+    // unfinished file is deleted.
     TResultadoExportacao ProcessaExportacao(const QString &diretorio, int mes, int ano);
-    // Every work marked "G" (by this run or one that was interrupted) takes the flag. Empty
-    // when done, else the message (and in detalhe what the database said).
-    QString AcertaInTransmitido(const QString &flag, QString *detalhe = nullptr);
+    // Works marked per statement (the last statement of a run repeats its last key).
+    static constexpr int ObrasPorMarca = 128;
 
     static QString MensagemSucesso(const QString &nomeArquivo, const QString &diretorio);
     static QString PerguntaTransmissao();
@@ -71,6 +87,9 @@ public:
         ProgramaAusente, // no "VireoNet.exe" in the transmitter's folder: nothing was started
         CaminhoRecusado, // a double quote in a path would break the command line
     };
+    // What to tell the user about a transmitter that was not run; empty when it ran or is
+    // not installed (which the user is not told about).
+    static QString MensagemTransmissao(Transmissao t, const QString &arquivo);
     // Starts "VireoNet.exe" of the transmitter's folder (VireoNetPath) with the file's full
     // path in double quotes and waits until it ends. programa receives the program's path.
     // When the program is not in its folder, escolha (if given; a window passes

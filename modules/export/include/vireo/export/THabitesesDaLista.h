@@ -1,36 +1,32 @@
 #pragma once
 
 #include "vireo/db/Database.h"
-#include "vireo/db/Transaction.h"
 #include "vireo/export/FonteHabitese.h"
 
-#include <QDateTime>
 #include <QHash>
+#include <QString>
+#include <QStringList>
 
 namespace vireo::exportacao {
 
-// The certificate lines of a whole export list, read with one query the first time one is
-// asked for: for each listed work, its certificate with the latest date (of two on the same
-// date, the one saved last).
+// The certificate lines of an export list, read together with the list: the run's statement
+// joins each listed work with its certificate of the latest date (of two on the same date,
+// the one saved last), so the month's filter runs once.
 class THabitesesDaLista : public FonteHabitese
 {
 public:
-    THabitesesDaLista(db::Database &db, db::Transaction &tr, const QDateTime &inicio, const QDateTime &fim);
+    // The columns the join adds, named H3_*, and the join itself for the work's key column.
+    static QString SqlColunas();
+    static QString SqlJuncao(const QString &colunaObra);
+    // Column names of the joined certificate, in the order of a certificate line's row.
+    static const QStringList &Colunas();
+
+    // Keeps the certificate read with a listed row (none when the work has none).
+    void guarda(int idObra, std::optional<db::Row> habitese);
 
     std::optional<db::Row> ultimoHabitese(int idObra) override;
 
-    // The certificates of the works listed for a period (:DT_INICIO, :DT_FIM), each work's
-    // certificate line first.
-    static QString SqlHabitesesDaLista();
-
 private:
-    void carrega();
-
-    db::Database &m_db;
-    db::Transaction &m_tr;
-    QDateTime m_inicio;
-    QDateTime m_fim;
-    bool m_carregado = false;
     QHash<int, db::Row> m_habitese;
 };
 
