@@ -602,6 +602,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::LogOff()
 {
+    CloseAllViews();
+    // A view that refused to close (an export still writing its file) keeps the session.
+    if (PageControl->count() > 2)
+        return;
     closeConnection();
     ConnectAndLogin(kAccount, std::nullopt, true);
 }

@@ -1,0 +1,398 @@
+#include "TfrmWorksExports.h"
+
+#include "kvx/KvxActionButton.h"
+#include "kvx/KvxDataSource.h"
+#include "kvx/KvxGuard.h"
+#include "kvx/KvxQuery.h"
+#include "kvx/KvxdxDBGrid.h"
+#include "kvx/Messages.h"
+
+#include "vireo/db/Field.h"
+#include "vireo/export/TExportacao.h"
+#include "vireo/ui/ActionList.h"
+#include "vireo/ui/GridColumn.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace vireo::exportacao {
+
+namespace {
+
+const QStringList kMeses{QStringLiteral("Janeiro"),  QStringLiteral("Fevereiro"), QStringLiteral("Março"),
+                         QStringLiteral("Abril"),    QStringLiteral("Maio"),      QStringLiteral("Junho"),
+                         QStringLiteral("Julho"),    QStringLiteral("Agosto"),    QStringLiteral("Setembro"),
+                         QStringLiteral("Outubro"),  QStringLiteral("Novembro"),  QStringLiteral("Dezembro")};
+
+const QString kLocal = QStringLiteral("Local de geração do arquivo:");
+
+// How long a run goes without repainting the window.
+constexpr int kIntervaloPintura = 30;
+
+// The folder the browse dialog starts in: the last one chosen while the program runs.
+QString &ultimaPasta()
+{
+    static QString pasta;
+    return pasta;
+}
+
+// A CNPJ or a CPF with its punctuation; other lengths as stored.
+QString pontuada(const QString &id)
+{
+    if (id.size() == 14)
+        return id.left(2) + u'.' + id.mid(2, 3) + u'.' + id.mid(5, 3) + u'/' + id.mid(8, 4) + u'-' + id.mid(12, 2);
+    if (id.size() == 11)
+        return id.left(3) + u'.' + id.mid(3, 3) + u'.' + id.mid(6, 3) + u'-' + id.mid(9, 2);
+    return id;
+}
+
+} // namespace
+
+TfrmWorksExports::TfrmWorksExports(QWidget *parent) : KvxCustomViewForm(nullptr, parent)
+{
+    setObjectName(QStringLiteral("frmWorksExports"));
+    pnlTitle->setText(QStringLiteral("Geração de Arquivo para Exportação"));
+
+    const auto query = [this](const QString &name) {
+        auto *q = new kvx::KvxQuery(this);
+        q->setObjectName(name);
+        q->setDatabaseName(QStringLiteral("IBVireo"));
+        q->SetKVXOptions(kvx::qtoAutoApplyUpdates | kvx::qtoAutoDatabaseName | kvx::qtoAutoCloseDetails);
+        return q;
+    };
+    quePrefeitura = query(QStringLiteral("quePrefeitura"));
+    quePrefeitura->setSql(TExportacao::SqlPrefeitura());
+    queObras = query(QStringLiteral("queObras"));
+    queObras->setSql(TExportacao::SqlListaObras());
+    queExporta = query(QStringLiteral("queExporta"));
+    dsrObras = new kvx::KvxDataSource(this);
+    dsrObras->setObjectName(QStringLiteral("dsrObras"));
+    dsrObras->setDataSet(queObras);
+    // The display labels of the list's fields, set each time the fields are made.
+    queObras->afterOpen = [](db::DataSet &ds) {
+        const std::pair<const char *, const char *> rotulos[] = {
+            {"IDENTIFICACAO_OBRA", "Obra"},          {"IDENTIFICACAO_RESPONSAVEL", "Responsável"},
+            {"NUMERO_ALVARA", "Nº Alvará"},          {"DATA_ALVARA", "Dt Alvará"},
+            {"DATA_INICIO_OBRA", "Dt Inicio Obra"},  {"NUMERO_HABITESE", "Nº Habite-se"},
+            {"DATA_HABITESE", "Dt Habite-se"},       {"AREA_HABITESE", "Área Habite-se"},
+            {"TIPO_HABITESE", "Tipo Habite-se"},     {"TRANSMITIDO", "Trasnmitido"},
+            {"DATA_ATUALIZACAO_OBRA", "Data Atualização"},
+        };
+        for (const auto &[campo, rotulo] : rotulos)
+            if (db::Field *f = ds.findField(QString::fromUtf8(campo)))
+                f->setDisplayLabel(QString::fromUtf8(rotulo));
+    };
+
+    buildActions();
+    buildSearchPanel();
+    buildGrid();
+    buildTotals();
+}
+
+void TfrmWorksExports::buildActions()
+{
+    actlMain = new vireo::ui::ActionList(this);
+    actlMain->setObjectName(QStringLiteral("actlMain"));
+    actExportar = actlMain->add({QStringLiteral("actExportar"), QStringLiteral("Exportar"),
+                                 QStringLiteral("Gerar o arquivo de Exportação"), {}, {}, -1});
+    actClose = actlMain->add({QStringLiteral("actClose"), QStringLiteral("X"), QStringLiteral("Fechar"), {}, {}, -1});
+    connect(actExportar, &QAction::triggered, this, [this] { kvx::RunGuarded([this] { actExportarExecute(); }); });
+    connect(actClose, &QAction::triggered, this, [this] { kvx::RunGuarded([this] { CloseView(); }); });
+    actlMain->setOnUpdate([this] { actlMainUpdate(); });
+
+    // The title panel's toolbar, at its right.
+    auto *barra = new QHBoxLayout(pnlTitle);
+    barra->setContentsMargins(2, 1, 2, 1);
+    barra->addStretch(1);
+    for (const auto &[nome, acao] : {std::pair{QStringLiteral("tbtExportar"), actExportar},
+                                     std::pair{QStringLiteral("tbtClose"), actClose}}) {
+        auto *botao = new kvx::KvxActionButton(pnlTitle);
+        botao->setObjectName(nome);
+        botao->setAction(acao);
+        botao->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        barra->addWidget(botao);
+    }
+}
+
+void TfrmWorksExports::buildSearchPanel()
+{
+    auto *painel = new QFrame(tbsMain);
+    painel->setObjectName(QStringLiteral("pnlPesquisa"));
+    painel->setFrameShape(QFrame::StyledPanel);
+    auto *linha = new QHBoxLayout(painel);
+    linha->setContentsMargins(6, 4, 6, 4);
+    linha->addWidget(new QLabel(QStringLiteral("Obras cadastradas no mes de"), painel));
+    cboMes = new QComboBox(painel);
+    cboMes->setObjectName(QStringLiteral("cboMes"));
+    cboMes->addItems(kMeses);
+    linha->addWidget(cboMes);
+    linha->addWidget(new QLabel(QStringLiteral("de"), painel));
+    cboAno = new QComboBox(painel);
+    cboAno->setObjectName(QStringLiteral("cboAno"));
+    linha->addWidget(cboAno);
+    linha->addStretch(1);
+    insertIntoPage(tbsMain, painel);
+    for (QComboBox *lista : {cboMes, cboAno})
+        connect(lista, &QComboBox::currentIndexChanged, this, [this] {
+            if (isLoaded())
+                kvx::RunGuarded([this] { FiltraPeriodo(); });
+        });
+}
+
+void TfrmWorksExports::buildGrid()
+{
+    grdObras = new kvx::KvxdxDBGrid(tbsMain);
+    grdObras->setObjectName(QStringLiteral("grdObras"));
+    vireo::ui::DataGrid::Options o = grdObras->options();
+    o.groupPanel = true;
+    o.footer = true;
+    o.editing = false;
+    o.inserting = false;
+    o.deleting = false;
+    grdObras->setOptions(o);
+    grdObras->setKeyFieldName(QStringLiteral("IDENTIFICACAO_OBRA"));
+    grdObras->setGroupPanelText(QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
+    grdObras->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
+    grdObras->setColumnChooserHeadersCaption(QStringLiteral("Campos"));
+
+    const auto coluna = [this](const char *campo, int largura = 90) {
+        vireo::ui::GridColumn *c = grdObras->addColumn(QString::fromLatin1(campo));
+        c->setReadOnly(true);
+        c->setWidth(largura);
+        return c;
+    };
+    coluna("IDENTIFICACAO_RESPONSAVEL", 130)->setCustomText([](const db::Value &, const QString &texto) {
+        return pontuada(texto);
+    });
+    coluna("NUMERO_ALVARA")->setSummary(vireo::ui::SummaryKind::Count, QStringLiteral("0"));
+    for (const char *data : {"DATA_ALVARA", "DATA_INICIO_OBRA"})
+        coluna(data, 80)->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    coluna("DATA_ATUALIZACAO_OBRA", 120);
+    coluna("NUMERO_HABITESE");
+    coluna("DATA_HABITESE", 80)->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    vireo::ui::GridColumn *area = coluna("AREA_HABITESE");
+    area->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    area->setSummary(vireo::ui::SummaryKind::Sum);
+    coluna("TIPO_HABITESE")->setCustomText([](const db::Value &, const QString &texto) {
+        if (texto == QStringLiteral("T"))
+            return QStringLiteral("TOTAL");
+        if (texto == QStringLiteral("P"))
+            return QStringLiteral("PARCIAL");
+        return texto;
+    });
+    coluna("TRANSMITIDO")->setCustomText([](const db::Value &, const QString &texto) {
+        return texto == QStringLiteral("S") ? QStringLiteral("SIM") : texto;
+    });
+    coluna("IDENTIFICACAO_OBRA")->setVisible(false);
+    grdObras->setDataSource(dsrObras);
+    insertIntoPage(tbsMain, grdObras, 1);
+}
+
+void TfrmWorksExports::buildTotals()
+{
+    grpTotais = new QGroupBox(QStringLiteral("Totais da Exportação"), tbsMain);
+    grpTotais->setObjectName(QStringLiteral("grpTotais"));
+    auto *grade = new QGridLayout(grpTotais);
+    grade->addWidget(new QLabel(QStringLiteral("Quantidade de obras:"), grpTotais), 0, 0);
+    edtQuantidade = new QLineEdit(grpTotais);
+    edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
+    edtQuantidade->setReadOnly(true);
+    edtQuantidade->setMaximumWidth(100);
+    edtQuantidade->setAlignment(Qt::AlignRight);
+    grade->addWidget(edtQuantidade, 0, 1, Qt::AlignLeft);
+
+    lblDiretorio = new QLabel(kLocal, grpTotais);
+    lblDiretorio->setObjectName(QStringLiteral("lblDiretorio"));
+    grade->addWidget(lblDiretorio, 1, 0);
+    auto *editor = new QHBoxLayout;
+    edtDiretorio = new QLineEdit(grpTotais);
+    edtDiretorio->setObjectName(QStringLiteral("edtDiretorio"));
+    btnDiretorio = new QToolButton(grpTotais);
+    btnDiretorio->setObjectName(QStringLiteral("btnDiretorio"));
+    btnDiretorio->setText(QStringLiteral("..."));
+    btnDiretorio->setToolTip(QStringLiteral("Procurar pasta"));
+    connect(btnDiretorio, &QToolButton::clicked, this, [this] { kvx::RunGuarded([this] { EscolheDiretorio(); }); });
+    editor->addWidget(edtDiretorio, 1);
+    editor->addWidget(btnDiretorio);
+    grade->addLayout(editor, 1, 1);
+
+    pgbProgresso = new QProgressBar(grpTotais);
+    pgbProgresso->setObjectName(QStringLiteral("pgbProgresso"));
+    pgbProgresso->setVisible(false);
+    grade->addWidget(pgbProgresso, 2, 0, 1, 2);
+    grade->setColumnStretch(1, 1);
+    insertIntoPage(tbsMain, grpTotais);
+}
+
+void TfrmWorksExports::FormCreate()
+{
+    queExporta->setSql(QStringLiteral("SELECT DISTINCT MIN(DT_ATUALIZACAO) FROM OBRA"));
+    queExporta->open();
+    const db::Value menor = queExporta->isEmpty() ? db::Value() : queExporta->field(0)->value();
+    queExporta->close();
+
+    const QDate hoje = QDate::currentDate();
+    const QDate inicial = TExportacao::MesInicial(hoje);
+    std::optional<int> maisAntigo;
+    if (!db::isNull(menor))
+        maisAntigo = menor.toDateTime().date().year();
+
+    const QSignalBlocker a(cboAno);
+    const QSignalBlocker m(cboMes);
+    cboAno->clear();
+    for (int ano : TExportacao::AnosDaLista(hoje, maisAntigo))
+        cboAno->addItem(QString::number(ano));
+    cboAno->setCurrentText(QString::number(inicial.year()));
+    cboMes->setCurrentIndex(inicial.month() - 1);
+}
+
+void TfrmWorksExports::kvxViewFormShow()
+{
+    pgbProgresso->setVisible(false);
+    quePrefeitura->close();
+    quePrefeitura->open();
+    FiltraPeriodo();
+    const bool semPrefeitura = quePrefeitura->isEmpty() ||
+                               quePrefeitura->fieldByName(QStringLiteral("ID_PREFEITURA"))->value().toString().trimmed().isEmpty();
+    // After the view has appeared: the warning does not keep the export from running.
+    if (semPrefeitura)
+        QTimer::singleShot(0, this, [this] { AvisaPrefeitura(); });
+}
+
+void TfrmWorksExports::AvisaPrefeitura()
+{
+    kvx::ShowMessage(QStringLiteral("Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
+                                    "primeiro para depois executar a transferência."));
+}
+
+void TfrmWorksExports::FiltraPeriodo()
+{
+    const int mes = cboMes->currentIndex() + 1;
+    const int ano = cboAno->currentText().toInt();
+    queObras->close();
+    queObras->paramByName(QStringLiteral("DT_INICIO")).setValue(TExportacao::InicioDoPeriodo(mes, ano));
+    queObras->paramByName(QStringLiteral("DT_FIM")).setValue(TExportacao::FimDoPeriodo(mes, ano));
+    queObras->open();
+    actlMainUpdate();
+}
+
+void TfrmWorksExports::actlMainUpdate()
+{
+    edtQuantidade->setText(QString::number(queObras->isActive() ? queObras->recordCount() : 0));
+    actExportar->setEnabled(!m_ocupado && !edtDiretorio->text().isEmpty());
+    actClose->setEnabled(!m_ocupado);
+}
+
+void TfrmWorksExports::FormCloseQuery(bool &canClose) { canClose = !m_ocupado; }
+
+void TfrmWorksExports::EscolheDiretorio()
+{
+    QFileDialog dialogo(this, QStringLiteral("Local de geração do arquivo"));
+    dialogo.setObjectName(QStringLiteral("dlgDiretorio"));
+    dialogo.setFileMode(QFileDialog::Directory);
+    dialogo.setOption(QFileDialog::ShowDirsOnly);
+    // The computer's drives the first time, then the folder chosen last.
+    dialogo.setDirectory(ultimaPasta().isEmpty() ? QDir::rootPath() : ultimaPasta());
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return;
+    ultimaPasta() = dialogo.selectedFiles().constFirst();
+    edtDiretorio->setText(QDir::toNativeSeparators(ultimaPasta()));
+}
+
+void TfrmWorksExports::actExportarExecute()
+{
+    if (m_ocupado)
+        return;
+    // Leaving the editor writes what was typed.
+    pnlTitle->setFocus();
+    QString diretorio = edtDiretorio->text();
+    const QString problema = TExportacao::ValidaDiretorio(diretorio);
+    if (!diretorio.trimmed().isEmpty())
+        edtDiretorio->setText(diretorio);
+    if (!problema.isEmpty())
+        kvx::ShowMessage(problema);
+    else
+        ProcessaExportacao(diretorio);
+    // The next export asks for its folder again.
+    edtDiretorio->clear();
+    actlMainUpdate();
+}
+
+void TfrmWorksExports::ProcessaExportacao(const QString &diretorio)
+{
+    m_ocupado = true;
+    actlMainUpdate();
+    const auto fim = qScopeGuard([this] {
+        pgbProgresso->setVisible(false);
+        pgbProgresso->setValue(0);
+        lblDiretorio->setText(kLocal);
+        m_ocupado = false;
+    });
+    lblDiretorio->setText(QStringLiteral("Gerando o arquivo com as obras a serem transmitidas."));
+    pgbProgresso->setValue(0);
+    pgbProgresso->setMaximum(std::max(1, queObras->recordCount()));
+    pgbProgresso->setVisible(true);
+
+    TExportacao exportacao;
+    QElapsedTimer pintura;
+    pintura.start();
+    exportacao.setProgresso([&](int feitas, int total) {
+        if (pgbProgresso->maximum() != std::max(1, total))
+            pgbProgresso->setMaximum(std::max(1, total));
+        pgbProgresso->setValue(feitas);
+        // The window repaints and the bar moves; what the user does waits for the end of
+        // the run (a click on "Exportar" or on the close button, another view, a log-off).
+        if (feitas == 1 || pintura.elapsed() >= kIntervaloPintura) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            pintura.restart();
+        }
+    });
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const TResultadoExportacao r = exportacao.ProcessaExportacao(diretorio, cboMes->currentIndex() + 1,
+                                                                 cboAno->currentText().toInt());
+    pgbProgresso->setVisible(false);
+    lblDiretorio->setText(kLocal);
+
+    if (!r.sucesso) {
+        kvx::ShowMessage(r.detalhe.isEmpty() ? r.mensagem : r.mensagem + QStringLiteral("\r\r") + r.detalhe);
+    } else {
+        kvx::ShowMessage(r.mensagem);
+    }
+    if (!r.erroMarcas.isEmpty())
+        kvx::ShowMessage(r.erroMarcas);
+    if (r.sucesso && kvx::ShowConfirmation(TExportacao::PerguntaTransmissao()) == kvx::mrYes)
+        Transmite(r.arquivo);
+    // The marks the run set.
+    FiltraPeriodo();
+}
+
+void TfrmWorksExports::Transmite(const QString &arquivo)
+{
+    // The works are already marked as exported: a transmitter that fails to start is only
+    // reported.
+    try {
+        const QString aviso = TExportacao::MensagemTransmissao(TExportacao::Transmite(arquivo), arquivo);
+        if (!aviso.isEmpty())
+            kvx::ShowMessage(aviso);
+    } catch (const std::exception &e) {
+        kvx::ShowMessage(QStringLiteral("Não foi possível iniciar o programa de transmissão.\r") +
+                         QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace vireo::exportacao
