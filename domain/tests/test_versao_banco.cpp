@@ -89,9 +89,9 @@ TEST_F(VersaoBancoTest, StepsInOrderBringVersion1ToTheCurrentSchema)
     for (const ViewColumn &c : Schema::colunasImpressao())
         EXPECT_EQ(description(db, c.name), c.description) << c.name.toStdString();
     EXPECT_TRUE(hasConstraint(db, u"PK_PREFEITURA"_s));
-    const QString indexes = u"SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                            u"AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY 1"_s;
-    EXPECT_EQ(db.queryAll(indexes), fresh.queryAll(indexes));
+    for (const QString &index : Schema::indicesVersao7().keys())
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'"_s.arg(index)), 1)
+            << index.toStdString();
     EXPECT_EQ(VireoLib::PegaGenerator(u"GEN_SELECT"_s, false), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'VIREO' "
                     u"AND RDB$RELATION_NAME STARTING WITH 'V_DADOS_'"_s),

@@ -2,6 +2,7 @@
 
 #include "kvx/KvxActionButton.h"
 #include "kvx/KvxDataSource.h"
+#include "kvx/ErrorText.h"
 #include "kvx/KvxGuard.h"
 #include "kvx/KvxQuery.h"
 #include "kvx/KvxdxDBGrid.h"
@@ -390,8 +391,7 @@ void TfrmWorksExports::Transmite(const QString &arquivo)
         if (!aviso.isEmpty())
             kvx::ShowMessage(aviso);
     } catch (const std::exception &e) {
-        kvx::ShowMessage(QStringLiteral("Não foi possível iniciar o programa de transmissão.\r") +
-                         QString::fromUtf8(e.what()));
+        kvx::ShowMessage(QStringLiteral("Não foi possível iniciar o programa de transmissão.\r") + kvx::ErrorText(e));
     }
 }
 
