@@ -6,6 +6,7 @@
 #include "vireo/backup/TituloBackup.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/Paths.h"
+#include "vireo/domain/Schema.h"
 
 #include "qor/BackupFile.h"
 
@@ -106,7 +107,7 @@ TEST_F(CopiaRestauracao, CopiesAndRestoresTheRegisterIntoAFreshDatabase)
     const ResultadoCopia rc = c.copia(arquivo);
     ASSERT_TRUE(rc.sucesso) << rc.detalhe.toStdString();
     EXPECT_EQ(rc.mensagem, u"Cópia gerada."_s);
-    EXPECT_EQ(rc.titulo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 42, 17));
+    EXPECT_EQ(rc.titulo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 42, 17));
     ASSERT_EQ(rc.tabelas.size(), 5u);
     EXPECT_EQ(rc.tabelas[0].tabela, u"VINCULO"_s);
     EXPECT_EQ(rc.tabelas[0].linhas, 3);
@@ -179,7 +180,7 @@ TEST_F(CopiaRestauracao, RestoresPacketsInThePlatformsOwnFormByColumnName)
         "<ROW NM_OBRA=\"Casa\" ID_OBRA=\"20\"/><ROW NM_OBRA=\"Sobrado\" ID_OBRA=\"30\"/>"
         "</ROWDATA></DATAPACKET>";
     const QString arquivo = dir.file(u"plataforma.bks"_s);
-    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 1, 2), arquivos);
+    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 1, 2), arquivos);
 
     Respostas r;
     const ResultadoRestauracao rr = RestauracaoBanco(db, r.eventos()).restaura(arquivo);
@@ -197,7 +198,7 @@ TEST_F(CopiaRestauracao, RestoresPacketsInThePlatformsOwnFormByColumnName)
 
     // A column the table lacks is refused by name, and nothing changes.
     arquivos[u"OBRA.XML"_s].replace("attrname=\"NM_OBRA\"", "attrname=\"NM_ANTIGO\"").replace("NM_OBRA=", "NM_ANTIGO=");
-    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 5, 5), arquivos);
+    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 5, 5), arquivos);
     const auto antes = estado(db);
     const ResultadoRestauracao recusada = RestauracaoBanco(db, r.eventos()).restaura(arquivo);
     EXPECT_FALSE(recusada.sucesso);
@@ -214,7 +215,7 @@ TEST_F(CopiaRestauracao, AHostileArchiveWritesNothingOutsideItsTemporaryDirector
     arquivos[u"USUARIOS.XML"_s] = "<?xml version=\"1.0\"?><DATAPACKET/>";
     arquivos[u"Backup.so"_s] = "ELF";
     const QString arquivo = dir.file(u"hostil.bks"_s);
-    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 42, 17), arquivos);
+    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 42, 17), arquivos);
 
     const QString programa = domain::VireoLib::AppPath();
     const QStringList antesPrograma = QDir(programa).entryList(QDir::Files);
@@ -238,7 +239,7 @@ TEST_F(CopiaRestauracao, AHostileArchiveWritesNothingOutsideItsTemporaryDirector
     // A name that climbs out ("..\x") ends the unpacking; the database stays as it was.
     QByteArray bruto;
     const auto int32 = [&](qint32 v) { bruto.append(reinterpret_cast<const char *>(&v), 4); };
-    const QByteArray titulo = TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 42, 17).toLatin1();
+    const QByteArray titulo = TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 42, 17).toLatin1();
     int32(qint32(titulo.size()));
     bruto += titulo;
     int32(4);
@@ -277,7 +278,7 @@ TEST_F(CopiaRestauracao, AFailureOnTheLastTableLeavesEveryRowAndGeneratorAsBefor
     ASSERT_GT(ultimo, 0);
     vinculo.replace(ultimo, 20, "TP_QUALIFIC_KELM=\"123\"");
     const QString arquivo = dir.file(u"falha.bks"_s);
-    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 1000, 2000), arquivos);
+    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 1000, 2000), arquivos);
 
     // Changes since the copy, to see that they survive.
     insere(db, u"OBRA"_s, {{u"ID_OBRA"_s, 99}, {u"NM_OBRA"_s, u"Depois da cópia"_s}});
@@ -302,7 +303,7 @@ TEST_F(CopiaRestauracao, RowsTheDatabaseRefusesAreListedBeforeTheCommit)
     QByteArray &vinculo = arquivos[u"VINCULO.XML"_s];
     vinculo.replace("</ROWDATA>", "<ROW ID_RESPONSAVEL=\"11122233344\" ID_OBRA=\"77\" SEQ_VINC=\"500\"/></ROWDATA>");
     const QString arquivo = dir.file(u"descartes.bks"_s);
-    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 42, 17), arquivos);
+    empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 42, 17), arquivos);
 
     const auto antes = estado(db);
     Respostas nao;
@@ -364,7 +365,7 @@ TEST_F(CopiaRestauracao, SimulationAndRefusedQuestionsChangeNothing)
     // A copy without a table.
     arquivos.remove(u"HABITESE.XML"_s);
     const QString incompleto = dir.file(u"incompleto.bks"_s);
-    empacota(incompleto, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, 6, 1, 1), arquivos);
+    empacota(incompleto, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 1, 1), arquivos);
     const ResultadoRestauracao ri = RestauracaoBanco(db, r.eventos()).restaura(incompleto);
     EXPECT_EQ(ri.mensagem, u"Falha na descompactação do arquivo."_s);
     EXPECT_EQ(estado(db), antes);
