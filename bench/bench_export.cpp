@@ -204,11 +204,13 @@ int main(int argc, char **argv)
     gera(db, obras, doMes);
     std::printf("generated %d works, %d of them in %02d/%d, in %.1f s\n", obras, doMes, kMes, kAno, ms(t) / 1000);
 
-    // Warm cache: one run that is not measured.
+    // Warm cache: the tables read once. (A run that is not measured would leave its marks'
+    // old versions for the measured run to clean up, which a monthly run does not meet.)
     {
-        TExportacao aquecimento(db);
-        aquecimento.setVersaoSistema(QStringLiteral("bench"));
-        aquecimento.ProcessaExportacao(dir.path(), kMes, kAno);
+        db::Transaction tr = db.startTransaction();
+        for (const char *tabela : {"OBRA", "VINCULO", "RESPONSAVEL", "HABITESE"})
+            le(db, tr, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(tabela));
+        tr.rollback();
     }
 
     // The anchor: the bare list statement, every row fetched.
