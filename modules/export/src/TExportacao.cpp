@@ -1,5 +1,6 @@
 #include "vireo/export/TExportacao.h"
 
+#include "kvx/ErrorText.h"
 #include "vireo/Error.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
@@ -365,7 +366,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             arquivo.remove();
         r.sucesso = false;
         r.mensagem = erro;
-        r.detalhe = vireo::messageOf(e);
+        r.detalhe = kvx::ErrorText(e);
     }
 
     // The file is complete or gone: the marks are settled in the same transaction, the run's
@@ -381,7 +382,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         if (t.isActive())
             t.rollback();
         r.erroMarcas = QStringLiteral("Erro ao acertar a Marca de obras transmitidas.");
-        r.detalheMarcas = vireo::messageOf(e);
+        r.detalheMarcas = kvx::ErrorText(e);
     }
     return r;
 }
