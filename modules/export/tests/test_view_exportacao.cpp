@@ -19,12 +19,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +421,27 @@ TEST_F(ExportView, TheCityHallWarningDoesNotStopTheView)
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(messages.texts(), QStringList{u"Os dados da Prefeitura não foram informados.\rInforme os dados da "
                                             u"Prefeitura primeiro para depois executar a transferência."_s});
+}
+
+TEST_F(ExportView, TheFolderDialogStartsAtTheDrivesThenAtTheLastFolderChosen)
+{
+    const QString escolhida = out.file(u"escolhida"_s);
+    ASSERT_TRUE(QDir().mkpath(escolhida));
+    QStringList inicios;
+    const auto escolhe = [&](QWidget *w) {
+        auto *dialogo = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(dialogo, nullptr);
+        inicios << dialogo->directory().absolutePath();
+        dialogo->setDirectory(escolhida);
+        QMetaObject::invokeMethod(dialogo, "accept");
+    };
+    script.then(escolhe).then(escolhe);
+    child<QToolButton>(u"btnDiretorio"_s)->click();
+    EXPECT_EQ(child<QLineEdit>(u"edtDiretorio"_s)->text(), QDir::toNativeSeparators(escolhida));
+    child<QLineEdit>(u"edtDiretorio"_s)->clear();
+    child<QToolButton>(u"btnDiretorio"_s)->click();
+    EXPECT_EQ(inicios, (QStringList{QDir::rootPath(), escolhida}));
+    EXPECT_EQ(script.pending(), 0);
 }
 
 TEST_F(ExportView, TheModuleOffersOneViewAndNoneWithoutAParent)
