@@ -262,3 +262,28 @@ TEST_F(JanelaBackup, TheInterfaceOffersTwoViews)
     EXPECT_EQ(intf->viewSlotCount(), 2);
     EXPECT_THROW(intf->OpenView(3, pagina.get()), kvx::EKvxError);
 }
+
+TEST_F(JanelaBackup, TheRestoreQuestionsAreAskedAndNoChangesNothing)
+{
+    const QString copia = dir.file(u"outra.bks"_s);
+    ASSERT_TRUE(vireo::backup::CopiaBanco(db).copia(copia).sucesso);
+    // Now this database belongs to another department.
+    db.executeCommitted(u"UPDATE PREFEITURA SET ID_DEPARTAMENTO = 'Secretaria de Finanças'"_s);
+
+    kvx::KvxViewForm *v = abre(2);
+    campo(v, u"lfoArquivo"_s)->setText(copia);
+    atualiza(v);
+    kvx::MessageRecorder rec;
+    rec.setStrict();
+    rec.answerNext(kvx::mrNo); // no automatic copy
+    rec.answerNext(kvx::mrNo); // another city hall: no
+    parte<QAction>(v, u"actConfirma"_s)->trigger();
+    ASSERT_EQ(rec.messages().size(), 2) << rec.summary().toStdString();
+    EXPECT_EQ(rec.messages()[1].kind, kvx::MessageKind::Confirmation);
+    EXPECT_EQ(rec.messages()[1].text,
+              u"ATENÇÃO:\rEste backup contém dados de outra Prefeitura ou Departamento/Secretaria.\r\r"
+              u"CNPJ: 12.345.678/0001-99\rDepart/Sec.: Secretaria de Urbanismo\r\r"
+              u"Seus dados de configuração serão ALTERADOS.\rConfirma a restauração?"_s);
+    EXPECT_FALSE(rec.unexpected()) << rec.summary().toStdString();
+    EXPECT_EQ(db.scalar(u"SELECT ID_DEPARTAMENTO FROM PREFEITURA"_s).toString(), u"Secretaria de Finanças"_s);
+}
