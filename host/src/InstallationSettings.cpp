@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace vireo::host {
 
 namespace {
@@ -91,6 +93,12 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
     }
     if (!complete)
         s.save(file);
+    // The sample templates shipped beside the program are the documents of a new installation.
+    for (const auto &[section, sample] : {std::pair{QStringLiteral("TEMPLATE_ALVARA"), QStringLiteral("Alvara_Padrao.htm")},
+                                          std::pair{QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("Habitese_Padrao.htm")}}) {
+        if (!ini.valueExists(section, QStringLiteral("PATH")) && QFile::exists(applicationDirectory + sample))
+            ini.writeString(section, QStringLiteral("PATH"), applicationDirectory + sample);
+    }
     return s;
 }
 

@@ -179,17 +179,29 @@ void TfrmMain::readSettingsFile()
         m_databasePath = ini.readString(QStringLiteral("SERVER"), QStringLiteral("PATH"));
         m_permitTemplate = ini.readString(QStringLiteral("TEMPLATE_ALVARA"), QStringLiteral("PATH"));
         m_certificateTemplate = ini.readString(QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("PATH"));
+        m_templatesSeen << m_permitTemplate << m_certificateTemplate;
     } catch (const os::IniError &e) {
         kvx::ShowError(e.message());
     }
 }
 
-void TfrmMain::deleteTemplateCopies() const
+void TfrmMain::deleteTemplateCopies()
 {
-    for (const QString &t : {m_permitTemplate, m_certificateTemplate}) {
+    // The configuration may have named other templates since the start: their copies go too.
+    QStringList templates = m_templatesSeen;
+    try {
+        const os::IniFile ini(vireoIni());
+        templates << ini.readString(QStringLiteral("TEMPLATE_ALVARA"), QStringLiteral("PATH"))
+                  << ini.readString(QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("PATH"));
+    } catch (const os::IniError &e) {
+        qWarning().noquote() << e.message();
+    }
+    templates.removeDuplicates();
+    for (const QString &t : std::as_const(templates)) {
         if (!t.isEmpty())
             QFile::remove(t + QStringLiteral(".Copy.htm"));
     }
+    m_templatesSeen = templates;
 }
 
 void TfrmMain::createPages()

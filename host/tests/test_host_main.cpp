@@ -608,3 +608,23 @@ TEST_F(MainWindow, TheTransmitterIsStartedAndWaitedFor)
     EXPECT_FALSE(QFile::exists(mark));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
+
+TEST_F(MainWindow, CopiesOfEveryTemplateNamedGoWithTheProgram)
+{
+    const QString started = folder.file(u"inicio.htm"_s);
+    const QString later = folder.file(u"depois.htm"_s);
+    os::IniFile(folder.file(u"Vireo.INI"_s)).writeString(u"TEMPLATE_ALVARA"_s, u"PATH"_s, started);
+    for (const QString &copy : {started + u".Copy.htm"_s, later + u".Copy.htm"_s}) {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    loggedIn();
+    EXPECT_FALSE(QFile::exists(started + u".Copy.htm"_s)) << "removed at the start";
+
+    // The configuration names another template; a document leaves its copy behind.
+    os::IniFile(folder.file(u"Vireo.INI"_s)).writeString(u"TEMPLATE_HABITESE"_s, u"PATH"_s, later);
+    QFile(started + u".Copy.htm"_s).open(QIODevice::WriteOnly);
+    main.reset();
+    EXPECT_FALSE(QFile::exists(started + u".Copy.htm"_s));
+    EXPECT_FALSE(QFile::exists(later + u".Copy.htm"_s));
+}

@@ -193,6 +193,25 @@ TEST(InstallationSettings, KeepsWhatTheInstallerWroteAndAddsWhatIsMissing)
     EXPECT_FALSE(s.initialPassword.isEmpty());
 }
 
+TEST(InstallationSettings, SampleTemplatesBesideTheProgramAreNamedWhenNoneIs)
+{
+    vireo::test::TempDir dir;
+    const QString app = dir.path() + u'/';
+    QFile(app + u"Alvara_Padrao.htm"_s).open(QIODevice::WriteOnly);
+    InstallationSettings::load(app);
+    const vireo::os::IniFile ini(InstallationSettings::fileName(app));
+    EXPECT_EQ(ini.readString(u"TEMPLATE_ALVARA"_s, u"PATH"_s), app + u"Alvara_Padrao.htm"_s);
+    EXPECT_FALSE(ini.valueExists(u"TEMPLATE_HABITESE"_s, u"PATH"_s)) << "no sample, no key";
+
+    // A template the city hall chose stays, also one it cleared.
+    ini.writeString(u"TEMPLATE_ALVARA"_s, u"PATH"_s, QString());
+    QFile(app + u"Habitese_Padrao.htm"_s).open(QIODevice::WriteOnly);
+    ini.writeString(u"TEMPLATE_HABITESE"_s, u"PATH"_s, u"/modelos/habite-se.htm"_s);
+    InstallationSettings::load(app);
+    EXPECT_EQ(ini.readString(u"TEMPLATE_ALVARA"_s, u"PATH"_s), QString());
+    EXPECT_EQ(ini.readString(u"TEMPLATE_HABITESE"_s, u"PATH"_s), u"/modelos/habite-se.htm"_s);
+}
+
 TEST(InstallationSettings, InitialPasswordTakesTheFormTheLoginWindowTypes)
 {
     vireo::test::TempDir dir;

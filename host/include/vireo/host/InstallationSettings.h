@@ -15,7 +15,8 @@ namespace vireo::host {
 // A missing file is created readable by its owner only, and missing keys are added, with
 // defaults: a random account password, the administrator "SYSDBA" with an empty password
 // (the installer fills it in where a server is used) and a random word of five lower-case
-// letters.
+// letters. Missing template keys ([TEMPLATE_ALVARA] / [TEMPLATE_HABITESE] PATH) name the sample
+// templates beside the program, Alvara_Padrao.htm and Habitese_Padrao.htm, when they are there.
 struct InstallationSettings
 {
     QString databasePassword;

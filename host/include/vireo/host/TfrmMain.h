@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -123,7 +124,7 @@ private:
     void createActions();
     void createMenu();
     void readSettingsFile();
-    void deleteTemplateCopies() const;
+    void deleteTemplateCopies();
     // Closes all: the module views and user windows, then the connection.
     void closeConnection();
     void closeUserWindows();
@@ -149,6 +150,7 @@ private:
     QString m_databasePath;
     QString m_permitTemplate;
     QString m_certificateTemplate;
+    QStringList m_templatesSeen;
     InstallationSettings m_settings;
     HostSession m_session;
     PackageTable m_packages;
