@@ -284,6 +284,12 @@ TEST_F(CadastroView, EnterAndDoubleClickOpenTheForm)
     EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);
     emit view->kvxDBGrid->rowDoubleClicked(0);
     EXPECT_EQ(view->PageControl->activePage(), form);
+    // The owner's number takes the form of its kind.
+    auto *numero = child<QLineEdit>(u"dmtIdResponsavel"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    EXPECT_EQ(numero->displayText(), u"12.345.678/0001-99"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraB));
+    EXPECT_EQ(numero->displayText(), u"123.456.789-01"_s);
 }
 
 TEST_F(CadastroView, CepEditorsTakeTheClipboardLookUpAndRefuseUnknownCodes)

@@ -393,6 +393,23 @@ QGroupBox *TfrmCadastro::montaEndereco(const QString &titulo, db::DataSource *fo
     return box;
 }
 
+void TfrmCadastro::segueTipo(qor::TDBMatricula *edit, db::DataSource *fonte, const QString &campoTipo)
+{
+    // The number's form follows the kind: "3" is a CPF, any other a CNPJ.
+    const auto acerta = [edit, fonte, campoTipo](db::Field *mudou) {
+        db::DataSet *d = fonte->dataSet();
+        db::Field *tipo = d && d->isActive() ? d->findField(campoTipo) : nullptr;
+        if (!tipo || (mudou && mudou != tipo))
+            return;
+        const qor::TTipo t = tipo->asString() == u"3"_s ? qor::TTipo::CPF : qor::TTipo::CNPJ;
+        if (edit->TpMatricula() != t)
+            edit->setTpMatricula(t);
+    };
+    connect(fonte, &db::DataSource::dataChanged, edit, acerta);
+    connect(fonte, &db::DataSource::rowChanged, edit, [acerta] { acerta(nullptr); });
+    connect(fonte, &db::DataSource::rowsReset, edit, [acerta] { acerta(nullptr); });
+}
+
 QWidget *TfrmCadastro::montaProprietario()
 {
     auto *page = new QWidget;
@@ -427,16 +444,8 @@ QWidget *TfrmCadastro::montaProprietario()
     numeroQbe->setObjectName(u"dmtQBEIdResponsavel"_s);
     numeroQbe->setDataSource(kvxMasterSource);
     numeroQbe->setDataField(u"ID_RESPONSAVEL"_s);
-    const auto segueTipo = [](qor::TDBMatricula *edit, db::DataSource *fonte) {
-        // The number's form follows the kind: "1" is a CNPJ, any other a CPF.
-        QObject::connect(fonte, &db::DataSource::dataChanged, edit, [edit, fonte](db::Field *f) {
-            db::Field *tipo = fonte->dataSet() ? fonte->dataSet()->findField(u"CS_TIP_RESP"_s) : nullptr;
-            if (tipo && (!f || f == tipo))
-                edit->setTpMatricula(tipo->asString() == u"3"_s ? qor::TTipo::CPF : qor::TTipo::CNPJ);
-        });
-    };
-    segueTipo(numero, m_dados->dsrResponsavel);
-    segueTipo(numeroQbe, kvxMasterSource);
+    segueTipo(numero, m_dados->dsrResponsavel, u"CS_TIP_RESP"_s);
+    segueTipo(numeroQbe, kvxMasterSource, u"CS_TIP_RESP"_s);
     m_tipoQbe = new QStackedWidget(id);
     m_tipoQbe->addWidget(tipo);
     m_tipoQbe->addWidget(tipoQbe);
@@ -673,11 +682,7 @@ QWidget *TfrmCadastro::montaObra()
     numero->setObjectName(u"dmtIdConstrutor"_s);
     numero->setDataSource(m_dados->dsrObra);
     numero->setDataField(u"ID_RESPONSAVEL_SOL"_s);
-    connect(m_dados->dsrObra, &db::DataSource::dataChanged, numero, [this, numero](db::Field *f) {
-        db::Field *t = m_dados->queObra->findField(u"CS_TIP_RESP_SOL"_s);
-        if (t && (!f || f == t))
-            numero->setTpMatricula(t->asString() == u"3"_s ? qor::TTipo::CPF : qor::TTipo::CNPJ);
-    });
+    segueTipo(numero, m_dados->dsrObra, u"CS_TIP_RESP_SOL"_s);
     linha(ig, 0, 0, u"Tipo"_s, tipo);
     linha(ig, 0, 2, u"Nº CPF/CNPJ"_s, numero);
     linha(ig, 1, 0, u"Nome/Razão Social"_s, editor(ident, m_dados->dsrObra, u"NM_RESPONSAVEL_SOL"_s), 3);

@@ -109,6 +109,7 @@ private:
     QGroupBox *montaEndereco(const QString &titulo, vireo::db::DataSource *fonte, const QString &sufixo,
                              const QString &nomeCep, bool telefones, bool correspondencia);
     QWidget *montaAreas();
+    void segueTipo(qor::TDBMatricula *edit, vireo::db::DataSource *fonte, const QString &campoTipo);
     kvx::KvxdxDBEdit *editor(QWidget *parent, vireo::db::DataSource *fonte, const QString &campo,
                              bool maiusculas = true);
     void aplicaCores();
