@@ -1,12 +1,23 @@
 #include "HostFixture.h"
+#include "../view/TfrmCadastro.h"
 
 #include "kvx/KvxDBViewForm.h"
 #include "kvx/KvxQuery.h"
 #include "kvx/MessageRecorder.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/FileDialogHook.h"
 #include "vireo/host/TfrmMain.h"
+#include "vireo/os/IniFile.h"
+#include "vireo/ui/ActionList.h"
+#include "vireo/ui/PageControl.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
 #include <QTabWidget>
 #include <QWebEngineView>
 
@@ -55,6 +66,128 @@ TEST(RegistrationInTheHost, CadastramentoOpensTheRegistrationView)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main->PageControl->count(), 2);
     EXPECT_EQ(browser->parentWidget()->objectName(), main->findChild<QWidget *>(u"lblMain"_s)->parentWidget()->objectName());
+    main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A permit issued from the list: the sample template beside the program is filled, shown on the
+// preview page, saved as a PDF with real text, and the browser goes back when the view closes.
+TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
+{
+    ProgramFolder folder;
+    folder.linkPackages({u"WorksReg50"_s}, QStringLiteral(WORKSREG_MODULE_DIR));
+    const QString database = folder.createDatabase();
+    configureCityHall(database);
+    int obraComDois = 0;
+    const QDateTime hoje(QDate::currentDate(), QTime(0, 0));
+    withDatabase(database, [&](vireo::db::Database &db) {
+        db.executeCommitted(u"UPDATE PREFEITURA SET NM_PREFEITURA = 'PREFEITURA MUNICIPAL DE SÃO JOSÉ', NM_ENDERECO = 'PRAÇA DA MATRIZ', "
+                            u"NU_ENDERECO = '1', COMPL_ENDERECO = '', NM_BAIRRO = 'CENTRO', NU_CEP = '88100000', NM_CIDADE = 'SÃO JOSÉ', CS_UF = 'SC', "
+                            u"ID_DEPARTAMENTO = 'SECRETARIA DE OBRAS'"_s);
+        db.executeCommitted(u"INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, NM_ENDERECO, NU_ENDERECO, COMPL_ENDERECO, NU_CEP, CS_UF) "
+                            u"VALUES ('12345678909', '3', 'JOSÉ DA CONCEIÇÃO', 'RUA DAS ACÁCIAS', '120', 'CASA 2', '88101000', 'SC')"_s);
+        vireo::db::Transaction t = db.startTransaction();
+        const int obra = t.scalar(u"INSERT INTO OBRA (NM_OBRA, ID_ALVARA, DT_ALVARA, VL_AREA_CONSTR, VL_AREA_EXISTENTE, CS_TIP_OCUP_CONSTR, "
+                                   u"NM_ENDERECO, NU_ENDERECO, COMPL_ENDERECO, NU_CEP, TX_OBS, DT_ATUALIZACAO) "
+                                   u"VALUES ('RESIDÊNCIA', '123/2007', ?, 80, 45.5, '0', 'AVENIDA BRASIL', '1500', '', '88102000', "
+                                   u"'Muro frontal com 1,80 m.\nCalçada conforme o padrão municipal.', ?) RETURNING ID_OBRA"_s,
+                                   {QDateTime(QDate(2007, 3, 5), QTime(0, 0)), hoje}).toInt();
+        obraComDois = t.scalar(u"INSERT INTO OBRA (NM_OBRA, VL_AREA_CONSTR, DT_ATUALIZACAO) "
+                                u"VALUES ('GALPÃO', 80, ?) RETURNING ID_OBRA"_s, {hoje}).toInt();
+        t.commit();
+        for (int o : {obra, obraComDois})
+            db.executeCommitted(u"INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM) "
+                                u"VALUES ('12345678909', ?, '3', '51')"_s, {o});
+        for (const QString &n : {u"7/2007"_s, u"8/2007"_s})
+            db.executeCommitted(u"INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, AREA, CS_TIP_HABITESE) VALUES (?, ?, 40, 'P')"_s,
+                                {obraComDois, n});
+    });
+    for (const QString &amostra : {u"Alvara_Padrao.htm"_s, u"Habitese_Padrao.htm"_s})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WORKSREG_MODULE_DIR "/") + amostra, folder.file(amostra)));
+
+    kvx::MessageRecorder messages;
+    DialogScript script;
+    script.login(u"admin"_s, u"segredo"_s);
+    auto main = std::make_unique<TfrmMain>();
+    main->setOnTerminate([] {});
+    main->FormActivate();
+    ASSERT_EQ(main->accessLevel(), 3) << messages.summary().toStdString();
+    EXPECT_EQ(vireo::os::IniFile(folder.file(u"Vireo.INI"_s)).readString(u"TEMPLATE_ALVARA"_s, u"PATH"_s),
+              folder.file(u"Alvara_Padrao.htm"_s))
+        << "the sample beside the program is the permit's template";
+    main->show();
+    main->action(u"actCadastro"_s)->trigger();
+    QCoreApplication::processEvents();
+    auto *view = static_cast<TfrmCadastro *>(main->PageControl->widget(2)->findChild<kvx::KvxDBViewForm *>());
+    ASSERT_NE(view, nullptr);
+    auto *browser = main->findChild<QWebEngineView *>(u"wbrMain"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"NM_OBRA"_s, {vireo::db::Value(u"RESIDÊNCIA"_s)}));
+    view->actlMainUpdate();
+    QAction *alvara = view->actlMain->action(u"actEmiteAlvara"_s);
+    ASSERT_TRUE(alvara->isEnabled());
+    alvara->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+        << messages.summary().toStdString();
+    EXPECT_EQ(view->pnlTitle->text(), u"Visualização do Alvará"_s);
+    EXPECT_EQ(browser->contextMenuPolicy(), Qt::NoContextMenu);
+    QFile copia(folder.file(u"Alvara_Padrao.htm.Copy.htm"_s));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(copia.readAll());
+    EXPECT_TRUE(html.contains(u"JOSÉ DA CONCEIÇÃO"_s));
+    EXPECT_TRUE(html.contains(u"123.456.789-09"_s));
+
+    // "Salvar PDF": vector text, read back.
+    const QString pdf = folder.file(u"alvara.pdf"_s);
+    vireo::domain::VireoLib::setSaveFileHook([&](const auto &) { return std::optional<QString>(pdf); });
+    view->actlMainUpdate();
+    ASSERT_TRUE(view->actlMain->action(u"actSalvaPdf"_s)->isEnabled());
+    view->actlMain->action(u"actSalvaPdf"_s)->trigger();
+    view->actlMainUpdate();
+    EXPECT_FALSE(view->actlMain->action(u"actImprimir"_s)->isEnabled()) << "until the PDF is written";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Imprimindo(); }, 20000));
+    vireo::domain::VireoLib::setSaveFileHook({});
+    QProcess texto;
+    texto.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    ASSERT_TRUE(texto.waitForFinished(20000));
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(lido.contains(u"JOSÉ DA CONCEIÇÃO"_s)) << lido.toStdString();
+    EXPECT_TRUE(lido.contains(u"123/2007"_s)) << lido.toStdString();
+    EXPECT_TRUE(lido.contains(u"05 de março de 2007"_s)) << lido.toStdString();
+    EXPECT_TRUE(lido.contains(u"ALVARÁ DE CONSTRUÇÃO"_s)) << lido.toStdString();
+    // The README's picture of a filled permit.
+    if (const QString dir = qEnvironmentVariable("VIREO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QProcess imagem;
+        imagem.start(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"70"_s, u"-singlefile"_s, pdf, dir + u"/permit"_s});
+        EXPECT_TRUE(imagem.waitForFinished(20000) && imagem.exitCode() == 0);
+    }
+
+    // Leaving the preview goes back to the list.
+    view->actlMain->action(u"actFechaPreview"_s)->trigger();
+    EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);
+    EXPECT_TRUE(view->isAncestorOf(browser)) << "the view keeps the browser while it is open";
+
+    // A work with two certificates, from the form page: the user chooses which.
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"NM_OBRA"_s, {vireo::db::Value(u"GALPÃO"_s)}));
+    view->actlMain->action(u"actDadosObra"_s)->trigger();
+    QStringList seen;
+    script.then([&](QWidget *w) {
+        seen << w->objectName();
+        static_cast<QDialog *>(w)->accept();
+    });
+    view->actlMainUpdate();
+    view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
+    EXPECT_EQ(seen, QStringList{u"frmHabitese"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+        << messages.summary().toStdString();
+    EXPECT_EQ(view->pnlTitle->text(), u"Visualização do Habite-se"_s);
+    view->actlMain->action(u"actFechaPreview"_s)->trigger();
+    EXPECT_EQ(view->PageControl->activePage(), view->tshForm);
+
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    view->actClose->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(browser->parentWidget(), main->findChild<QWidget *>(u"lblMain"_s)->parentWidget());
+    EXPECT_EQ(browser->contextMenuPolicy(), Qt::DefaultContextMenu);
     main.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

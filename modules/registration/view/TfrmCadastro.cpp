@@ -33,6 +33,9 @@
 #include "vireo/ui/PageControl.h"
 
 #include <QAction>
+#include <QPrinter>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -125,6 +128,7 @@ TfrmCadastro::TfrmCadastro(QWidget *owner, QWidget *parent) : KvxDBViewForm(owne
     montaLista();
     montaPreview();
     montaFormulario();
+    montaAcoesDocumentos();
 }
 
 TfrmCadastro::~TfrmCadastro()
@@ -798,6 +802,14 @@ void TfrmCadastro::emprestaNavegador()
     m_casaNavegador = browser->parentWidget();
     insertIntoPage(tbsMain, browser, 1);
     browser->show();
+    if (QWebEngineView *view = navegador()) {
+        // No context menu on the documents while the view has the browser.
+        view->setContextMenuPolicy(Qt::NoContextMenu);
+        connect(view, &QWebEngineView::loadFinished, this, &TfrmCadastro::WebBrowserDownloadComplete);
+        connect(view, &QWebEngineView::printFinished, this, &TfrmCadastro::fimDaImpressao);
+        connect(view->page(), &QWebEnginePage::pdfPrintingFinished, this,
+                [this](const QString &, bool ok) { fimDaImpressao(ok); });
+    }
 }
 
 void TfrmCadastro::devolveNavegador()
@@ -808,6 +820,11 @@ void TfrmCadastro::devolveNavegador()
     QWidget *casa = lbl ? lbl->parentWidget() : m_casaNavegador.data();
     if (!casa)
         return;
+    if (QWebEngineView *view = navegador()) {
+        view->setContextMenuPolicy(Qt::DefaultContextMenu);
+        disconnect(view, nullptr, this, nullptr);
+        disconnect(view->page(), nullptr, this, nullptr);
+    }
     m_navegador->setParent(casa);
     if (auto *box = qobject_cast<QBoxLayout *>(casa->layout()))
         box->addWidget(m_navegador, 1);
@@ -929,10 +946,16 @@ void TfrmCadastro::actlMainUpdate()
     actXLSExport->setEnabled(temLinhas);
     // The registration workflow and the documents bring their handlers; until then their
     // commands stay off.
-    for (const char *a : {"actDocumentos", "actImprimeGrid", "actNovaObra", "actApagaObra", "actEmiteAlvara",
-                          "actEmiteHabitese", "actNovoRegistro", "actApagaRegistro", "actSalvaRegistro",
-                          "actCancelaAlteracoes", "actImprimir", "actAtribuiAlvara", "actLimpaAlvara"})
+    for (const char *a : {"actImprimeGrid", "actNovaObra", "actApagaObra", "actNovoRegistro", "actApagaRegistro",
+                          "actSalvaRegistro", "actCancelaAlteracoes", "actAtribuiAlvara", "actLimpaAlvara"})
         actlMain->action(QString::fromLatin1(a))->setEnabled(false);
+    // Documents need the host's browser and a row; printing waits for the last print to report.
+    const bool documentos = BrowserOk && navegador() && temLinhas;
+    for (const char *a : {"actDocumentos", "actEmiteAlvara", "actEmiteHabitese"})
+        actlMain->action(QString::fromLatin1(a))->setEnabled(documentos && !m_imprimindo);
+    const bool previa = PageControl->activePage() == tbsMain && navegador();
+    actlMain->action(u"actImprimir"_s)->setEnabled(previa && !m_imprimindo);
+    actlMain->action(u"actSalvaPdf"_s)->setEnabled(previa && !m_imprimindo);
     mostraControlesQBE();
 }
 

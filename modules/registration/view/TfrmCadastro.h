@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QPointer>
+
+#include <memory>
 #include <QVariant>
 
 class QComboBox;
@@ -37,6 +39,9 @@ class TDBMatricula;
 namespace vireo::registration {
 class CadastroDados;
 }
+
+class QPrinter;
+class QWebEngineView;
 
 // The registration view: the list of the works of a month (or year, or all), the document
 // preview page, and the form of the owner, the work, its link and its certificates.
@@ -91,6 +96,18 @@ public:
     void actlMainUpdate() override;
     bool kvxDBGridKeyDown(QKeyEvent *event) override;
 
+    // --- documents (the preview page)
+    // "Emitir Alvará" / "Emitir Habite-se": from the list page or the form page.
+    void actAlvaraExecute(bool habitese, bool daLista);
+    // "Documentos Personalizados".
+    void ToolButton4Click();
+    // "Imprimir" and "Salvar PDF" of the preview page; both report when they have finished.
+    void tbtExtra4Click();
+    void SalvaPdf();
+    // The preview page's close button: back to where the preview was opened from.
+    void ToolButton30Click();
+    bool Imprimindo() const { return m_imprimindo; }
+
 protected:
     void FormCreate() override;
     void kvxViewFormShow() override;
@@ -122,7 +139,17 @@ private:
     vireo::registration::GrupoEndereco grupoDoEditor(const TCepEdit *editor) const;
     QList<kvx::KvxQuery *> queries() const;
 
+    void montaAcoesDocumentos();
+    QWebEngineView *navegador() const;
+    void mostraDocumento(const QString &gabarito, const QString &habitese);
+    void WebBrowserDownloadComplete(bool ok);
+    void fimDaImpressao(bool ok);
+
     vireo::registration::CadastroDados *m_dados = nullptr;
+    std::unique_ptr<QPrinter> m_impressora;
+    bool m_imprimindo = false;
+    bool m_carregando = false;
+    QString m_documentoPersonalizado;
     QStackedWidget *m_tipoQbe = nullptr;
     QStackedWidget *m_numeroQbe = nullptr;
     QPointer<QWidget> m_navegador;

@@ -17,4 +17,9 @@ std::optional<QString> EscolheArquivo(const OpenFileRequest &request);
 using OpenFileHook = FileChooser;
 void setOpenFileHook(OpenFileHook hook);
 
+// The file the user saves to (an existing one is confirmed by the dialog), or nothing.
+std::optional<QString> EscolheArquivoParaGravar(const OpenFileRequest &request);
+using SaveFileHook = FileChooser;
+void setSaveFileHook(SaveFileHook hook);
+
 } // namespace vireo::domain::VireoLib
