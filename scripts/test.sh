@@ -13,6 +13,10 @@ trap '"$here/scripts/fbserver.sh" stop "$server_dir"; rm -rf "$server_dir"' EXIT
 source "$server_dir/env"
 
 export QT_QPA_PLATFORM=offscreen
+# The embedded engine's lock tables of this run only: another run on the machine (or a test
+# process of one that hung) cannot stall it.
+mkdir -p "$server_dir/embedded-lock"
+export FIREBIRD_LOCK=$server_dir/embedded-lock
 cd "$build"
 set +e
 ctest --output-on-failure --timeout 600 -j "${VIREO_JOBS:-$(nproc)}" 2>&1 | tee "$build/ctest.log" |
