@@ -7,15 +7,16 @@ build=$(realpath -m "${1:-"$here/build"}")
 "$here/scripts/setup.sh" --with-server "$build"
 
 server_dir=$(mktemp -d /tmp/vireo-fbserver-XXXXXX)
-# The embedded engine's lock tables of this run only: another run of the suite, or a process
-# killed while it held the shared lock table, must not make this run wait.
-lock_dir=$(mktemp -d /tmp/vireo-fblock-XXXXXX)
-trap '"$here/scripts/fbserver.sh" stop "$server_dir"; rm -rf "$server_dir" "$lock_dir"' EXIT
+trap '"$here/scripts/fbserver.sh" stop "$server_dir"; rm -rf "$server_dir"' EXIT
 "$here/scripts/fbserver.sh" start "$server_dir"
 # shellcheck disable=SC1091
 source "$server_dir/env"
 
-export QT_QPA_PLATFORM=offscreen FIREBIRD_LOCK=$lock_dir
+export QT_QPA_PLATFORM=offscreen
+# The embedded engine's lock tables of this run only: another run on the machine (or a test
+# process of one that hung) cannot stall it.
+mkdir -p "$server_dir/embedded-lock"
+export FIREBIRD_LOCK=$server_dir/embedded-lock
 cd "$build"
 set +e
 ctest --output-on-failure --timeout 600 -j "${VIREO_JOBS:-$(nproc)}" 2>&1 | tee "$build/ctest.log" |

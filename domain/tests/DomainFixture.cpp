@@ -34,22 +34,7 @@ void RegisterDatabase::recreateAsVersion1()
 
 db::Value RegisterDatabase::insert(const QString &table, const QVariantMap &values, const QString &returning)
 {
-    QStringList marks;
-    std::vector<db::Value> params;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        marks << u"?"_s;
-        params.push_back(it.value());
-    }
-    QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s), marks.join(u", "_s));
-    if (returning.isEmpty()) {
-        db.executeCommitted(sql, params);
-        return {};
-    }
-    sql += u" RETURNING "_s + returning;
-    db::Transaction t = db.startTransaction();
-    const db::Value v = t.scalar(sql, params);
-    t.commit();
-    return v;
+    return vireo::test::insertRow(db, table, values, returning);
 }
 
 int RegisterDatabase::addWorkWithOwner(const QString &owner, const QVariantMap &work)

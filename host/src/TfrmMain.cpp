@@ -160,7 +160,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 TfrmMain::~TfrmMain()
 {
     deleteTemplateCopies();
-    // The views go with the window; only the windows of their own must let go first.
+    // The module views go first, without the questions of a close: their data sets let go of
+    // the connection before it closes (the window's own children would go only after that).
+    freeViews();
     m_session.setCloseViews([this] { closeUserWindows(); });
     try {
         m_session.closeAll();
@@ -764,6 +766,16 @@ void TfrmMain::SelectDefaultPage(QTabWidget *pageControl)
         pageControl->setCurrentIndex(pageControl->count() - 1);
     else
         pageControl->setCurrentIndex(0);
+}
+
+void TfrmMain::freeViews()
+{
+    // Closed views whose pages wait for their deferred deletion are among them.
+    QList<QPointer<kvx::KvxViewForm>> views;
+    for (kvx::KvxViewForm *view : PageControl->findChildren<kvx::KvxViewForm *>())
+        views.append(view);
+    for (const QPointer<kvx::KvxViewForm> &view : views)
+        delete view.data();
 }
 
 void TfrmMain::CloseAllViews()

@@ -216,3 +216,22 @@ TEST_F(HostCep, TheChosenCodeReachesTheRegistrationViewsCepEditor)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main->PageControl->count(), 2);
 }
+
+TEST_F(HostCep, DestroyingTheWindowWithViewsOpenFreesThemBeforeTheConnection)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral(WORKSREG_PLUGIN_FILE), folder.file(u"WorksReg50.so"_s)));
+    main->show();
+    main->action(u"actCadastro"_s)->trigger();
+    main->action(u"actTabCep"_s)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->PageControl->count(), 4) << messages.summary().toStdString();
+    auto *cadastro = main->PageControl->widget(2)->findChild<kvx::KvxDBViewForm *>();
+    ASSERT_TRUE(cadastro);
+    ASSERT_TRUE(cadastro->kvxMasterQuery->isActive()) << "the view holds its data sets open";
+
+    main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(db::Session::firstOpen().has_value()) << "the connection is closed";
+    // Nothing holds the file: it opens again.
+    withDatabase(databasePath, [](db::Database &db) { EXPECT_GT(db.scalar(u"SELECT COUNT(*) FROM TAB_CEP"_s).toInt(), 0); });
+}

@@ -1,5 +1,9 @@
 #include "vireo/test/TestDatabase.h"
 
+#include "vireo/db/Transaction.h"
+
+#include <QStringList>
+
 #include <QDir>
 #include <QUuid>
 
@@ -56,6 +60,24 @@ QString sourceDir()
 {
     const QString s = qEnvironmentVariable("VIREO_SOURCE_DIR");
     return s.isEmpty() ? QStringLiteral(VIREO_SOURCE_DIR_DEFAULT) : s;
+}
+
+db::Value insertRow(db::Database &db, const QString &table, const QVariantMap &values, const QString &returning)
+{
+    QStringList marks;
+    std::vector<db::Value> params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        marks << QStringLiteral("?");
+        params.push_back(it.value());
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!returning.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + returning;
+    db::Transaction t = db.startTransaction();
+    const db::Value v = returning.isEmpty() ? (t.execute(sql, params), db::Value()) : t.scalar(sql, params);
+    t.commit();
+    return v;
 }
 
 } // namespace vireo::test

@@ -4,6 +4,7 @@
 #include "vireo/db/Session.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/domain/AppPathOverride.h"
 #include "vireo/domain/Schema.h"
 
 using namespace Qt::StringLiterals;
@@ -12,12 +13,20 @@ namespace vireo::backup::test {
 
 void BackupDatabase::SetUp()
 {
+    // ctest runs each case in its own process, at the same time as the others: what a run
+    // writes beside the program (the automatic copies, the restore log) goes to a folder of
+    // this case's own.
+    domain::VireoLib::setAppPathOverride(programa.path());
     db = novoBanco(u"origem.fdb"_s);
     db::Session::registerDatabase(db);
     preenche(db);
 }
 
-void BackupDatabase::TearDown() { db::Session::unregisterDatabase(db); }
+void BackupDatabase::TearDown()
+{
+    db::Session::unregisterDatabase(db);
+    domain::VireoLib::setAppPathOverride(QString());
+}
 
 db::Database BackupDatabase::novoBanco(const QString &nome)
 {

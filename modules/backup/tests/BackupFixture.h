@@ -32,6 +32,8 @@ protected:
     static void alteraGenerator(db::Database &db, const QString &nome, std::int32_t valor);
 
     vireo::test::TempDir dir;
+    // The program's folder as the code sees it.
+    vireo::test::TempDir programa;
     db::Database db;
 };
 

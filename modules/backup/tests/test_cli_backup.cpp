@@ -4,51 +4,23 @@
 #include "vireo/db/Session.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/Schema.h"
+#include "vireo/test/CliProgram.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 using namespace Qt::StringLiterals;
 using vireo::backup::test::BackupDatabase;
 
 namespace {
 
-struct Saida
-{
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-Saida roda(const QStringList &args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s, args);
-    Saida s;
-    if (p.waitForFinished(120000)) {
-        s.codigo = p.exitCode();
-        s.out = QString::fromUtf8(p.readAllStandardOutput());
-        s.err = QString::fromUtf8(p.readAllStandardError());
-    }
-    return s;
-}
+using Saida = vireo::test::CliOutput;
+using vireo::test::runCli;
 
 class CliBackup : public BackupDatabase
 {
 protected:
-    // The embedded engine opens a file in one process at a time: the databases are closed
-    // while the program runs.
-    Saida executa(const QStringList &args)
-    {
-        const vireo::db::ConnectionParams p = db.params();
-        vireo::db::Session::unregisterDatabase(db);
-        db.detach();
-        const Saida s = roda(args);
-        db = vireo::db::Database::attach(p);
-        vireo::db::Session::registerDatabase(db);
-        return s;
-    }
+    Saida executa(const QStringList &args) { return vireo::test::runCliDetached(db, args); }
 
     QString banco() const { return dir.file(u"origem.fdb"_s); }
 
@@ -133,18 +105,8 @@ TEST_F(CliBackup, OtherConnectedUsersStopTheRestoreUnlessForced)
     preenche(remoto);
     const QString arquivo = dir.file(u"servidor.bks"_s);
     const auto comSenha = [&](QStringList args) {
-        QProcess proc;
-        proc.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
-                   args << u"--usuario"_s << server->adminUser << u"--senha-stdin"_s);
-        proc.write(server->adminPassword.toUtf8() + '\n');
-        proc.closeWriteChannel();
-        Saida s;
-        if (proc.waitForFinished(120000)) {
-            s.codigo = proc.exitCode();
-            s.out = QString::fromUtf8(proc.readAllStandardOutput());
-            s.err = QString::fromUtf8(proc.readAllStandardError());
-        }
-        return s;
+        return runCli(args << u"--usuario"_s << server->adminUser << u"--senha-stdin"_s,
+                      server->adminPassword.toUtf8() + '\n');
     };
     ASSERT_EQ(comSenha({u"copiar-banco"_s, caminho, arquivo}).codigo, 0);
     // This test's own attachment stands for a clerk at another workstation.

@@ -1,10 +1,9 @@
 // vireo-cli exportar, run as the separate program it is.
 #include "ExportFixture.h"
 
-#include "vireo/db/Session.h"
+#include "vireo/test/CliProgram.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <optional>
 
@@ -15,35 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Saida
-{
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using Saida = vireo::test::CliOutput;
 
 class CliExportar : public ExportDatabase
 {
 protected:
-    // The embedded engine opens a file in one process at a time: the database is closed
-    // while the program runs, and opened again afterwards.
-    Saida executa(const QStringList &args)
-    {
-        vireo::db::Session::unregisterDatabase(db);
-        db.detach();
-        QProcess p;
-        p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
-                QStringList{u"exportar"_s} + args);
-        Saida s;
-        if (p.waitForFinished(120000)) {
-            s.codigo = p.exitCode();
-            s.out = QString::fromUtf8(p.readAllStandardOutput());
-            s.err = QString::fromUtf8(p.readAllStandardError());
-        }
-        db = vireo::db::Database::attach(params);
-        vireo::db::Session::registerDatabase(db);
-        return s;
-    }
+    Saida executa(const QStringList &args) { return vireo::test::runCliDetached(db, QStringList{u"exportar"_s} + args); }
 };
 
 } // namespace

@@ -47,19 +47,7 @@ void RegistrationDatabase::TearDown() { db::Session::unregisterDatabase(db); }
 
 db::Value RegistrationDatabase::insert(const QString &table, const QVariantMap &values, const QString &returning)
 {
-    QStringList marks;
-    std::vector<db::Value> ps;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        marks << u"?"_s;
-        ps.push_back(it.value());
-    }
-    QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s), marks.join(u", "_s));
-    if (!returning.isEmpty())
-        sql += u" RETURNING "_s + returning;
-    db::Transaction t = db.startTransaction();
-    const db::Value v = returning.isEmpty() ? (t.execute(sql, ps), db::Value()) : t.scalar(sql, ps);
-    t.commit();
-    return v;
+    return vireo::test::insertRow(db, table, values, returning);
 }
 
 void RegistrationDatabase::addOwner(const QString &id, const QVariantMap &values)

@@ -1,7 +1,7 @@
 #include "vireo/db/DataPacketReader.h"
 
 #include "vireo/db/DataPacketError.h"
-#include "Windows1252Text.h"
+#include "vireo/Windows1252.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -346,7 +346,7 @@ bool DataPacketReader::feed()
         if (m_utf8Decoder.hasError())
             fail(QStringLiteral("texto UTF-8 inválido."));
     } else {
-        detail::appendFromWindows1252(text, bytes);
+        vireo::appendFromWindows1252(text, bytes);
     }
     // The text is decoded already: the reader takes it as it is, whatever the declaration says.
     m_xml.addData(text);

@@ -1,7 +1,7 @@
 #include "vireo/db/DataPacketWriter.h"
 
 #include "vireo/db/DataPacketError.h"
-#include "Windows1252Text.h"
+#include "vireo/Windows1252.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -54,7 +54,7 @@ DataPacketWriter::DataPacketWriter(QIODevice &out, std::vector<PacketField> fiel
     for (const PacketField &f : m_fields) {
         QByteArray name;
         for (QChar c : f.name) {
-            const int b = detail::windows1252Byte(c.unicode());
+            const int b = vireo::windows1252Byte(c.unicode());
             if (b < 0 || !(c.isLetterOrNumber() || c == u'_'))
                 throw DataPacketError(QStringLiteral("Nome de coluna que o arquivo não comporta: %1").arg(f.name));
             name += char(b);
@@ -124,7 +124,7 @@ void DataPacketWriter::appendEscaped(QStringView text)
         // XML has no way to carry the other control characters, not even as references.
         if (u < 0x20)
             throw DataPacketError(QStringLiteral("Caractere de controle (código %1) que o arquivo não comporta.").arg(int(u)));
-        if (const int b = detail::windows1252Byte(u); b >= 0) {
+        if (const int b = vireo::windows1252Byte(u); b >= 0) {
             m_buffer += char(b);
             continue;
         }

@@ -2,7 +2,7 @@
 
 #include "vireo/os/IniError.h"
 
-#include "Windows1252.h"
+#include "vireo/Windows1252.h"
 
 #include <QStringDecoder>
 
@@ -52,7 +52,7 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
         text = utf8(body);
         if (utf8.hasError()) {
             doc.m_encoding = Encoding::Windows1252;
-            text = detail::fromWindows1252(body);
+            text = vireo::fromWindows1252(body);
         }
     }
     if (text.isEmpty())
@@ -86,7 +86,7 @@ QByteArray IniDocument::toBytes() const
         text += m_eol;
 
     if (m_encoding == Encoding::Windows1252) {
-        if (auto bytes = detail::toWindows1252(text))
+        if (auto bytes = vireo::toWindows1252(text))
             return *bytes;
     }
     QByteArray out = text.toUtf8();

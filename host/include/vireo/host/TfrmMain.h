@@ -128,6 +128,8 @@ private:
     // Closes all: the module views and user windows, then the connection.
     void closeConnection();
     void closeUserWindows();
+    // Frees every module view at once (the window is going).
+    void freeViews();
     void loginLoop(TfrmLogin &login, bool askForLogin);
     // Marks the application as ending and leaves its event loop.
     void requestTerminate();

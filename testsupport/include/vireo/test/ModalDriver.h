@@ -32,8 +32,9 @@ public:
 
     // A script of steps given with then(); no time-out unless one is given.
     explicit ModalDriver(int timeoutMs = 0);
-    // The same action on every modal window.
-    explicit ModalDriver(Step action, int timeoutMs = 10000);
+    // The same action on every modal window. The time-out only keeps a lost window from
+    // hanging the run: it counts from here, with the suite loading every core.
+    explicit ModalDriver(Step action, int timeoutMs = 120000);
 
     ModalDriver &then(Step step);
     // Closes the next window unconfirmed.

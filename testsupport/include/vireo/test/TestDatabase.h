@@ -3,6 +3,7 @@
 #include "vireo/db/Database.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -47,6 +48,11 @@ db::ConnectionParams newServerDatabaseParams(const TestServer &server, const QSt
 
 // A unique name for a database file on the test server.
 QString uniqueName(const QString &prefix);
+
+// Inserts one row (columns in the map's order) in its own transaction; the value of the
+// returning column when one is named.
+db::Value insertRow(db::Database &db, const QString &table, const QVariantMap &values,
+                    const QString &returning = QString());
 
 // Root of the source tree (for fixtures).
 QString sourceDir();

@@ -1,8 +1,8 @@
-#include "Windows1252Text.h"
+#include "vireo/Windows1252.h"
 
 #include <array>
 
-namespace vireo::db::detail {
+namespace vireo {
 
 namespace {
 
@@ -25,6 +25,13 @@ void appendFromWindows1252(QString &out, QByteArrayView bytes)
     }
 }
 
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString out;
+    appendFromWindows1252(out, bytes);
+    return out;
+}
+
 int windows1252Byte(char16_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -35,4 +42,17 @@ int windows1252Byte(char16_t u)
     return -1;
 }
 
-} // namespace vireo::db::detail
+std::optional<QByteArray> toWindows1252(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const int b = windows1252Byte(ch.unicode());
+        if (b < 0)
+            return std::nullopt;
+        out.append(char(b));
+    }
+    return out;
+}
+
+} // namespace vireo
