@@ -192,4 +192,63 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// What stops a document before anything is filled, each with its message.
+TEST(RegistrationInTheHost, DocumentsThatCannotBeIssuedSayWhy)
+{
+    ProgramFolder folder;
+    folder.linkPackages({u"WorksReg50"_s}, QStringLiteral(WORKSREG_MODULE_DIR));
+    const QString database = folder.createDatabase();
+    configureCityHall(database);
+    withDatabase(database, [&](vireo::db::Database &db) {
+        db.executeCommitted(u"INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL) VALUES ('12345678909', '3', 'ANA')"_s);
+        vireo::db::Transaction t = db.startTransaction();
+        const int obra = t.scalar(u"INSERT INTO OBRA (NM_OBRA, VL_AREA_CONSTR, DT_ATUALIZACAO) VALUES ('SEM ALVARÁ', 80, ?) "
+                                  u"RETURNING ID_OBRA"_s,
+                                  {QDateTime(QDate::currentDate(), QTime(0, 0))})
+                             .toInt();
+        t.commit();
+        db.executeCommitted(u"INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM) "
+                            u"VALUES ('12345678909', ?, '3', '51')"_s, {obra});
+    });
+    kvx::MessageRecorder messages;
+    DialogScript script;
+    script.login(u"admin"_s, u"segredo"_s);
+    auto main = std::make_unique<TfrmMain>();
+    main->setOnTerminate([] {});
+    main->FormActivate();
+    main->show();
+    main->action(u"actCadastro"_s)->trigger();
+    QCoreApplication::processEvents();
+    auto *view = static_cast<TfrmCadastro *>(main->PageControl->widget(2)->findChild<kvx::KvxDBViewForm *>());
+    ASSERT_NE(view, nullptr);
+    const auto emite = [&](const char *acao) {
+        messages.clear();
+        view->actlMainUpdate();
+        QAction *a = view->actlMain->action(QString::fromLatin1(acao));
+        EXPECT_TRUE(a->isEnabled()) << acao;
+        a->trigger();
+        EXPECT_NE(view->PageControl->activePage(), view->tbsMain) << acao;
+        return messages.texts();
+    };
+    EXPECT_EQ(emite("actEmiteAlvara"), QStringList{u"Deve ser concedido o Alvará para esta Obra."_s});
+    EXPECT_EQ(emite("actEmiteHabitese"), QStringList{u"Deve ser concedido um Habite-se para esta Obra."_s});
+
+    withDatabase(database, [](vireo::db::Database &db) {
+        db.executeCommitted(u"UPDATE OBRA SET ID_ALVARA = '9/2026'"_s);
+    });
+    view->actlMain->action(u"actRenovar"_s)->trigger();
+    const vireo::os::IniFile ini(folder.file(u"Vireo.INI"_s));
+    ini.writeString(u"TEMPLATE_ALVARA"_s, u"PATH"_s, QString());
+    EXPECT_EQ(emite("actEmiteAlvara"),
+              QStringList{u"Não foi informado caminho/nome do arquivo de gabarito de impressão do Alvará.\r"
+                          u"Verifique as configurações do Sistema."_s});
+    ini.writeString(u"TEMPLATE_ALVARA"_s, u"PATH"_s, folder.file(u"falta.htm"_s));
+    EXPECT_EQ(emite("actEmiteAlvara"), QStringList{u"Arquivo "_s + folder.file(u"falta.htm"_s) + u" não encontrado."_s});
+
+    view->actClose->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
