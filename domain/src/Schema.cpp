@@ -513,6 +513,8 @@ QStringList Schema::tabelas()
 
 QStringList Schema::comandosVersaoAtual() { return commands(VersaoAtual); }
 
+QStringList Schema::direitosAplicacao() { return grants(VersaoAtual); }
+
 QStringList Schema::comandosVersao1() { return commands(1); }
 
 void Schema::cria(db::Database &db, int versao)

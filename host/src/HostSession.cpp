@@ -2,6 +2,7 @@
 
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
+#include "vireo/domain/AppAccount.h"
 #include "vireo/domain/VersaoBanco.h"
 #include "vireo/domain/VireoLib.h"
 #include "vireo/host/UserAccounts.h"
@@ -25,10 +26,13 @@ bool HostSession::connect(const QString &databasePath, const domain::ConnectionS
 {
     closeAll();
     m_connectionError.clear();
+    m_connectionReason.clear();
     try {
         m_db = db::Database::attach(domain::connectionFor(databasePath, settings, overrides));
     } catch (const db::FbError &e) {
         m_connectionError = e.message();
+        if (e.hasCode(db::gds::LoginFailed))
+            m_connectionReason = QStringLiteral("usuário ou senha do servidor");
         return false;
     } catch (const db::DbUsageError &e) {
         m_connectionError = e.message();
@@ -42,6 +46,21 @@ bool HostSession::connect(const QString &databasePath, const domain::ConnectionS
         throw;
     }
     return true;
+}
+
+void HostSession::ensureAppAccount(const QString &databasePath, const domain::ConnectionSettings &settings)
+{
+    const db::DatabasePath path = db::DatabasePath::parse(databasePath);
+    const QString host = path.server.section(u'/', 0, 0).toLower();
+    const bool thisMachine = host == QStringLiteral("localhost") || host == QStringLiteral("127.0.0.1")
+                             || host == QStringLiteral("::1");
+    if (!thisMachine || settings.adminUser.isEmpty() || settings.adminPassword.isEmpty())
+        return;
+    domain::ConnectionOverrides admin;
+    admin.account = domain::ConnectionOverrides::Account::Administrator;
+    db::Database db = db::Database::attach(domain::connectionFor(databasePath, settings, admin));
+    domain::ensureAppAccount(db, settings.appPassword);
+    db.detach();
 }
 
 void HostSession::readCityHall() { m_cityHall = domain::VireoLib::PegaDadosPrefeitura(); }

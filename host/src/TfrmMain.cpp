@@ -419,9 +419,14 @@ void TfrmMain::closeUserWindows()
 
 bool TfrmMain::EnsureDatabaseUser()
 {
-    // A local path is opened by the embedded engine, which checks no accounts, so there is
-    // no server account to make; a remote server keeps its own accounts.
-    return true;
+    try {
+        HostSession::ensureAppAccount(m_databasePath, m_settings.connectionSettings());
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << kvx::ErrorText(e);
+        kvx::ShowError(QStringLiteral("ERRO na criação do usuário da aplicação."));
+        return false;
+    }
 }
 
 bool TfrmMain::SetConnectionParams(const QString &account, const QString &password)
@@ -494,7 +499,10 @@ void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QStri
         return;
     }
 
-    kvx::ShowError(QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual."));
+    QString message = QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual.");
+    if (!m_session.connectionReason().isEmpty())
+        message += QStringLiteral("\rMotivo: ") + m_session.connectionReason() + u'.';
+    kvx::ShowError(message);
     switch (ShowConfiguration()) {
     case 1:
         ConnectAndLogin(account, password, true);

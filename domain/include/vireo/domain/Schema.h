@@ -46,6 +46,9 @@ public:
     // The same for the version-1 base: without the columns, key, generator and view
     // definitions that the steps 2 to 7 bring.
     static QStringList comandosVersao1();
+    // The rights of the application's account on a database at the current version (its
+    // tables, views, procedures and generators; no DDL beyond setting the generators).
+    static QStringList direitosAplicacao();
 
     // Builds the schema of the version (1 or the current one) on an empty database in one
     // transaction, then records the version in VIREO_INI.

@@ -33,6 +33,16 @@ public:
     const db::Database &database() const { return m_db; }
     // The engine's text for the last failed connect, empty after a successful one.
     const QString &connectionError() const { return m_connectionError; }
+    // Why the last connect failed, for the connection message: "usuário ou senha do
+    // servidor" when the server refused the account or its password; empty otherwise.
+    const QString &connectionReason() const { return m_connectionReason; }
+
+    // On a Firebird server of this machine, and with the server's administrator in the
+    // settings, makes sure the program's account exists with APP_PASSWORD and holds its
+    // rights (the code scripts/server-setup.sh runs through vireo-cli). A local file is
+    // opened by the embedded engine, which keeps no accounts: nothing to do then, nor for
+    // another machine's server. Raises what the server reports.
+    static void ensureAppAccount(const QString &databasePath, const domain::ConnectionSettings &settings);
 
     struct Login
     {
@@ -72,6 +82,7 @@ public:
 private:
     db::Database m_db;
     QString m_connectionError;
+    QString m_connectionReason;
     int m_level = 0;
     QString m_user;
     QString m_loginPassword;
