@@ -1,5 +1,7 @@
 #include "vireo/host/HostSession.h"
 
+#include "kvx/ErrorText.h"
+
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
 #include "vireo/domain/VersaoBanco.h"
@@ -25,13 +27,16 @@ bool HostSession::connect(const QString &databasePath, const domain::ConnectionS
 {
     closeAll();
     m_connectionError.clear();
+    m_connectionReason.clear();
     try {
         m_db = db::Database::attach(domain::connectionFor(databasePath, settings, overrides));
     } catch (const db::FbError &e) {
         m_connectionError = e.message();
+        m_connectionReason = kvx::ErrorText(e);
         return false;
     } catch (const db::DbUsageError &e) {
         m_connectionError = e.message();
+        m_connectionReason = kvx::ErrorText(e);
         return false;
     }
     db::Session::registerDatabase(m_db);

@@ -1,5 +1,6 @@
 #include "vireo/host/StartupRules.h"
 
+#include "vireo/db/ConnectionParams.h"
 #include "vireo/domain/Paths.h"
 
 #include <QDir>
@@ -15,6 +16,29 @@ QString findDatabaseFile(const QString &applicationDirectory)
             return data + name;
     }
     return QString();
+}
+
+QString connectionFailureText(const QString &databasePath, const QString &reason,
+                              const QString &applicationDirectory)
+{
+    QString text = QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual.");
+    const QString defaultPath = QDir::toNativeSeparators(applicationDirectory + QStringLiteral("Data") + QDir::separator()
+                                                         + QStringLiteral("Vireo.idb"));
+    const QString howToCreate =
+        QStringLiteral("Para criar um banco de dados novo, execute scripts/run.sh na pasta do projeto ou\n"
+                       "vireo-cli criar-banco \"%1\" --admin ADMIN").arg(defaultPath);
+    if (databasePath.isEmpty()) {
+        text += QStringLiteral("\n\nNenhum banco de dados está configurado e não há um em %1.\n").arg(defaultPath) + howToCreate;
+        return text;
+    }
+    text += QStringLiteral("\n\nBanco de dados: ") + databasePath;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\nMotivo: ") + QString(reason).replace(u'\r', u'\n');
+    db::ConnectionParams params;
+    params.serverName = databasePath;
+    if (!params.isRemote() && !QFileInfo::exists(databasePath))
+        text += QStringLiteral("\n\nO arquivo não existe. ") + howToCreate;
+    return text;
 }
 
 QString controlDirectory(const QString &applicationDirectory)

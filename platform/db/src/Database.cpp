@@ -102,6 +102,9 @@ void putCredentials(Xpb &dpb, const ConnectionParams &p)
         dpb.str(isc_dpb_password, p.password.toUtf8());
     // The program's text is UTF-8; the engine transliterates to the columns' WIN1252.
     dpb.str(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    // A server that does not answer must not hang the caller.
+    if (p.connectTimeout > 0 && p.isRemote())
+        dpb.num(isc_dpb_connect_timeout, p.connectTimeout);
 }
 
 QByteArray nativePath(const ConnectionParams &p)

@@ -33,6 +33,8 @@ public:
     const db::Database &database() const { return m_db; }
     // The engine's text for the last failed connect, empty after a successful one.
     const QString &connectionError() const { return m_connectionError; }
+    // The same for the user: the engine's error translated (kvx::ErrorText).
+    const QString &connectionReason() const { return m_connectionReason; }
 
     struct Login
     {
@@ -72,6 +74,7 @@ public:
 private:
     db::Database m_db;
     QString m_connectionError;
+    QString m_connectionReason;
     int m_level = 0;
     QString m_user;
     QString m_loginPassword;

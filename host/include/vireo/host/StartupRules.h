@@ -11,6 +11,12 @@ namespace vireo::host::StartupRules {
 // else empty.
 QString findDatabaseFile(const QString &applicationDirectory);
 
+// The message of a failed start-up connection: the fixed first line, then the database path
+// and why the engine refused it; with no database configured or none at the path, how to
+// create one at the program's default place.
+QString connectionFailureText(const QString &databasePath, const QString &reason,
+                              const QString &applicationDirectory);
+
 // The shared control directory of the database layer. On Windows the root of the program's
 // drive + "VireoTemp"; elsewhere, where no drive root belongs to the program, the system's
 // folder for temporary files + "VireoTemp".
