@@ -3,7 +3,10 @@
 #include "vireo/db/ConnectionParams.h"
 #include "vireo/domain/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 
 namespace vireo::host::StartupRules {
@@ -39,6 +42,22 @@ QString connectionFailureText(const QString &databasePath, const QString &reason
     if (!params.isRemote() && !QFileInfo::exists(databasePath))
         text += QStringLiteral("\n\nO arquivo não existe. ") + howToCreate;
     return text;
+}
+
+bool installQtTranslation()
+{
+    // Loaded once, kept for the life of the application.
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qt_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
 }
 
 QString controlDirectory(const QString &applicationDirectory)

@@ -35,6 +35,11 @@ QString cepPanel(const QString &updateDate = QString());
 // with four digits.
 db::FormatSettings regionalSettings(db::FormatSettings base = {});
 
+// Installs Qt's own Brazilian Portuguese texts (standard buttons, file and print dialogs)
+// in the application, whatever the system's locale; numbers and dates keep the program's
+// own settings. False when the translation is not installed (the texts stay in English).
+bool installQtTranslation();
+
 // "Sistema Vireo Módulo Prefeitura - VireoPref", and with " v" + the file version.
 QString applicationTitle();
 QString versionedCaption(const QString &fileVersion);
