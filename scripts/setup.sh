@@ -15,6 +15,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils firebird3.0-common libfbclient2 firebird-dev
   zlib1g-dev libgtest-dev libgmock-dev googletest
   libxlsxwriter-dev qt6-webengine-dev
+  qt6-translations-l10n
   poppler-utils
 )
 if [ "$with_server" = 1 ]; then packages+=(firebird3.0-server); fi

@@ -849,6 +849,11 @@ QString TBackupFile::readTitle(QIODevice &device, QStringList *list)
     return fromWindows1252(title);
 }
 
+int TBackupFile::MatchingFileCount(const QStringList &specs, const QString &archiveName)
+{
+    return int(detail::collectFiles(specs, archiveName, false).size());
+}
+
 QString TBackupFile::GetArchiveTitle(const QString &archiveName, QStringList *list)
 {
     m_totalSize = 0;

@@ -5,30 +5,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace qor {
-
-namespace {
-
-// The locale's long time format without its time-zone part, which a file time shown to a
-// clerk does not carry.
-QString longTimeFormat(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u't')
-            continue;
-        out.append(c);
-    }
-    return out.simplified();
-}
-
-} // namespace
 
 QorFileVersion::QorFileVersion(QObject *owner) : QObject(owner) { setDefaults(); }
 
@@ -104,8 +82,8 @@ QString QorFileVersion::formatFileAge(const QDateTime &lastWrite)
     const QDateTime local = lastWrite.toLocalTime();
     const QTime t = local.time();
     const QDateTime dos(local.date(), QTime(t.hour(), t.minute(), t.second() & ~1));
-    const QLocale locale;
-    return locale.toString(dos.date(), QLocale::ShortFormat) + u' ' + locale.toString(dos.time(), longTimeFormat(locale));
+    // The program's own date format, whatever the system's locale says.
+    return dos.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }
 
 } // namespace qor

@@ -270,12 +270,16 @@ TEST(FileVersion, FileAgeIsTheLocalShortDateAndLongTime)
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), QFileDevice::FileModificationTime));
     f.close();
 
+    // The program's date format under any locale; a DOS date-time keeps the seconds in steps
+    // of two.
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QorFileVersion v(nullptr, path);
+    for (const QLocale &locale : {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale::c(),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        const QorFileVersion v(nullptr, path);
+        EXPECT_EQ(v.FileAge(), QStringLiteral("05/03/2024 14:07:08")) << locale.name().toStdString();
+    }
     QLocale::setDefault(saved);
-    // A DOS date-time keeps the seconds in steps of two.
-    EXPECT_EQ(v.FileAge(), QStringLiteral("05/03/2024 14:07:08"));
 }
 
 TEST(FileVersion, BrokenFilesGiveTheDefaults)

@@ -254,6 +254,10 @@ std::vector<CepRow> ReferenceData::amostraCep(std::uint32_t semente)
     return rows;
 }
 
+const QStringList &ReferenceData::prenomes(bool femininos) { return femininos ? kFemaleNames : kMaleNames; }
+
+const QStringList &ReferenceData::sobrenomes() { return kSurnames; }
+
 QString ReferenceData::notaAmostra()
 {
     return u"Tabela de CEP de demonstração: municípios, logradouros e CEPs fictícios, gerados com a "

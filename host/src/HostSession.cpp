@@ -1,5 +1,7 @@
 #include "vireo/host/HostSession.h"
 
+#include "kvx/ErrorText.h"
+
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
 #include "vireo/domain/AppAccount.h"
@@ -33,9 +35,12 @@ bool HostSession::connect(const QString &databasePath, const domain::ConnectionS
         m_connectionError = e.message();
         if (e.hasCode(db::gds::LoginFailed))
             m_connectionReason = QStringLiteral("usuário ou senha do servidor");
+        else
+            m_connectionReason = kvx::ErrorText(e);
         return false;
     } catch (const db::DbUsageError &e) {
         m_connectionError = e.message();
+        m_connectionReason = kvx::ErrorText(e);
         return false;
     }
     db::Session::registerDatabase(m_db);

@@ -31,6 +31,8 @@ int runProgram(int argc, char **argv)
     prepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VireoPref"));
+    if (!StartupRules::installQtTranslation())
+        qWarning("A tradução do Qt para o português (qt6-translations-l10n) não está instalada.");
 
     ui::SingleInstance instance(QStringLiteral("VireoPref"));
     if (!instance.isFirst())

@@ -1,8 +1,12 @@
 #include "vireo/host/StartupRules.h"
 
+#include "vireo/db/ConnectionParams.h"
 #include "vireo/domain/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 
 namespace vireo::host::StartupRules {
@@ -15,6 +19,45 @@ QString findDatabaseFile(const QString &applicationDirectory)
             return data + name;
     }
     return QString();
+}
+
+QString connectionFailureText(const QString &databasePath, const QString &reason,
+                              const QString &applicationDirectory)
+{
+    QString text = QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual.");
+    const QString defaultPath = QDir::toNativeSeparators(applicationDirectory + QStringLiteral("Data") + QDir::separator()
+                                                         + QStringLiteral("Vireo.idb"));
+    const QString howToCreate =
+        QStringLiteral("Para criar um banco de dados novo, execute scripts/run.sh na pasta do projeto ou\n"
+                       "vireo-cli criar-banco \"%1\" --admin ADMIN").arg(defaultPath);
+    if (databasePath.isEmpty()) {
+        text += QStringLiteral("\n\nNenhum banco de dados está configurado e não há um em %1.\n").arg(defaultPath) + howToCreate;
+        return text;
+    }
+    text += QStringLiteral("\n\nBanco de dados: ") + databasePath;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\nMotivo: ") + QString(reason).replace(u'\r', u'\n');
+    db::ConnectionParams params;
+    params.serverName = databasePath;
+    if (!params.isRemote() && !QFileInfo::exists(databasePath))
+        text += QStringLiteral("\n\nO arquivo não existe. ") + howToCreate;
+    return text;
+}
+
+bool installQtTranslation()
+{
+    // Loaded once, kept for the life of the application.
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qt_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
 }
 
 QString controlDirectory(const QString &applicationDirectory)

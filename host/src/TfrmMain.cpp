@@ -499,10 +499,7 @@ void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QStri
         return;
     }
 
-    QString message = QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual.");
-    if (!m_session.connectionReason().isEmpty())
-        message += QStringLiteral("\rMotivo: ") + m_session.connectionReason() + u'.';
-    kvx::ShowError(message);
+    kvx::ShowError(StartupRules::connectionFailureText(m_databasePath, m_session.connectionReason(), m_appDir));
     switch (ShowConfiguration()) {
     case 1:
         ConnectAndLogin(account, password, true);
@@ -530,14 +527,18 @@ void TfrmMain::loginLoop(TfrmLogin &login, bool askForLogin)
             return;
         }
         domain::frmStatus()->ShowMessage(QString());
-        kvx::ShowError(QStringLiteral("Usuário sem acesso ao Sistema."));
+        // One message per refusal: the reason was shown; the plain one is for a user whose
+        // stored level is 0.
+        if (!m_loginRefused)
+            kvx::ShowError(QStringLiteral("Usuário sem acesso ao Sistema."));
     }
 }
 
 int TfrmMain::CheckLogin(const QString &login, const QString &password)
 {
     const HostSession::Login result = m_session.login(login, password);
-    if (!result.refusal.isEmpty())
+    m_loginRefused = !result.refusal.isEmpty();
+    if (m_loginRefused)
         kvx::ShowError(result.refusal);
     return result.level;
 }

@@ -156,9 +156,15 @@ TEST_F(MainWindow, WithoutADatabaseTheConfigurationIsShown)
     start().FormActivate();
     EXPECT_TRUE(os::IniFile(folder.file(u"Vireo.INI"_s)).valueExists(u"SERVER"_s, u"PATH"_s));
     EXPECT_EQ(ini(u"SERVER"_s, u"PATH"_s), QString());
-    EXPECT_EQ(messages.texts(),
-              (QStringList{u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual."_s,
-                           u"Termina o VireoPref?"_s}));
+    ASSERT_EQ(messages.texts().size(), 2);
+    // Nothing configured and nothing at the default place: how to make one.
+    const QString defaultPath = QDir::toNativeSeparators(folder.file(u"Data/Vireo.idb"_s));
+    EXPECT_EQ(messages.texts().front(),
+              u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual.\n\n"
+              u"Nenhum banco de dados está configurado e não há um em %1.\n"
+              u"Para criar um banco de dados novo, execute scripts/run.sh na pasta do projeto ou\n"
+              u"vireo-cli criar-banco \"%1\" --admin ADMIN"_s.arg(defaultPath));
+    EXPECT_EQ(messages.texts().back(), u"Termina o VireoPref?"_s);
     EXPECT_EQ(configurations, 1);
     EXPECT_EQ(terminations, 1);
     EXPECT_FALSE(main->isConnected());
@@ -221,8 +227,7 @@ TEST_F(MainWindow, ARefusedLoginAsksAgainAndCancellingEnds)
     configureCityHall(databasePath);
     script.login(u"ADMIN"_s, u"errada"_s).login(u"JOSE"_s, u"x"_s).cancel();
     start().FormActivate();
-    EXPECT_EQ(messages.texts(), (QStringList{u"Senha incorreta."_s, u"Usuário sem acesso ao Sistema."_s,
-                                             u"Usuário não cadastrado."_s, u"Usuário sem acesso ao Sistema."_s}));
+    EXPECT_EQ(messages.texts(), (QStringList{u"Senha incorreta."_s, u"Usuário não cadastrado."_s}));
     EXPECT_EQ(main->accessLevel(), 0);
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(script.pending(), 0);
@@ -459,7 +464,7 @@ TEST_F(MainWindow, PasswordChangeAndLoginWithTheNewPasswordOnly)
 
     script.login(u"ADMIN"_s, u"segredo"_s).login(u"ADMIN"_s, u"nova"_s);
     main->close();
-    EXPECT_EQ(messages.texts(), (QStringList{u"Senha incorreta."_s, u"Usuário sem acesso ao Sistema."_s}));
+    EXPECT_EQ(messages.texts(), (QStringList{u"Senha incorreta."_s}));
     EXPECT_EQ(main->accessLevel(), 3);
     EXPECT_EQ(terminations, 0);
 }
@@ -555,8 +560,13 @@ TEST(MainWindowOnAServer, AServerThatCannotBeReachedIsAFailedConnection)
         return int(kvx::mrCancel);
     });
     main.FormActivate();
-    EXPECT_EQ(messages.texts(),
-              QStringList{u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual."_s});
+    ASSERT_EQ(messages.texts().size(), 1);
+    // The path and the engine's reason, translated, below the fixed text.
+    EXPECT_TRUE(messages.texts().front().startsWith(
+        u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual.\n\n"
+        u"Banco de dados: 127.0.0.1/1:/dados/vireo.idb\nMotivo: "_s))
+        << messages.texts().front().toStdString();
+    EXPECT_FALSE(messages.texts().front().contains(u"criar-banco"_s));
     EXPECT_EQ(main.stbMain->panelText(0), u" BD: 127.0.0.1/1:/dados/vireo.idb"_s);
     EXPECT_EQ(configurations, 1);
 }

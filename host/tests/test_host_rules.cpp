@@ -24,6 +24,28 @@ using qor::TTipo;
 
 // ---------------------------------------------------------------- start-up
 
+TEST(StartupRules, AFailedConnectionSaysWhereAndWhy)
+{
+    vireo::test::TempDir dir;
+    const QString app = dir.path() + QDir::separator();
+    const QString head = u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual.\n\n"_s;
+    const QString missing = dir.file(u"Outro.idb"_s);
+    const QString text = StartupRules::connectionFailureText(missing, u"Erro de leitura.\rdetalhe"_s, app);
+    EXPECT_TRUE(text.startsWith(head + u"Banco de dados: "_s + missing + u"\nMotivo: Erro de leitura.\ndetalhe\n\n"
+                                                                       u"O arquivo não existe. Para criar"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"vireo-cli criar-banco"_s));
+
+    // A file that is there, or a server: the reason only.
+    QFile f(missing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(StartupRules::connectionFailureText(missing, u"Somente leitura."_s, app),
+              head + u"Banco de dados: "_s + missing + u"\nMotivo: Somente leitura."_s);
+    EXPECT_EQ(StartupRules::connectionFailureText(u"srv:/dados/x.idb"_s, u"Sem resposta."_s, app),
+              head + u"Banco de dados: srv:/dados/x.idb\nMotivo: Sem resposta."_s);
+}
+
 TEST(StartupRules, DatabaseFileOfTheDataFolder)
 {
     vireo::test::TempDir dir;

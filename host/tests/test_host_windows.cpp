@@ -10,6 +10,7 @@
 #include "vireo/domain/PrinterStatus.h"
 #include "vireo/host/CalcDvRules.h"
 #include "vireo/host/HostImages.h"
+#include "vireo/host/StartupRules.h"
 #include "vireo/host/TDBRadioGroup.h"
 #include "vireo/host/THotForm.h"
 #include "vireo/host/TTitleBar.h"
@@ -28,6 +29,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QLocale>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +49,18 @@ using namespace vireo::host::test;
 using qor::TTipo;
 
 // ---------------------------------------------------------------- login and password windows
+
+TEST(QtTranslation, QtsOwnTextsArePortugueseWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(StartupRules::installQtTranslation());
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Cancelar"_s);
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove(u'&'), u"Salvar"_s);
+    // The locale is left alone: the program's own format settings decide numbers and dates.
+    EXPECT_EQ(QLocale().toString(1.5), u"1.5"_s);
+    QLocale::setDefault(QLocale::system());
+}
 
 TEST(LoginWindow, FieldsTakeTheirCaseAndLength)
 {

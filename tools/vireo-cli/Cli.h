@@ -15,7 +15,7 @@ namespace vireo::cli {
 // Exit codes of every subcommand.
 enum Exit { Ok = 0, Failure = 1, Usage = 2 };
 
-// Thrown for wrong usage; main prints the text and the subcommand's help, exits 2.
+// Thrown for wrong usage; main prints the one-line reason and where the help is, exits 2.
 class UsageError : public vireo::Error
 {
 public:

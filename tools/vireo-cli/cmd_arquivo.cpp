@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 using namespace vireo::cli;
@@ -107,6 +108,9 @@ int empacotar(const Args &a, Io &io)
         io.out << "Volume " << disco << ": " << volume << '\n';
     });
 
+    // An archive of nothing is a mistaken pattern, not a copy: refused before anything is written.
+    if (TBackupFile::MatchingFileCount(specs, nome) == 0)
+        throw Failed(QStringLiteral("Nenhum arquivo corresponde a %1; nenhuma cópia foi gerada.").arg(specs.join(QStringLiteral(", "))));
     try {
         if (!arquivo.Backup(specs, nome))
             throw Failed(erro.isEmpty() ? QStringLiteral("A cópia não foi concluída.") : erro);
@@ -177,7 +181,12 @@ int titulo(const Args &a, Io &io)
     QStringList lista;
     const QString t = arquivo.GetArchiveTitle(nome, &lista);
     if (!erro.isEmpty())
-        throw Failed(erro);
+        throw Failed(QStringLiteral("%1 não é um arquivo de cópia (.bks): %2").arg(nome, erro));
+    // The format has no mark of its own at the start: a header whose counts are negative or
+    // whose title holds control characters did not come from a backup.
+    const bool titleIsText = std::none_of(t.begin(), t.end(), [](QChar ch) { return ch.category() == QChar::Other_Control; });
+    if (arquivo.FileCount() < 0 || arquivo.TotalSize() < 0 || !titleIsText)
+        throw Failed(QStringLiteral("%1 não é um arquivo de cópia (.bks).").arg(nome));
     io.out << "Título: " << t << '\n' << "Total: " << arquivo.TotalSize() << " bytes em " << arquivo.FileCount() << " arquivo(s)\n";
     if (lista.isEmpty()) {
         io.out << "(sem lista de arquivos)\n";

@@ -3,11 +3,14 @@
 #include "Cli.h"
 #include "CliConnection.h"
 
+#include "kvx/ErrorText.h"
+
 #include "vireo/db/Database.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/CriaBanco.h"
 #include "vireo/domain/ReferenceData.h"
+#include "vireo/domain/RegistroExemplo.h"
 #include "vireo/domain/Schema.h"
 #include "vireo/domain/SqlText.h"
 #include "vireo/domain/VersaoBanco.h"
@@ -21,22 +24,36 @@ using namespace vireo::cli;
 
 namespace {
 
-// Runs a command body; an administrator at the command line reads the engine's own words.
+// Runs a command body; engine errors pass on to main, which translates them and keeps the
+// engine's own words below.
 template <class F>
 int guarded(F &&body)
 {
-    try {
-        return body();
-    } catch (const db::FbError &e) {
-        throw Failed(u"Erro do banco de dados: "_s + e.message());
-    }
+    return body();
 }
 
 // ---- criar-banco
 
+// "--exemplo" takes an optional count: "--exemplo 50", "--exemplo=50" or "--exemplo" alone.
+QStringList withSampleCount(QStringList argv)
+{
+    for (int i = 0; i < argv.size(); ++i) {
+        if (argv[i] != u"--exemplo"_s)
+            continue;
+        bool number = false;
+        if (i + 1 < argv.size())
+            argv[i + 1].toInt(&number);
+        if (number)
+            argv[i] += u'=' + argv.takeAt(i + 1);
+        else
+            argv[i] += u'=' + QString::number(domain::RegistroExemplo::ObrasPadrao);
+    }
+    return argv;
+}
+
 int criarBanco(const QStringList &argv, Io &io)
 {
-    const Args args(argv, kConnectionValues + QStringList{u"--admin"_s, u"--senha-admin"_s},
+    const Args args(withSampleCount(argv), kConnectionValues + QStringList{u"--admin"_s, u"--senha-admin"_s, u"--exemplo"_s},
                     kConnectionFlags + QStringList{u"--senha-admin-stdin"_s});
     args.expectPositional(1, 1);
     const QString login = args.value(u"--admin"_s);
@@ -46,6 +63,13 @@ int criarBanco(const QStringList &argv, Io &io)
         throw UsageError(e);
     if (args.has(u"--senha-admin"_s) && args.has(u"--senha-admin-stdin"_s))
         throw UsageError(u"Use --senha-admin ou --senha-admin-stdin, não as duas."_s);
+    int sample = 0;
+    if (args.has(u"--exemplo"_s)) {
+        bool ok = false;
+        sample = args.value(u"--exemplo"_s).toInt(&ok);
+        if (!ok || sample < 1 || sample > 1000000)
+            throw UsageError(u"O número de obras do exemplo deve estar entre 1 e 1000000."_s);
+    }
 
     return guarded([&] {
         // The server's password comes first on standard input, the administrator's after it.
@@ -71,6 +95,25 @@ int criarBanco(const QStringList &argv, Io &io)
         }
 
         db::Database db = domain::CriaBanco(params, login, password);
+        if (sample > 0) {
+            try {
+                const domain::ResumoExemplo r = domain::RegistroExemplo::grava(db, sample, login.toUpper());
+                io.err << u"Registro de exemplo: %1 obras, %2 proprietários, %3 alvarás, %4 habite-se parciais e %5 "
+                          u"totais.\n"_s.arg(r.obras)
+                              .arg(r.responsaveis)
+                              .arg(r.alvaras)
+                              .arg(r.habitesesParciais)
+                              .arg(r.habitesesTotais);
+            } catch (const std::exception &) {
+                // A database without its sample is not what was asked for.
+                try {
+                    db.drop();
+                } catch (const db::FbError &dropError) {
+                    io.err << u"O banco de dados incompleto não pôde ser removido: %1\n"_s.arg(dropError.message());
+                }
+                throw;
+            }
+        }
         db.detach();
         io.err << u"Banco de dados criado: %1 (versão %2).\n"_s.arg(pathShown(params)).arg(domain::Schema::VersaoAtual);
         io.err << u"A tabela de CEP é uma amostra de demonstração; carregue a tabela oficial antes do uso.\n"_s;
@@ -136,7 +179,7 @@ int atualizarBanco(const QStringList &argv, Io &io)
                 domain::VireoLib::AtualizaVersaoBanco(v);
             } catch (const db::FbError &e) {
                 throw Failed(u"A atualização para a versão %1 falhou e foi desfeita; o banco de dados continua na "
-                             u"versão %2.\nErro do banco de dados: %3"_s.arg(v).arg(v - 1).arg(e.message()));
+                             u"versão %2.\n%3\n%4"_s.arg(v).arg(v - 1).arg(kvx::ErrorText(e), e.message()));
             }
             io.err << u"Versão %1 aplicada.\n"_s.arg(v);
         }
@@ -191,7 +234,7 @@ int infoBanco(const QStringList &argv, Io &io)
 
 const bool registeredCriar = registerCommand(
     {u"criar-banco"_s, u"Cria um banco de dados novo do registro, com as tabelas de referência"_s,
-     u"Uso: vireo-cli criar-banco ARQUIVO --admin LOGIN [--senha-admin SENHA | --senha-admin-stdin]\n"
+     u"Uso: vireo-cli criar-banco ARQUIVO --admin LOGIN [--senha-admin SENHA | --senha-admin-stdin] [--exemplo [N]]\n"
      u"\n"
      u"Cria um banco de dados completo na versão atual: as tabelas, as visões, os geradores, as\n"
      u"tabelas de referência (com uma amostra de demonstração da tabela de CEP) e um usuário do\n"
@@ -201,6 +244,9 @@ const bool registeredCriar = registerCommand(
      u"  --senha-admin SENHA    a senha dele (até 8 caracteres, sem letras maiúsculas)\n"
      u"  --senha-admin-stdin    lê a senha dele da entrada padrão (depois da senha do servidor,\n"
      u"                         quando --senha-stdin também é usada)\n"
+     u"  --exemplo [N]          preenche o banco com um registro de exemplo: a prefeitura do\n"
+     u"                         município da amostra de CEP e N obras (200 sem N) com seus\n"
+     u"                         proprietários, alvarás e habite-se dos últimos dois anos\n"
      u"Sem senha, o programa sorteia uma e a mostra uma única vez.\n"
      u"\n"_s + kConnectionHelp,
      criarBanco});

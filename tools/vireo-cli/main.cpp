@@ -1,6 +1,8 @@
 #include "Cli.h"
 
 #include "kvx/ErrorText.h"
+#include "qor/QorFileVersion.h"
+#include "vireo/db/FbError.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +21,19 @@ static void printCommandList(QTextStream &s)
     s << "\n\"vireo-cli COMANDO --help\" mostra os argumentos de cada comando.\n";
 }
 
+// Engine errors as the program shows them, with the engine's own words on a line of their own
+// for whoever has to look further.
+static QString failureText(const std::exception &e)
+{
+    QString text = kvx::ErrorText(e);
+    text.replace(u'\r', u'\n');
+    if (const auto *engine = dynamic_cast<const vireo::db::FbError *>(&e)) {
+        if (!text.contains(engine->message()))
+            text += u'\n' + engine->message();
+    }
+    return text;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -32,12 +47,16 @@ int main(int argc, char **argv)
         printCommandList(io.out);
         return Ok;
     }
+    if (args.first() == QStringLiteral("--version")) {
+        const qor::QorFileVersion own(nullptr, QCoreApplication::applicationFilePath());
+        io.out << "vireo-cli " << own.FileVersion() << '\n';
+        return Ok;
+    }
     const QString name = args.takeFirst();
     const auto &list = commands();
     const auto it = std::find_if(list.begin(), list.end(), [&](const Command &c) { return c.name == name; });
     if (it == list.end()) {
-        io.err << "Comando desconhecido: " << name << "\n\n";
-        printCommandList(io.err);
+        io.err << "Comando desconhecido: " << name << " (use vireo-cli --help)\n";
         return Usage;
     }
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -47,10 +66,10 @@ int main(int argc, char **argv)
     try {
         return it->run(args, io);
     } catch (const UsageError &e) {
-        io.err << e.message() << "\n\n" << it->help << '\n';
+        io.err << e.message() << " (use vireo-cli " << name << " --help)\n";
         return Usage;
     } catch (const std::exception &e) {
-        io.err << kvx::ErrorText(e) << '\n';
+        io.err << failureText(e) << '\n';
         return Failure;
     }
 }

@@ -115,6 +115,9 @@ public:
     // archive was completed. An archive that is not completed is discarded, leaving a file
     // of that name as it was.
     bool Backup(const QStringList &specs, const QString &archiveName);
+    // How many files the specifications name (what Backup would pack, the archive itself left
+    // out), without writing anything.
+    static int MatchingFileCount(const QStringList &specs, const QString &archiveName);
     // One volume into the caller's stream, left open at its end. Sets MaxSize to 0.
     bool BackupToStream(const QStringList &specs, QIODevice *stream);
     // Restores into targetDir (empty: every file to its stored path). True when no error was

@@ -67,8 +67,8 @@ public:
 
     TVersionInfo versionInfo() const { return m_info; }
 
-    // A file time as FileAge shows it: the short date and the long time of the current
-    // locale, to the two seconds that a file's DOS date-time keeps.
+    // A file time as FileAge shows it: "dd/mm/yyyy hh:mm:ss" (the program's date format, not
+    // the locale's), to the two seconds that a file's DOS date-time keeps.
     static QString formatFileAge(const QDateTime &lastWrite);
 
 private:

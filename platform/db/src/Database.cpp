@@ -106,6 +106,9 @@ void putCredentials(Xpb &dpb, const ConnectionParams &p)
     // the client's firebird.conf says.
     if (p.isRemote())
         dpb.str(isc_dpb_config, QByteArrayLiteral("WireCrypt = Required\nAuthClient = Srp256, Srp"));
+    // A server that does not answer must not hang the caller.
+    if (p.connectTimeout > 0 && p.isRemote())
+        dpb.num(isc_dpb_connect_timeout, p.connectTimeout);
 }
 
 QByteArray nativePath(const ConnectionParams &p)

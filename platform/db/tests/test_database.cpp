@@ -13,6 +13,13 @@
 
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 using namespace vireo::db;
 using vireo::test::TempDir;
 
@@ -179,6 +186,31 @@ TEST_F(DatabaseTest, InsertReturningGivesTheNewKey)
     EXPECT_FALSE(s.fetch());
     tr.commit();
 }
+
+#ifndef _WIN32
+// A server that takes the connection but never answers: the attachment gives up after the
+// connection's timeout instead of waiting for the engine's own minutes.
+TEST(DatabaseTimeout, AServerThatDoesNotAnswerFails)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+
+    ConnectionParams p;
+    p.serverName = QStringLiteral("127.0.0.1/%1:/dados/vireo.idb").arg(ntohs(address.sin_port));
+    p.userName = QStringLiteral("SYSDBA");
+    p.password = QStringLiteral("x");
+    p.connectTimeout = 1;
+    EXPECT_THROW(Database::attach(p), FbError);
+    ::close(listener);
+}
+#endif
 
 TEST_F(DatabaseTest, CreateRefusesAnExistingFile)
 {

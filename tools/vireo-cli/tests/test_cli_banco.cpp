@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include "vireo/db/Database.h"
 #include "vireo/domain/PasswordHash.h"
 #include "vireo/domain/Schema.h"
@@ -5,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -14,31 +15,6 @@ using namespace Qt::StringLiterals;
 using namespace vireo;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the built tool with the arguments, feeding it the given standard input.
-CliRun cli(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.setProgram(QString::fromUtf8(VIREO_CLI_EXE));
-    p.setArguments(args);
-    p.start();
-    EXPECT_TRUE(p.waitForStarted());
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    CliRun r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QString storedPassword(const QString &file, const QString &login)
 {
@@ -62,6 +38,8 @@ TEST(CliBanco, WrongUsageExitsWith2)
         {u"criar-banco"_s, file, u"--admin"_s, u"NOME_LONGO_DEMAIS"_s},
         {u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin"_s, u"Maiuscula"_s},
         {u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha"_s, u"x"_s},
+        {u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--exemplo=0"_s},
+        {u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--exemplo"_s, u"muitas"_s},
         {u"versao-banco"_s},
         {u"info-banco"_s, file, file},
         {u"comando-que-nao-existe"_s},
@@ -113,6 +91,33 @@ TEST(CliBanco, TakesThePasswordFromStandardInput)
     EXPECT_EQ(empty.exitCode, 2);
     EXPECT_TRUE(empty.err.contains(u"Deve ser informado uma senha."_s));
     EXPECT_FALSE(QFileInfo::exists(dir.file(u"b.idb"_s)));
+}
+
+TEST(CliBanco, FillsTheNewDatabaseWithASampleRegister)
+{
+    vireo::test::TempDir dir;
+    const QString file = dir.file(u"Vireo.idb"_s);
+    const CliRun r =
+        cli({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin"_s, u"abc"_s, u"--exemplo"_s, u"40"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"Registro de exemplo: 40 obras"_s)) << r.err.toStdString();
+    db::ConnectionParams p;
+    p.serverName = file;
+    p.userName = u"SYSDBA"_s;
+    {
+        db::Database db = db::Database::attach(p);
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 40);
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM PREFEITURA"_s).toInt(), 1);
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM USUARIOS"_s).toInt(), 1);
+    }
+
+    // Without a count: the default register.
+    const QString other = dir.file(u"b.idb"_s);
+    const CliRun d = cli({u"criar-banco"_s, other, u"--admin"_s, u"ADMIN"_s, u"--senha-admin"_s, u"abc"_s, u"--exemplo"_s});
+    ASSERT_EQ(d.exitCode, 0) << d.err.toStdString();
+    p.serverName = other;
+    db::Database db = db::Database::attach(p);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 200);
 }
 
 TEST(CliBanco, VersionAndInfo)

@@ -3,6 +3,7 @@
 #include "vireo/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     static const Municipio &municipioPrincipal();
     static QString ufAmostra() { return QStringLiteral("PR"); }
     static std::vector<CepRow> amostraCep(std::uint32_t semente = SementePadrao);
+    // The given names and surnames the sample's street names are made of.
+    static const QStringList &prenomes(bool femininos);
+    static const QStringList &sobrenomes();
 
     // The VIREO_INI item that says the postal-code table is a sample, and its text.
     static QString itemAmostra() { return QStringLiteral("AMOSTRA_TAB_CEP"); }

@@ -34,7 +34,8 @@ public:
     // The engine's text for the last failed connect, empty after a successful one.
     const QString &connectionError() const { return m_connectionError; }
     // Why the last connect failed, for the connection message: "usuário ou senha do
-    // servidor" when the server refused the account or its password; empty otherwise.
+    // servidor" when the server refused the account or its password, otherwise the engine's
+    // error translated (kvx::ErrorText).
     const QString &connectionReason() const { return m_connectionReason; }
 
     // On a Firebird server of this machine, and with the server's administrator in the

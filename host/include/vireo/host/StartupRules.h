@@ -11,6 +11,12 @@ namespace vireo::host::StartupRules {
 // else empty.
 QString findDatabaseFile(const QString &applicationDirectory);
 
+// The message of a failed start-up connection: the fixed first line, then the database path
+// and why the engine refused it; with no database configured or none at the path, how to
+// create one at the program's default place.
+QString connectionFailureText(const QString &databasePath, const QString &reason,
+                              const QString &applicationDirectory);
+
 // The shared control directory of the database layer. On Windows the root of the program's
 // drive + "VireoTemp"; elsewhere, where no drive root belongs to the program, the system's
 // folder for temporary files + "VireoTemp".
@@ -28,6 +34,11 @@ QString cepPanel(const QString &updateDate = QString());
 // The program's own regional settings: "/" between the parts of a date, day/month/year
 // with four digits.
 db::FormatSettings regionalSettings(db::FormatSettings base = {});
+
+// Installs Qt's own Brazilian Portuguese texts (standard buttons, file and print dialogs)
+// in the application, whatever the system's locale; numbers and dates keep the program's
+// own settings. False when the translation is not installed (the texts stay in English).
+bool installQtTranslation();
 
 // "Sistema Vireo Módulo Prefeitura - VireoPref", and with " v" + the file version.
 QString applicationTitle();

@@ -159,6 +159,7 @@ private:
     double m_calculatorValue = 0;
     bool m_activated = false;
     bool m_terminating = false;
+    bool m_loginRefused = false; // the last CheckLogin showed why it refused
     ConfigurationDialog m_configurationDialog;
     std::function<void()> m_onTerminate;
 };

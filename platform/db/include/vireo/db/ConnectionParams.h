@@ -12,6 +12,9 @@ struct ConnectionParams
     QString password;       // "PASSWORD"
     bool enableBcd = true;  // "ENABLE BCD": exact NUMERIC/DECIMAL values as decimal text
     int blobsToCache = 10240; // "BLOBS TO CACHE": how many blob values a data set keeps
+    // Seconds a server may take to answer the attachment before it fails (0: the engine's
+    // own, minutes); a local file is not waited for.
+    int connectTimeout = 15;
 
     // True when serverName names a Firebird server rather than a local file.
     bool isRemote() const;
