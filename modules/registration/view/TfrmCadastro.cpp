@@ -789,6 +789,11 @@ void TfrmCadastro::FormCreate()
 
     CityHall = vireo::domain::VireoLib::PegaDadosPrefeitura();
     vireo::domain::VireoLib::PegaUsuarioLogado(this, CurrentUser);
+    m_fluxo->idUsuario = CurrentUser.IdUsuario;
+    m_fluxo->workDate = WorkDate;
+    m_fluxo->currentYear = CurrentYear;
+    m_fluxo->seqAlvara = CityHall.SeqAlvara;
+    m_fluxo->seqHabitese = CityHall.SeqHabitese;
     LayoutFile = ArquivoLayout::Caminho(CurrentUser.IdUsuario, vireo::domain::VireoLib::AppPath());
     if (!LayoutFile.isEmpty())
         kvxDBGrid->loadLayout(LayoutFile, ArquivoLayout::Secao());
@@ -1247,9 +1252,6 @@ void TfrmCadastro::ToolButton46Click()
 {
     if (!formularioEmFoco())
         return;
-    m_fluxo->idUsuario = CurrentUser.IdUsuario;
-    m_fluxo->workDate = WorkDate;
-    m_fluxo->currentYear = CurrentYear;
     if (!m_fluxo->salva())
         return;
     PermitOnEdit = m_fluxo->permitOnEdit;
@@ -1266,11 +1268,7 @@ void TfrmCadastro::ToolButton47Click()
     RefreshHabitese(false);
 }
 
-void TfrmCadastro::sbtSeqAlvaraClick()
-{
-    m_fluxo->currentYear = CurrentYear;
-    m_fluxo->atribuiAlvara();
-}
+void TfrmCadastro::sbtSeqAlvaraClick() { m_fluxo->atribuiAlvara(); }
 
 void TfrmCadastro::sbtSeqLimpaClick() { m_fluxo->limpaAlvara(); }
 
