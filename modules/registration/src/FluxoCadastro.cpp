@@ -4,6 +4,7 @@
 #include "vireo/db/Query.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/db/UpdateSql.h"
+#include "vireo/db/WorkScope.h"
 #include "vireo/domain/CamposDoDataSet.h"
 #include "vireo/domain/Criticas.h"
 #include "vireo/domain/NumberText.h"
@@ -38,43 +39,6 @@ const QStringList &camposConstrutor()
                                u"NU_ENDERECO_SOL"_s, u"COMPL_ENDERECO_SOL"_s};
     return c;
 }
-
-// The connection-wide transaction for one action: started here (or joined when a caller holds
-// one), committed by commit(), rolled back when left without it.
-class Trabalho
-{
-public:
-    explicit Trabalho(db::Database &db) : m_db(db), m_juntou(db.inWork())
-    {
-        if (!m_juntou)
-            m_db.startWork();
-    }
-    ~Trabalho()
-    {
-        if (m_feito || m_juntou || !m_db.inWork())
-            return;
-        try {
-            m_db.rollbackWork();
-        } catch (const std::exception &e) {
-            // The error that brought us here is the one to report; a lost attachment ends
-            // its transaction anyway.
-            qWarning("%s", e.what());
-        }
-    }
-    Trabalho(const Trabalho &) = delete;
-    Trabalho &operator=(const Trabalho &) = delete;
-    void commit()
-    {
-        if (!m_juntou)
-            m_db.commitWork();
-        m_feito = true;
-    }
-
-private:
-    db::Database &m_db;
-    bool m_juntou;
-    bool m_feito = false;
-};
 
 // The work's fields without its permit number: a number proposed here is drawn again inside
 // the save's transaction, so that another workstation having saved it is no reason to refuse.
@@ -270,7 +234,7 @@ bool FluxoCadastro::salva()
     db::Value idObra = campo(d.queObra, u"ID_OBRA"_s)->value();
     bool vinculoGravado = false;
     {
-        Trabalho work(db);
+        db::WorkScope work(db);
         db::Transaction tr = db.work();
         if (responsavel) {
             campo(d.queResponsavel, u"DT_ATUALIZACAO"_s)->setValue(dia);
@@ -361,7 +325,7 @@ bool FluxoCadastro::apagaDaLista()
         return false;
     db::Database db = banco();
     {
-        Trabalho work(db);
+        db::WorkScope work(db);
         db::Transaction tr = db.work();
         if (d.queObra->isEmpty()) {
             const QString id = campo(d.queResponsavel, u"ID_RESPONSAVEL"_s)->asString();
@@ -383,7 +347,7 @@ bool FluxoCadastro::apagaDoFormulario()
         return false;
     db::Database db = banco();
     {
-        Trabalho work(db);
+        db::WorkScope work(db);
         db::Transaction tr = db.work();
         const QString id = campo(d.queResponsavel, u"ID_RESPONSAVEL"_s)->asString();
         d.updObra->apply(db, tr, *d.queObra, db::UpdateKind::Delete);
@@ -548,7 +512,7 @@ bool FluxoCadastro::salvaHabitese()
     db::Database db = banco();
     db::Value seq = campo(h, u"SEQUENCIAL_HABITESE"_s)->value();
     {
-        Trabalho work(db);
+        db::WorkScope work(db);
         db::Transaction tr = db.work();
         if (nova) {
             const QString atual = texto(h, u"ID_HABITESE"_s);
