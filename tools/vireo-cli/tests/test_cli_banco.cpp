@@ -153,13 +153,13 @@ TEST(CliBanco, BringsAnOldDatabaseForward)
     }
     const CliRun up = cli({u"atualizar-banco"_s, file});
     ASSERT_EQ(up.exitCode, 0) << up.err.toStdString();
-    for (int v = 2; v <= 7; ++v)
+    for (int v = 2; v <= 8; ++v)
         EXPECT_TRUE(up.err.contains(u"Versão %1 aplicada."_s.arg(v))) << up.err.toStdString();
-    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"7\n"_s);
+    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"8\n"_s);
 
     const CliRun again = cli({u"atualizar-banco"_s, file});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.err.contains(u"já está na versão 7"_s));
+    EXPECT_TRUE(again.err.contains(u"já está na versão 8"_s));
 }
 
 TEST(CliBanco, ServerCredentialsComeFromTheCommandLineOrTheSettings)
