@@ -197,6 +197,8 @@ QStringList indexes(int version)
     }
     if (version >= 7)
         r << Schema::indicesVersao7().values();
+    if (version >= 8)
+        r << Schema::indiceVersao8();
     return r;
 }
 
@@ -488,6 +490,13 @@ QMap<QString, QString> Schema::indicesVersao7()
     // run finds the "G" marks an interrupted run left without reading every work.
     return {{u"IDX_HABITESE_DT_HABITESE"_s, u"CREATE INDEX IDX_HABITESE_DT_HABITESE ON HABITESE (DT_HABITESE)"_s},
             {u"IDX_OBRA_IN_TRANSMITIDO"_s, u"CREATE INDEX IDX_OBRA_IN_TRANSMITIDO ON OBRA (IN_TRANSMITIDO)"_s}};
+}
+
+QString Schema::indiceVersao8()
+{
+    // Two certificates never share a number, whichever workstation drew or typed it; a
+    // certificate may have none.
+    return u"CREATE UNIQUE INDEX UNQ_HABITESE_ID_HABITESE ON HABITESE COMPUTED BY (NULLIF(ID_HABITESE, ''))"_s;
 }
 
 QString Schema::createViewImpressao() { return createView(u"V_DADOS_IMPRESSAO"_s, colunasImpressao(), kFromImpressao); }

@@ -190,6 +190,23 @@ bool AtualizaParaVersao7()
     });
 }
 
+bool AtualizaParaVersao8()
+{
+    return inOneTransaction([](db::Database &db) {
+        db::Transaction t = db.work();
+        if (t.scalar(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'UNQ_HABITESE_ID_HABITESE'"_s).toInt() > 0)
+            return;
+        QStringList repetidos;
+        for (const db::Row &r : t.queryAll(u"SELECT ID_HABITESE, COUNT(*) FROM HABITESE WHERE ID_HABITESE <> '' "
+                                           u"GROUP BY ID_HABITESE HAVING COUNT(*) > 1 ORDER BY ID_HABITESE"_s))
+            repetidos << u"%1 (%2 vezes)"_s.arg(r[0].toString()).arg(r[1].toInt());
+        if (!repetidos.isEmpty())
+            throw db::DbUsageError(u"Há números de Habite-se repetidos: %1. Corrija-os antes de atualizar o banco de "
+                                   u"dados para a versão 8."_s.arg(repetidos.join(u", "_s)));
+        execute(db, Schema::indiceVersao8());
+    });
+}
+
 bool AmpliaSenhas()
 {
     bool widened = false;
@@ -223,6 +240,8 @@ bool AtualizaParaVersao(int versao)
         return AtualizaParaVersao6();
     case 7:
         return AtualizaParaVersao7();
+    case 8:
+        return AtualizaParaVersao8();
     default:
         throw db::DbUsageError(u"Não há passo de atualização para a versão %1 do banco de dados."_s.arg(versao));
     }

@@ -432,8 +432,8 @@ TEST_F(RegisterDatabase, MunicipalityAndCertificateLookups)
     const int obra = insereObra(u"12/2026"_s);
     EXPECT_EQ(TemHabitese(obra), 0);
     for (const char *tipo : {"P", "T"})
-        db.executeCommitted(u"INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, CS_TIP_HABITESE) VALUES (?, '1', ?)"_s,
-                            {obra, QString::fromLatin1(tipo)});
+        db.executeCommitted(u"INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, CS_TIP_HABITESE) VALUES (?, ?, ?)"_s,
+                            {obra, u"1"_s + QString::fromLatin1(tipo), QString::fromLatin1(tipo)});
     EXPECT_EQ(TemHabitese(obra), 2);
 }
 

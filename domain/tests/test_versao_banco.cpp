@@ -79,7 +79,7 @@ TEST_F(VersaoBancoTest, TheVersion1BaseLacksWhatTheStepsBring)
 TEST_F(VersaoBancoTest, StepsInOrderBringVersion1ToTheCurrentSchema)
 {
     upgradeTo(Schema::VersaoAtual);
-    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 7);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 8);
 
     vireo::test::TempDir otherDir;
     db::Database fresh = db::Database::create(vireo::test::newDatabaseParams(otherDir));
@@ -148,6 +148,30 @@ TEST_F(VersaoBancoTest, Step6KeepsOnlyCityHallsWithoutDuplicates)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA WHERE DT_ATUALIZACAO IS NULL"_s), 0);
     EXPECT_THROW(insert(u"PREFEITURA"_s, {{u"ID_PREFEITURA"_s, u"22222222000122"_s}}), db::FbError);
     EXPECT_TRUE(VireoLib::AtualizaParaVersao6());
+}
+
+TEST_F(VersaoBancoTest, Step8NamesRepeatedCertificateNumbersInsteadOfIndexingThem)
+{
+    upgradeTo(7);
+    const int obra = insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"Com habite-se"_s}}, u"ID_OBRA"_s).toInt();
+    for (const char *numero : {"5/2007", "5/2007", "6/2007", "", ""})
+        insert(u"HABITESE"_s, {{u"ID_OBRA"_s, obra}, {u"ID_HABITESE"_s, QString::fromLatin1(numero)}});
+    try {
+        VireoLib::AtualizaParaVersao8();
+        ADD_FAILURE() << "no error for a repeated number";
+    } catch (const db::DbUsageError &e) {
+        EXPECT_EQ(e.message(), u"Há números de Habite-se repetidos: 5/2007 (2 vezes). Corrija-os antes de atualizar o "
+                               u"banco de dados para a versão 8."_s);
+    }
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'UNQ_HABITESE_ID_HABITESE'"_s), 0);
+
+    db.executeCommitted(u"UPDATE HABITESE SET ID_HABITESE = '7/2007' WHERE SEQUENCIAL_HABITESE = "
+                        u"(SELECT MAX(SEQUENCIAL_HABITESE) FROM HABITESE WHERE ID_HABITESE = '5/2007')"_s);
+    EXPECT_TRUE(VireoLib::AtualizaParaVersao8());
+    EXPECT_TRUE(VireoLib::AtualizaParaVersao8()); // again: nothing to do
+    // Empty numbers stay free; a taken one is refused.
+    insert(u"HABITESE"_s, {{u"ID_OBRA"_s, obra}, {u"ID_HABITESE"_s, u""_s}});
+    EXPECT_THROW(insert(u"HABITESE"_s, {{u"ID_OBRA"_s, obra}, {u"ID_HABITESE"_s, u"6/2007"_s}}), db::FbError);
 }
 
 TEST_F(VersaoBancoTest, Step6AddsNoKeyToACityHallTableWithAnIndex)

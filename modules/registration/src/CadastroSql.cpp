@@ -215,7 +215,12 @@ QString insereObra()
 
 QString alteraObra()
 {
-    return altera(u"OBRA"_s, sem(colunasObra(), {u"ID_OBRA"_s}), partesEnderecoObra(), u"  ID_OBRA = :OLD_ID_OBRA"_s);
+    // The export marks belong to the export run: writing back the values loaded with the form
+    // would undo a run that marked the work meanwhile.
+    return altera(u"OBRA"_s,
+                  sem(colunasObra(), {u"ID_OBRA"_s, u"IN_TRANSMITIDO"_s, u"DT_TRANSMISSAO"_s, u"CS_TIPO_TX"_s,
+                                      u"DT_EMISSAO_ALVARA"_s}),
+                  partesEnderecoObra(), u"  ID_OBRA = :OLD_ID_OBRA"_s);
 }
 
 QString apagaObra() { return u"delete from OBRA\nwhere\n  ID_OBRA = :OLD_ID_OBRA"_s; }

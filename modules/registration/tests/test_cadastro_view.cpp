@@ -9,7 +9,10 @@
 #include "kvx/KvxPackage.h"
 #include "kvx/KvxQuery.h"
 #include "kvx/KvxdxDBGrid.h"
+#include "kvx/KvxGuard.h"
 #include "kvx/MessageRecorder.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/domain/VireoLib.h"
 #include "vireo/domain/AppPathOverride.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/ui/ActionList.h"
@@ -456,4 +459,147 @@ TEST_F(CadastroView, PicturesOfTheListAndTheForm)
 }
 
 } // namespace
+} // namespace vireo::registration::test
+
+namespace vireo::registration::test {
+
+namespace {
+
+class CadastroFluxoView : public CadastroView
+{
+protected:
+    int count(const QString &sql, const std::vector<db::Value> &ps = {})
+    {
+        return db.autoRun([&](db::Transaction &t) { return t.scalar(sql, ps).toInt(); });
+    }
+    void set(const QString &queryName, const QString &field, const db::Value &v)
+    {
+        query(queryName)->fieldByName(field)->setValue(v);
+    }
+    void idle() { view->actlMain->update(); }
+};
+
+TEST_F(CadastroFluxoView, LevelOneKeysDoNothingInTheList)
+{
+    open(u"ANA"_s);
+    const int rows = masterRows();
+    QTest::keyClick(view->kvxDBGrid->view(), Qt::Key_Insert);
+    QTest::keyClick(view->kvxDBGrid->view(), Qt::Key_Delete);
+    idle();
+    EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);
+    EXPECT_FALSE(view->kvxMasterQuery->QBEMode());
+    EXPECT_EQ(masterRows(), rows);
+    EXPECT_FALSE(action(u"actNovaObra"_s)->isEnabled());
+    EXPECT_FALSE(action(u"actApagaObra"_s)->isEnabled());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
+}
+
+TEST_F(CadastroFluxoView, ANewOwnerAndWorkAreEnteredProposedAndSaved)
+{
+    db.executeCommitted(u"UPDATE PREFEITURA SET CS_SEQ_ALVARA = 'T'"_s);
+    db.executeCommitted(u"SET GENERATOR GEN_ALVARA TO 40"_s);
+    open(u"BETO"_s);
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    QTest::keyClick(view->kvxDBGrid->view(), Qt::Key_Insert);
+    EXPECT_EQ(view->PageControl->activePage(), child(u"tshForm"_s));
+    ASSERT_TRUE(view->kvxMasterQuery->QBEMode());
+    idle();
+    EXPECT_TRUE(action(u"actCancelaAlteracoes"_s)->isEnabled());
+    // The owner's kind and number typed into the example row, then the number editor left.
+    view->kvxMasterQuery->fieldByName(u"CS_TIP_RESP"_s)->setValue(u"3"_s);
+    view->kvxMasterQuery->fieldByName(u"ID_RESPONSAVEL"_s)->setValue(u"98765432100"_s);
+    auto *numeroQbe = child<QLineEdit>(u"dmtQBEIdResponsavel"_s);
+    numeroQbe->setFocus();
+    QMetaObject::invokeMethod(numeroQbe, "exited");
+    ASSERT_FALSE(view->kvxMasterQuery->QBEMode());
+    EXPECT_EQ(query(u"queResponsavel"_s)->state(), db::DataSetState::Insert);
+    EXPECT_EQ(query(u"queObra"_s)->state(), db::DataSetState::Insert);
+    idle();
+    EXPECT_TRUE(action(u"actSalvaRegistro"_s)->isEnabled());
+    EXPECT_FALSE(action(u"actAlternaFormGrid"_s)->isEnabled());
+
+    for (const auto &[f, v] : std::initializer_list<std::pair<QString, db::Value>>{
+             {u"NM_RESPONSAVEL"_s, u"MARIA"_s}, {u"NU_CEP"_s, cepRua()}, {u"NM_ENDERECO"_s, u"DAS ACÁCIAS"_s},
+             {u"NM_BAIRRO"_s, u"JARDIM"_s}, {u"NM_CIDADE"_s, u"VILA TESTE"_s}, {u"CS_UF"_s, u"SC"_s},
+             {u"NU_ENDERECO"_s, u"12"_s}})
+        set(u"queResponsavel"_s, f, v);
+    for (const auto &[f, v] : std::initializer_list<std::pair<QString, db::Value>>{
+             {u"NU_CEP"_s, cepRua()}, {u"CS_UF"_s, u"PR"_s}, {u"NM_BAIRRO"_s, u"CENTRO"_s},
+             {u"NM_CIDADE"_s, u"SÃO JOSÉ"_s}, {u"ID_MUNICIPIO"_s, municipioPrefeitura()},
+             {u"NM_ENDERECO"_s, u"AVENIDA BRASIL"_s}, {u"NU_ENDERECO"_s, u"1500"_s},
+             {u"DT_INICIO"_s, QDateTime(QDate::currentDate(), QTime(0, 0))}, {u"CS_TIP_OCUP_CONSTR"_s, u"1"_s},
+             {u"CS_TIP_CONSTR_CONSTR"_s, u"1"_s}, {u"VL_AREA_CONSTR"_s, 80.0}, {u"NU_UNIDADE"_s, 1},
+             {u"NU_PAVIMENTO"_s, 1}, {u"DT_ALVARA"_s, QDateTime(QDate::currentDate(), QTime(0, 0))}})
+        set(u"queObra"_s, f, v);
+    set(u"queVinculo"_s, u"TP_QUALIFIC_KELM"_s, u"51"_s);
+    idle();
+    ASSERT_TRUE(action(u"actAtribuiAlvara"_s)->isEnabled());
+    action(u"actAtribuiAlvara"_s)->trigger();
+    const QString proposto = u"41/%1"_s.arg(QDate::currentDate().year());
+    EXPECT_EQ(query(u"queObra"_s)->fieldByName(u"ID_ALVARA"_s)->asString(), proposto);
+
+    // The name left empty: the rule's message, nothing written, still editable.
+    set(u"queObra"_s, u"NM_OBRA"_s, db::Value());
+    action(u"actSalvaRegistro"_s)->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{u"O campo NOME da Obra deve ser preenchido."_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '98765432100'"_s), 0);
+    idle();
+    EXPECT_TRUE(action(u"actSalvaRegistro"_s)->isEnabled());
+
+    set(u"queObra"_s, u"NM_OBRA"_s, u"CASA NOVA"_s);
+    action(u"actSalvaRegistro"_s)->trigger();
+    EXPECT_EQ(messages.texts().size(), 1) << messages.summary().toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA O JOIN VINCULO V ON V.ID_OBRA = O.ID_OBRA "
+                    u"WHERE V.ID_RESPONSAVEL = '98765432100' AND O.ID_ALVARA = ? AND O.USUARIO = 'BETO'"_s,
+                    {proposto}),
+              1);
+    EXPECT_EQ(vireo::domain::VireoLib::PegaGenerator(u"GEN_ALVARA"_s, false), 41);
+    idle();
+    EXPECT_FALSE(action(u"actSalvaRegistro"_s)->isEnabled());
+    EXPECT_TRUE(action(u"actAlternaFormGrid"_s)->isEnabled());
+    EXPECT_EQ(query(u"queObra"_s)->fieldByName(u"NM_OBRA"_s)->asString(), u"CASA NOVA"_s);
+
+    // Back to the list of the month, on the new work.
+    action(u"actAlternaFormGrid"_s)->trigger();
+    EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);
+    EXPECT_EQ(view->kvxMasterQuery->fieldByName(u"NM_OBRA"_s)->asString(), u"CASA NOVA"_s);
+    EXPECT_EQ(masterRows(), 4);
+}
+
+TEST_F(CadastroFluxoView, DeletingFromTheListAsksAndTheCertificateNeedsItsArea)
+{
+    open(u"BETO"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraB));
+    messages.answerNext(kvx::mrNo);
+    action(u"actApagaObra"_s)->trigger();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA WHERE ID_OBRA = ?"_s, {obraB}), 1);
+    action(u"actApagaObra"_s)->trigger();
+    EXPECT_EQ(messages.texts(), (QStringList{u"Confirma a exclusão da Obra?"_s, u"Confirma a exclusão da Obra?"_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA WHERE ID_OBRA = ?"_s, {obraB}), 0);
+
+    // A certificate on work A through the form's list: its rules speak through the messages.
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    action(u"actDadosObra"_s)->trigger();
+    kvx::KvxQuery *h = query(u"queHabitese"_s);
+    h->insert();
+    h->fieldByName(u"ID_HABITESE"_s)->setValue(u"3/2026"_s);
+    h->fieldByName(u"CS_TIP_HABITESE"_s)->setValue(u"P"_s);
+    h->fieldByName(u"DT_HABITESE"_s)->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    h->fieldByName(u"AREA"_s)->setText(u"abc"_s);
+    EXPECT_EQ(messages.texts().last(), u"Área do Habite-se inválida: \"abc\""_s);
+    kvx::RunGuarded([h] { h->post(); });
+    EXPECT_EQ(messages.texts().last(), u"Deve ser informado a Área do Habite-se."_s);
+    EXPECT_EQ(h->state(), db::DataSetState::Insert);
+    h->fieldByName(u"AREA"_s)->setValue(80.0);
+    kvx::RunGuarded([h] { h->post(); });
+    EXPECT_EQ(h->state(), db::DataSetState::Browse);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = ? AND ID_HABITESE = '3/2026' AND USUARIO_HABITESE = 'BETO'"_s,
+                    {obraA}),
+              1);
+    EXPECT_EQ(h->fieldByName(u"ID_HABITESE"_s)->asString(), u"3/2026"_s);
+}
+
+} // namespace
+
 } // namespace vireo::registration::test

@@ -18,6 +18,7 @@
 
 #include "qor/DBMatricula.h"
 
+#include "vireo/db/Abort.h"
 #include "vireo/db/DataSet.h"
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/VerificaIE.h"
@@ -25,6 +26,8 @@
 #include "vireo/domain/VireoLibMain.h"
 #include "vireo/registration/ArquivoLayout.h"
 #include "vireo/registration/CadastroDados.h"
+#include "vireo/registration/FluxoCadastro.h"
+#include "vireo/registration/Habilitacao.h"
 #include "vireo/registration/Periodo.h"
 #include "vireo/registration/RegrasCadastro.h"
 #include "vireo/registration/Valores.h"
@@ -43,12 +46,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -102,6 +107,25 @@ const QStringList kOcupacoes{QString(), u"Residencial"_s, u"Comercial"_s, u"Resi
 const QStringList kConstrucoes{QString(), u"Alvenaria"_s, u"Madeira"_s, u"Mista (Alvenaria/Madeira)"_s};
 const QStringList kCodigos{QString(), u"0"_s, u"1"_s, u"2"_s};
 
+// Runs a handler when the focus leaves a control (its exit event).
+class AoSair : public QObject
+{
+public:
+    AoSair(QWidget *controle, std::function<void()> acao) : QObject(controle), m_acao(std::move(acao))
+    {
+        controle->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            kvx::RunGuarded([this] { m_acao(); });
+        return false;
+    }
+
+private:
+    std::function<void()> m_acao;
+};
+
 } // namespace
 
 TfrmCadastro::TfrmCadastro(QWidget *owner, QWidget *parent) : KvxDBViewForm(owner, parent)
@@ -124,11 +148,18 @@ TfrmCadastro::TfrmCadastro(QWidget *owner, QWidget *parent) : KvxDBViewForm(owne
     // The list's statement takes its period through parameters, not through an example row.
     kvxMasterQuery->setKeyFields(u"CHAVE"_s);
 
+    FluxoCadastro::Mensagens mensagens;
+    mensagens.erro = [](const QString &m) { kvx::ShowError(m); };
+    mensagens.aviso = [](const QString &m) { kvx::ShowWarning(m); };
+    mensagens.confirma = [](const QString &m) { return kvx::ShowConfirmation(m) == 6; };
+    m_fluxo = std::make_unique<FluxoCadastro>(*m_dados, mensagens);
+
     montaAcoes();
     montaLista();
     montaPreview();
     montaFormulario();
     montaAcoesDocumentos();
+    ligaFluxo();
 }
 
 TfrmCadastro::~TfrmCadastro()
@@ -203,15 +234,16 @@ void TfrmCadastro::montaAcoes()
     };
     on("actRestauraGrid", [this] { RestauraGridPadrao(); });
     on("actRenovar", [this] { RefreshMasterQuery(); });
-    on("actDadosObra", [this] { MostraFormulario(); });
-    on("actAlternaFormGrid", [this] {
-        if (PageControl->activePage() == tshForm) {
-            kvxDBGrid->rearrange();
-            PageControl->setActivePage(tbsGrid);
-        } else {
-            MostraFormulario();
-        }
-    });
+    on("actDadosObra", [this] { tbtExtra2_TabListaClick(); });
+    on("actAlternaFormGrid", [this] { tbtExtra2_TabListaClick(); });
+    on("actNovaObra", [this] { tbtInclui_TabListaClick(); });
+    on("actApagaObra", [this] { tbtExclui_TabListaClick(); });
+    on("actNovoRegistro", [this] { ToolButton43Click(); });
+    on("actApagaRegistro", [this] { ToolButton44Click(); });
+    on("actSalvaRegistro", [this] { ToolButton46Click(); });
+    on("actCancelaAlteracoes", [this] { ToolButton47Click(); });
+    on("actAtribuiAlvara", [this] { sbtSeqAlvaraClick(); });
+    on("actLimpaAlvara", [this] { sbtSeqLimpaClick(); });
     on("actConsultaCep", [this] { actTabCepExecute(); });
 }
 
@@ -273,7 +305,7 @@ void TfrmCadastro::montaLista()
     });
     kvxDBGrid->storeDefaultLayout();
     connect(kvxDBGrid, &vireo::ui::DataGrid::rowDoubleClicked, this,
-            [this] { kvx::RunGuarded([this] { MostraFormulario(); }); });
+            [this] { kvx::RunGuarded([this] { tbtExtra2_TabListaClick(); }); });
 
     // The toolbar: the framework's buttons give way to the view's, in its order.
     for (QWidget *w : tlbGrid->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -757,6 +789,11 @@ void TfrmCadastro::FormCreate()
 
     CityHall = vireo::domain::VireoLib::PegaDadosPrefeitura();
     vireo::domain::VireoLib::PegaUsuarioLogado(this, CurrentUser);
+    m_fluxo->idUsuario = CurrentUser.IdUsuario;
+    m_fluxo->workDate = WorkDate;
+    m_fluxo->currentYear = CurrentYear;
+    m_fluxo->seqAlvara = CityHall.SeqAlvara;
+    m_fluxo->seqHabitese = CityHall.SeqHabitese;
     LayoutFile = ArquivoLayout::Caminho(CurrentUser.IdUsuario, vireo::domain::VireoLib::AppPath());
     if (!LayoutFile.isEmpty())
         kvxDBGrid->loadLayout(LayoutFile, ArquivoLayout::Secao());
@@ -930,7 +967,18 @@ bool TfrmCadastro::kvxDBGridKeyDown(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        kvx::RunGuarded([this] { MostraFormulario(); });
+        kvx::RunGuarded([this] { tbtExtra2_TabListaClick(); });
+        return true;
+    }
+    // Insert and Delete follow the commands' rules (nothing for a consulting user).
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        if (CanEdit && actlMain->action(u"actNovaObra"_s)->isEnabled())
+            kvx::RunGuarded([this] { tbtInclui_TabListaClick(); });
+        return true;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        if (CanEdit && actlMain->action(u"actApagaObra"_s)->isEnabled())
+            kvx::RunGuarded([this] { tbtExclui_TabListaClick(); });
         return true;
     }
     return KvxDBViewForm::kvxDBGridKeyDown(event);
@@ -939,24 +987,323 @@ bool TfrmCadastro::kvxDBGridKeyDown(QKeyEvent *event)
 void TfrmCadastro::actlMainUpdate()
 {
     KvxDBViewForm::actlMainUpdate();
-    const bool temLinhas = kvxMasterQuery->isActive() && !kvxMasterQuery->isEmpty();
-    actlMain->action(u"actDadosObra"_s)->setEnabled(kvxMasterQuery->isActive());
-    actlMain->action(u"actAlternaFormGrid"_s)->setEnabled(kvxMasterQuery->isActive());
-    actlMain->action(u"actRenovar"_s)->setEnabled(!m_dados->queObra->isEditing() && !m_dados->queResponsavel->isEditing());
-    actXLSExport->setEnabled(temLinhas);
-    // The registration workflow and the documents bring their handlers; until then their
-    // commands stay off.
-    for (const char *a : {"actImprimeGrid", "actNovaObra", "actApagaObra", "actNovoRegistro", "actApagaRegistro",
-                          "actSalvaRegistro", "actCancelaAlteracoes", "actAtribuiAlvara", "actLimpaAlvara"})
-        actlMain->action(QString::fromLatin1(a))->setEnabled(false);
-    // Documents need the host's browser and a row; printing waits for the last print to report.
-    const bool documentos = BrowserOk && navegador() && temLinhas;
-    for (const char *a : {"actDocumentos", "actEmiteAlvara", "actEmiteHabitese"})
-        actlMain->action(QString::fromLatin1(a))->setEnabled(documentos && !m_imprimindo);
+    CadastroDados &d = *m_dados;
+    const auto editando = [](kvx::KvxQuery *q) { return q && q->isEditing() && q->canModify(); };
+    const auto kq = [](db::Query *q) { return qobject_cast<kvx::KvxQuery *>(q); };
+    Habilitacao::Estado e;
+    e.acesso = CurrentUser.CsAcesso;
+    e.linhas = kvxMasterQuery->isActive() ? kvxMasterQuery->recordCount() : 0;
+    if (kvxDBGrid->view() && kvxDBGrid->view()->selectionModel())
+        e.selecionadas = int(kvxDBGrid->view()->selectionModel()->selectedRows().size());
+    e.masterNavegando = kvxMasterQuery->state() == db::DataSetState::Browse;
+    e.qbe = kvxMasterQuery->QBEMode();
+    if (e.linhas > 0 && !e.qbe) {
+        e.alvaraDaLinha = !kvxMasterQuery->fieldByName(u"ID_ALVARA"_s)->asString().trimmed().isEmpty();
+        e.habiteseDaLinha = !kvxMasterQuery->fieldByName(u"ID_HABITESE"_s)->asString().trimmed().isEmpty();
+    }
+    e.browserOk = BrowserOk;
+    e.responsavelEditando = editando(kq(d.queResponsavel));
+    e.responsavelInserindo = d.queResponsavel->state() == db::DataSetState::Insert;
+    e.obraNavegando = d.queObra->state() == db::DataSetState::Browse;
+    e.obraEditando = editando(kq(d.queObra));
+    e.obraInserindo = d.queObra->state() == db::DataSetState::Insert;
+    e.obraModificavel = kq(d.queObra) && kq(d.queObra)->canModify();
+    e.obraVazia = !d.queObra->isActive() || d.queObra->isEmpty();
+    if (d.queObra->isActive() && !e.obraVazia) {
+        e.obraTemChave = !d.queObra->fieldByName(u"ID_OBRA"_s)->isNull();
+        e.obraTemAlvara = !d.queObra->fieldByName(u"ID_ALVARA"_s)->asString().trimmed().isEmpty();
+    }
+    e.vinculoEditando = editando(kq(d.queVinculo));
+    e.habiteseEditando = d.queHabitese->isEditing();
+    e.habiteseTemNumero = d.queHabitese->isActive() && !d.queHabitese->isEmpty()
+                          && !d.queHabitese->fieldByName(u"ID_HABITESE"_s)->asString().trimmed().isEmpty();
+    e.qualificacao51 = d.queVinculo->isActive()
+                       && FluxoCadastro::semConstrutor(d.queVinculo->fieldByName(u"TP_QUALIFIC_KELM"_s)->asString());
+    e.seqAlvara = CityHall.SeqAlvara;
+    auto *alvara = findChild<QLineEdit *>(u"dedID_ALVARA_dsrObra"_s);
+    e.editorAlvaraVazio = !alvara || alvara->text().trimmed().isEmpty();
+    const Habilitacao h = Habilitacao::de(e);
+
+    const auto liga = [this](const char16_t *nome, bool sim) {
+        QAction *a = actlMain->action(QString::fromUtf16(nome));
+        if (a->isEnabled() != sim)
+            a->setEnabled(sim);
+    };
+    const bool naLista = PageControl->activePage() != tshForm;
+    liga(u"actDadosObra", h.dadosObra);
+    liga(u"actNovaObra", h.novaObra && CanEdit);
+    liga(u"actApagaObra", h.apagaObra && CanEdit);
+    // Documents need the host's browser too; printing waits for the last print to report.
+    const bool documentos = navegador() && !m_imprimindo;
+    liga(u"actEmiteAlvara", documentos && (naLista ? h.emiteAlvaraLista : h.emiteAlvara));
+    liga(u"actEmiteHabitese", documentos && (naLista ? h.emiteHabiteseLista : h.emiteHabitese));
+    liga(u"actDocumentos", documentos && BrowserOk && h.dadosObra);
     const bool previa = PageControl->activePage() == tbsMain && navegador();
-    actlMain->action(u"actImprimir"_s)->setEnabled(previa && !m_imprimindo);
-    actlMain->action(u"actSalvaPdf"_s)->setEnabled(previa && !m_imprimindo);
+    liga(u"actImprimir", previa && !m_imprimindo);
+    liga(u"actSalvaPdf", previa && !m_imprimindo);
+    liga(u"actImprimeGrid", false); // the grid's printout is not built yet
+    actXLSExport->setEnabled(h.exportaImprime);
+    liga(u"actNovoRegistro", h.novoRegistro);
+    liga(u"actApagaRegistro", h.apagaRegistro);
+    liga(u"actSalvaRegistro", h.salvaRegistro);
+    liga(u"actCancelaAlteracoes", h.cancelaAlteracoes);
+    liga(u"actAlternaFormGrid", h.alternaFormGrid && kvxMasterQuery->isActive());
+    liga(u"actRenovar", !d.queObra->isEditing() && !d.queResponsavel->isEditing());
+    liga(u"actAtribuiAlvara", h.atribuiAlvara && CanEdit);
+    liga(u"actLimpaAlvara", h.limpaAlvara && CanEdit);
+    for (const char16_t *b : {u"tbtAtribuiAlvara", u"tbtLimpaAlvara"})
+        if (auto *w = findChild<QWidget *>(QString::fromUtf16(b)))
+            w->setVisible(b[3] == u'A' ? h.atribuiAlvara : h.limpaAlvara);
+
+    if (auto *tipo = findChild<QWidget *>(u"lcbTipoResponsavel"_s))
+        tipo->setEnabled(h.tipoNumeroResponsavel);
+    if (auto *numero = findChild<QWidget *>(u"dmtIdResponsavel"_s))
+        numero->setEnabled(h.tipoNumeroResponsavel);
+    if (pgcCadastro && pgcCadastro->isTabVisible(1) != h.abaObra)
+        pgcCadastro->setTabVisible(1, h.abaObra);
+    for (const char16_t *n : {u"dedNM_OBRA_dsrObra", u"pgcObra", u"pckQualificacao"})
+        if (auto *w = findChild<QWidget *>(QString::fromUtf16(n)); w && w->isEnabled() != h.dadosDaObra)
+            w->setEnabled(h.dadosDaObra);
+    if (pgcObra) {
+        const int construtor = pgcObra->indexOf(findChild<QWidget *>(u"tshConstrutor"_s));
+        if (construtor >= 0 && pgcObra->isTabVisible(construtor) != h.abaConstrutor)
+            pgcObra->setTabVisible(construtor, h.abaConstrutor);
+    }
+    grdHabitese->columnByField(u"ID_HABITESE"_s)->setReadOnly(d.queHabitese->state() != db::DataSetState::Insert);
+
+    // Kinds and areas: new construction or total demolition against addition and renovation.
+    if (!naLista && d.queObra->isActive() && !d.queObra->isEmpty()) {
+        const auto textoDe = [this](const char16_t *n) {
+            auto *w = findChild<QWidget *>(QString::fromUtf16(n));
+            auto *c = qobject_cast<QComboBox *>(w);
+            if (c)
+                return c->currentText();
+            auto *l = qobject_cast<QLineEdit *>(w);
+            return l ? l->text() : QString();
+        };
+        const bool desliga = m_fluxo->aplicaTiposEAreas(textoDe(u"pckConstrCONSTR"), textoDe(u"pckOcupCONSTR"));
+        for (const char16_t *n : {u"pckOcupACRES", u"pckConstrACRES", u"cueVL_AREA_ACRES", u"pckOcupREFOR",
+                                  u"pckConstrREFOR", u"cueVL_AREA_REFOR"})
+            if (auto *w = findChild<QWidget *>(QString::fromUtf16(n)); w && w->isEnabled() == desliga)
+                w->setEnabled(!desliga);
+    }
     mostraControlesQBE();
+}
+
+// ---------------------------------------------------------------- the workflow
+
+void TfrmCadastro::ligaFluxo()
+{
+    const auto sai = [this](const char16_t *nome, void (TfrmCadastro::*handler)()) {
+        if (auto *w = findChild<QWidget *>(QString::fromUtf16(nome)))
+            new AoSair(w, [this, handler] { (this->*handler)(); });
+    };
+    sai(u"dedID_ALVARA_dsrObra", &TfrmCadastro::dedAlvaraExit);
+    sai(u"dedDtAlvara", &TfrmCadastro::VerificaData);
+    sai(u"dedNM_OBRA_dsrObra", &TfrmCadastro::dedNomeObraExit);
+    if (auto *qbe = findChild<qor::TDBMatricula *>(u"dmtQBEIdResponsavel"_s))
+        connect(qbe, &qor::TMatriculaEdit::exited, this, [this] { kvx::RunGuarded([this] { medMatriculaQBEExit(); }); });
+    for (const char16_t *n : {u"dmtIdResponsavel", u"dmtIdConstrutor"})
+        if (auto *numero = findChild<qor::TDBMatricula *>(QString::fromUtf16(n)))
+            connect(numero, &qor::TMatriculaEdit::exited, this, [numero] {
+                if (!numero->Mensagem().isEmpty())
+                    kvx::ShowError(numero->Mensagem());
+            });
+    m_dados->queObra->afterInsert = [this](db::DataSet &) { m_fluxo->obraInserida(); };
+    m_dados->queObra->beforeEdit = [this](db::DataSet &) {
+        m_fluxo->obraEmEdicao();
+        PermitOnEdit = m_fluxo->permitOnEdit;
+    };
+    m_dados->queVinculo->addField(u"TP_QUALIFIC_KELM"_s)->onChange = [this](db::Field &) {
+        QTimer::singleShot(0, this, [this] { kvx::RunGuarded([this] { dblTipoVinculoChange(); }); });
+    };
+    connect(pgcCadastro, &QTabWidget::currentChanged, this, [this](int i) {
+        // Showing the work's tab with no work row starts one.
+        if (i == 1 && m_dados->queObra->isActive() && m_dados->queObra->isEmpty() && !m_dados->queObra->isEditing()
+            && CanEdit)
+            kvx::RunGuarded([this] { m_fluxo->novaObra(); });
+    });
+    ligaHabitese();
+}
+
+void TfrmCadastro::ligaHabitese()
+{
+    db::Query *h = m_dados->queHabitese;
+    h->beforeInsert = [this](db::DataSet &) {
+        // No certificate without its saved work.
+        if (!m_fluxo->antesDeInserirHabitese())
+            throw db::Abort();
+    };
+    h->afterInsert = [this](db::DataSet &) { m_fluxo->habiteseInserido(); };
+    h->beforePost = [this](db::DataSet &) {
+        // The workflow writes the certificate in its own transaction with its number drawn
+        // and reopens the list on it; the data set's own post has nothing left to do.
+        m_fluxo->salvaHabitese();
+        ExpectedCertificateSeq = m_fluxo->expectedCertificateSeq;
+        ReturnCertificateNo = m_dados->returnCertificateNo;
+        throw db::Abort();
+    };
+    h->beforeDelete = [this](db::DataSet &) {
+        ReturnCertificateNo.clear();
+        m_dados->returnCertificateNo.clear();
+    };
+    h->fieldByName(u"CS_TIP_HABITESE"_s)->onChange = [this](db::Field &) { m_fluxo->tipoHabiteseMudou(); };
+    h->fieldByName(u"AREA"_s)->onSetText = [this](db::Field &, const QString &texto) { m_fluxo->textoDaArea(texto); };
+}
+
+bool TfrmCadastro::formularioEmFoco()
+{
+    // Leaving the editor runs its exit handlers (a postal lookup, say); one that keeps the
+    // focus stops the save.
+    QWidget *antes = QApplication::focusWidget();
+    tlbForm->setFocusPolicy(Qt::StrongFocus);
+    tlbForm->setFocus(Qt::OtherFocusReason);
+    return !antes || !isActiveWindow() || QApplication::focusWidget() == tlbForm || !tshForm->isAncestorOf(antes);
+}
+
+void TfrmCadastro::voltaParaLista()
+{
+    if (kvxMasterQuery->QBEMode())
+        kvxMasterQuery->ExecQBE();
+    // The entry of a new work widened the period.
+    if (kvxMasterQuery->paramByName(u"DT_INICIO"_s).value() != QVariant(m_dados->filterStart())
+        || kvxMasterQuery->paramByName(u"DT_FIM"_s).value() != QVariant(m_dados->filterEnd())) {
+        kvxMasterQuery->close();
+        kvxMasterQuery->paramByName(u"DT_INICIO"_s).setValue(m_dados->filterStart());
+        kvxMasterQuery->paramByName(u"DT_FIM"_s).setValue(m_dados->filterEnd());
+        kvxMasterQuery->open();
+    }
+    RefreshMasterQuery();
+    m_dados->returnWorkId = ReturnWorkId;
+    m_dados->returnCertificateNo = ReturnCertificateNo;
+    if (!ReturnWorkId.isEmpty() && ReturnCertificateNo.isEmpty())
+        kvxMasterQuery->locate(u"ID_OBRA"_s, ReturnWorkId.toInt());
+    else
+        m_dados->voltaParaLinhaSalva();
+    kvxDBGrid->rearrange();
+    PageControl->setActivePage(tbsGrid);
+    if (!kvxMasterQuery->isEmpty())
+        kvxDBGrid->view()->scrollTo(kvxDBGrid->view()->currentIndex());
+}
+
+void TfrmCadastro::tbtExtra2_TabListaClick()
+{
+    if (PageControl->activePage() == tshForm) {
+        voltaParaLista();
+        return;
+    }
+    if (!kvxMasterQuery->isActive())
+        return;
+    m_dados->salvaIdObraIdHabitese();
+    ReturnWorkId = m_dados->returnWorkId;
+    ReturnCertificateNo = m_dados->returnCertificateNo;
+    RefreshHabitese(false);
+    MostraFormulario();
+}
+
+void TfrmCadastro::tbtInclui_TabListaClick()
+{
+    m_dados->salvaIdObraIdHabitese();
+    ReturnWorkId = m_dados->returnWorkId;
+    ReturnCertificateNo = m_dados->returnCertificateNo;
+    PageControl->setActivePage(tshForm);
+    m_fluxo->alargaPeriodo();
+    RefreshMasterQuery();
+    kvxMasterQuery->SetQBE();
+    pgcCadastro->setCurrentIndex(0);
+    mostraControlesQBE();
+    if (auto *tipo = findChild<QWidget *>(u"lcbQBETipoResponsavel"_s))
+        tipo->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCadastro::medMatriculaQBEExit()
+{
+    auto *numero = findChild<qor::TDBMatricula *>(u"dmtQBEIdResponsavel"_s);
+    if (!kvxMasterQuery->QBEMode())
+        return;
+    if (numero && !numero->Mensagem().isEmpty()) {
+        kvx::ShowError(numero->Mensagem());
+        return;
+    }
+    const QString tipo = kvxMasterQuery->fieldByName(u"CS_TIP_RESP"_s)->asString();
+    const QString id = kvxMasterQuery->fieldByName(u"ID_RESPONSAVEL"_s)->asString();
+    if (tipo.isEmpty() || id.isEmpty())
+        return;
+    kvxMasterQuery->ExecQBE();
+    m_fluxo->novaObraPara(tipo, id);
+    mostraControlesQBE();
+}
+
+void TfrmCadastro::ToolButton43Click()
+{
+    m_fluxo->novaObra();
+    pgcCadastro->setCurrentIndex(1);
+}
+
+void TfrmCadastro::ToolButton44Click()
+{
+    if (m_fluxo->apagaDoFormulario())
+        voltaParaLista();
+}
+
+void TfrmCadastro::tbtExclui_TabListaClick() { m_fluxo->apagaDaLista(); }
+
+void TfrmCadastro::ToolButton46Click()
+{
+    if (!formularioEmFoco())
+        return;
+    if (!m_fluxo->salva())
+        return;
+    PermitOnEdit = m_fluxo->permitOnEdit;
+    ReturnWorkId = m_dados->returnWorkId;
+    ReturnCertificateNo = m_dados->returnCertificateNo;
+}
+
+void TfrmCadastro::ToolButton47Click()
+{
+    formularioEmFoco();
+    const bool insercao = m_fluxo->cancela();
+    if (kvxMasterQuery->QBEMode() || insercao)
+        voltaParaLista();
+    RefreshHabitese(false);
+}
+
+void TfrmCadastro::sbtSeqAlvaraClick() { m_fluxo->atribuiAlvara(); }
+
+void TfrmCadastro::sbtSeqLimpaClick() { m_fluxo->limpaAlvara(); }
+
+void TfrmCadastro::dedAlvaraExit() { m_fluxo->saiuDoAlvara(); }
+
+void TfrmCadastro::VerificaData()
+{
+    auto *data = findChild<kvx::KvxdxDBDateEdit *>(u"dedDtAlvara"_s);
+    if (!data)
+        return;
+    const QString erro = m_fluxo->verificaDataAlvara(m_dados->queObra->fieldByName(u"DT_ALVARA"_s)->asDateTime());
+    if (!erro.isEmpty()) {
+        kvx::ShowError(erro);
+        data->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TfrmCadastro::dedNomeObraExit()
+{
+    const QString erro = m_fluxo->verificaNomeObra();
+    if (erro.isEmpty())
+        return;
+    kvx::ShowError(erro);
+    if (auto *nome = findChild<QWidget *>(u"dedNM_OBRA_dsrObra"_s); nome && nome->isEnabled())
+        nome->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCadastro::dblTipoVinculoChange()
+{
+    if (!m_dados->queVinculo->isActive()
+        || !FluxoCadastro::semConstrutor(m_dados->queVinculo->fieldByName(u"TP_QUALIFIC_KELM"_s)->asString()))
+        return;
+    m_fluxo->limpaConstrutor();
+    if (pgcObra && pgcObra->currentWidget() == findChild<QWidget *>(u"tshConstrutor"_s))
+        pgcObra->setCurrentIndex(0);
 }
 
 // ---------------------------------------------------------------- addresses

@@ -13,6 +13,8 @@
 #include <memory>
 #include <QVariant>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -38,7 +40,8 @@ class TDBMatricula;
 
 namespace vireo::registration {
 class CadastroDados;
-}
+class FluxoCadastro;
+} // namespace vireo::registration
 
 class QPrinter;
 class QWebEngineView;
@@ -54,6 +57,7 @@ public:
     ~TfrmCadastro() override;
 
     vireo::registration::CadastroDados *dados() const { return m_dados; }
+    vireo::registration::FluxoCadastro *fluxo() const { return m_fluxo.get(); }
 
     // --- the view's state
     vireo::domain::TRegUser CurrentUser;
@@ -93,6 +97,21 @@ public:
     void actTabCepExecute();
     void dedMasterCepEnter(TCepEdit *editor);
     void dedMasterCepExit(TCepEdit *editor);
+    // The workflow's commands.
+    void tbtExtra2_TabListaClick(); // list <-> form
+    void tbtInclui_TabListaClick(); // "Cadastra Nova Obra"
+    void tbtExclui_TabListaClick(); // delete from the list
+    void medMatriculaQBEExit();
+    void ToolButton43Click();       // "Novo registro"
+    void ToolButton44Click();       // "Apaga registro"
+    void ToolButton46Click();       // "Salva registro"
+    void ToolButton47Click();       // "Cancela alterações"
+    void sbtSeqAlvaraClick();
+    void sbtSeqLimpaClick();
+    void dedAlvaraExit();
+    void VerificaData();
+    void dedNomeObraExit();
+    void dblTipoVinculoChange();
     void actlMainUpdate() override;
     bool kvxDBGridKeyDown(QKeyEvent *event) override;
 
@@ -139,6 +158,11 @@ private:
     vireo::registration::GrupoEndereco grupoDoEditor(const TCepEdit *editor) const;
     QList<kvx::KvxQuery *> queries() const;
 
+    void ligaFluxo();
+    void ligaHabitese();
+    bool formularioEmFoco();
+    void voltaParaLista();
+
     void montaAcoesDocumentos();
     QWebEngineView *navegador() const;
     void mostraDocumento(const QString &gabarito, const QString &habitese);
@@ -146,6 +170,7 @@ private:
     void fimDaImpressao(bool ok);
 
     vireo::registration::CadastroDados *m_dados = nullptr;
+    std::unique_ptr<vireo::registration::FluxoCadastro> m_fluxo;
     std::unique_ptr<QPrinter> m_impressora;
     bool m_imprimindo = false;
     bool m_carregando = false;

@@ -24,7 +24,7 @@ struct ViewColumn
 class Schema
 {
 public:
-    static constexpr int VersaoAtual = 7;
+    static constexpr int VersaoAtual = 8;
     // The database account of the application, which the schema grants its rights to.
     static QString usuarioAplicacao() { return QStringLiteral("VIREO"); }
 
@@ -34,6 +34,8 @@ public:
     static QString createViewImpressao();
     // The indexes that version 7 adds, by name.
     static QMap<QString, QString> indicesVersao7();
+    // The index that version 8 adds: certificate numbers are unique, like permit numbers.
+    static QString indiceVersao8();
     // The description of a column of V_DADOS_IMPRESSAO, empty for an unknown column.
     static QString descricaoImpressao(const QString &coluna);
 
@@ -44,7 +46,7 @@ public:
     // generators, triggers, indexes, views and their descriptions, grants), in order.
     static QStringList comandosVersaoAtual();
     // The same for the version-1 base: without the columns, key, generator and view
-    // definitions that the steps 2 to 7 bring.
+    // definitions that the steps 2 to 8 bring.
     static QStringList comandosVersao1();
     // The rights of the application's account on a database at the current version (its
     // tables, views, procedures and generators; no DDL beyond setting the generators).

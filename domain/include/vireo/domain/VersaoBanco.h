@@ -28,7 +28,10 @@ bool AtualizaParaVersao6();
 // Indexes the certificates' dates and the works' export marks, so the export run reads a
 // month and finds the marks to settle without reading every work.
 bool AtualizaParaVersao7();
-// Runs the step of the given version (2 to 7).
+// Makes certificate numbers unique (an index on the non-empty ones). A register that already
+// holds a number twice is refused, the numbers named, so that they can be put right first.
+bool AtualizaParaVersao8();
+// Runs the step of the given version (2 to 8).
 bool AtualizaParaVersao(int versao);
 
 // Widens USUARIOS.ID_PASS to hold a salted password hash when an older database still has
