@@ -229,9 +229,22 @@ TEST_F(HostCep, DestroyingTheWindowWithViewsOpenFreesThemBeforeTheConnection)
     ASSERT_TRUE(cadastro);
     ASSERT_TRUE(cadastro->kvxMasterQuery->isActive()) << "the view holds its data sets open";
 
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
     main.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << "the connection closes cleanly: " << warnings.join(u" | "_s).toStdString();
     EXPECT_FALSE(db::Session::firstOpen().has_value()) << "the connection is closed";
-    // Nothing holds the file: it opens again.
-    withDatabase(databasePath, [](db::Database &db) { EXPECT_GT(db.scalar(u"SELECT COUNT(*) FROM TAB_CEP"_s).toInt(), 0); });
+    // Nothing of the window still holds the file.
+    withDatabase(databasePath, [](db::Database &db) {
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"
+                            u" AND MON$SYSTEM_FLAG = 0"_s)
+                      .toInt(),
+                  0);
+    });
 }
