@@ -126,6 +126,12 @@ TEST(CliBanco, KilledHalfWayLeavesNothingUnderTheName)
     // under the name, and the next run makes the database.
     for (const int afterMs : {0, 60, 250}) {
         QProcess p;
+        // An engine killed inside its lock table may hold up others that share it: the
+        // killed runs keep their locks to themselves.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"FIREBIRD_LOCK"_s, dir.file(u"locks"_s));
+        QDir().mkpath(dir.file(u"locks"_s));
+        p.setProcessEnvironment(env);
         p.setProgram(QString::fromUtf8(VIREO_CLI_EXE));
         p.setArguments({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin-stdin"_s});
         p.start();
@@ -135,7 +141,7 @@ TEST(CliBanco, KilledHalfWayLeavesNothingUnderTheName)
         p.closeWriteChannel();
         QElapsedTimer waited;
         waited.start();
-        while (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() &&
+        while (QDir(dir.path()).entryList({u"*.idb*"_s}, QDir::Files | QDir::Hidden).isEmpty() &&
                p.state() == QProcess::Running && waited.elapsed() < 60000)
             QThread::msleep(2);
         QThread::msleep(afterMs);
@@ -145,7 +151,7 @@ TEST(CliBanco, KilledHalfWayLeavesNothingUnderTheName)
         if (p.exitStatus() == QProcess::NormalExit) {
             // Finished before the kill: then it is complete.
             ASSERT_EQ(p.exitCode(), 0);
-            EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"6\n"_s);
+            EXPECT_EQ(cli({u"versao-banco"_s, file}).out, QString::number(domain::Schema::VersaoAtual) + u'\n');
             QFile::remove(file);
             continue;
         }
@@ -154,7 +160,7 @@ TEST(CliBanco, KilledHalfWayLeavesNothingUnderTheName)
     }
     const CliRun again = cli({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin-stdin"_s}, "abc\n");
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"6\n"_s);
+    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, QString::number(domain::Schema::VersaoAtual) + u'\n');
     EXPECT_TRUE(domain::PasswordHash::verify(storedPassword(file, u"ADMIN"_s), u"abc"_s));
 }
 
