@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace qor {
 
@@ -182,8 +184,9 @@ private:
 
 } // namespace
 
-// The archive being written: the caller's stream, or volume files that are put in place
-// when closed, so an archive that is not completed never replaces a file of its name.
+// The archive being written: the caller's stream, or volume files written under temporary
+// names that take their names together once the last one is complete, so an archive that is
+// not completed never replaces a file of its name, nor mixes with an older set of volumes.
 class TBackupFile::Writer
 {
 public:
@@ -191,41 +194,61 @@ public:
 
     bool openVolume(const QString &name)
     {
-        m_volume = std::make_unique<QSaveFile>(name);
-        m_out = m_volume.get();
+        auto volume = std::make_unique<detail::ReplacingFile>(name);
         m_volumePos = 0;
         m_name = name;
-        if (!m_volume->open(QIODevice::WriteOnly)) {
-            m_owner.fail(ErrWriteArchive);
+        if (!volume->open()) {
+            m_owner.fail(ErrWriteArchive, volume->failure());
+            m_out = nullptr;
+            return false;
+        }
+        m_out = &volume->file();
+        m_volumes.push_back(std::move(volume));
+        return true;
+    }
+
+    // Ends the volume being written; it keeps its temporary name until the set is placed.
+    bool closeVolume()
+    {
+        if (m_volumes.empty() || !m_out)
+            return true;
+        m_out = nullptr;
+        if (!m_volumes.back()->finish(QDateTime(), true)) {
+            m_owner.fail(ErrWriteArchive, m_volumes.back()->failure());
             return false;
         }
         return true;
     }
 
-    bool closeVolume()
+    // Puts the whole set in place, the first volume last, then removes the further volumes
+    // of an older set of the name, which would otherwise read as the continuation of this one.
+    bool placeSet(const QString &archiveName)
     {
-        if (!m_volume)
-            return true;
-        const bool ok = m_volume->commit();
-        m_volume.reset();
-        m_out = nullptr;
-        if (!ok)
-            m_owner.fail(ErrWriteArchive);
-        return ok;
+        for (auto it = m_volumes.rbegin(); it != m_volumes.rend(); ++it) {
+            if (!(*it)->place()) {
+                m_owner.fail(ErrWriteArchive, (*it)->failure());
+                return false;
+            }
+        }
+        for (int v = int(m_volumes.size()) + 1; v <= kLastVolume; ++v) {
+            const QString older = VolumeFileName(archiveName, v);
+            if (!QFileInfo::exists(older) || !QFile::remove(older))
+                break;
+        }
+        return true;
     }
 
-    // Leaves an uncompleted last volume out of place.
+    // Drops every volume not yet placed.
     void discard()
     {
-        if (m_volume)
-            m_volume->cancelWriting();
-        m_volume.reset();
+        m_out = nullptr;
+        m_volumes.clear();
     }
 
     bool write(const char *data, qint64 len)
     {
         if (!m_out || m_out->write(data, len) != len) {
-            m_owner.fail(ErrWriteArchive);
+            m_owner.fail(ErrWriteArchive, m_out ? QStringLiteral("gravar %1: %2").arg(m_name, m_out->errorString()) : QString());
             return false;
         }
         m_volumePos += len;
@@ -245,7 +268,7 @@ public:
 private:
     TBackupFile &m_owner;
     QIODevice *m_out;
-    std::unique_ptr<QSaveFile> m_volume;
+    std::vector<std::unique_ptr<detail::ReplacingFile>> m_volumes;
     qint64 m_volumePos = 0;
     QString m_name;
 };
@@ -307,11 +330,17 @@ QString TBackupFile::ErrorText(qint32 code)
     }
 }
 
-void TBackupFile::MessageError(qint32 code) { m_reporter.report(code, ErrorText(code)); }
+void TBackupFile::MessageError(qint32 code)
+{
+    // The numbered text first, then what failed where and why.
+    const QString text = ErrorText(code);
+    m_reporter.report(code, m_errorDetail.isEmpty() ? text : text + QStringLiteral(": ") + m_errorDetail);
+}
 
-void TBackupFile::fail(qint32 code)
+void TBackupFile::fail(qint32 code, const QString &detail)
 {
     m_errorCode = code;
+    m_errorDetail = detail;
     m_continue = false;
 }
 
@@ -402,6 +431,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
         throw EBackupFileError(QStringLiteral("O título da cópia passa de %1 caracteres.").arg(kMaxTitleLength));
 
     m_errorCode = 0;
+    m_errorDetail.clear();
     m_continue = true;
     BusyScope busy(m_busy);
     const QList<detail::CollectedFile> files = detail::collectFiles(specs, archiveName, m_backupMode == TBackupMode::bmIncremental);
@@ -418,18 +448,28 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
         QString path;
         QString storedName;
         bool fileList;
+        qint64 size = -1; // as measured for the title; -1: missing
     };
     QList<Entry> entries;
+    QHash<QString, QString> storedPaths;
     QByteArray listText;
     for (const detail::CollectedFile &f : files) {
         const QString storedName = m_storeFileNamesOnly ? f.storedName.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1)
                                                         : f.storedName;
+        // Names are stored in lower case: two files that differ only by case (or, storing
+        // names only, two of one name in different folders) would restore as one.
+        if (const auto same = storedPaths.constFind(storedName); same != storedPaths.constEnd())
+            throw EBackupFileError(QStringLiteral("Os arquivos %1 e %2 teriam o mesmo nome (%3) no arquivo de cópia; "
+                                                  "nada foi gravado.")
+                                       .arg(*same, f.path, storedName));
+        storedPaths.insert(storedName, f.path);
         entries.append({f.path, storedName, false});
         if (!QFileInfo::exists(f.path))
             continue;
         QFile file(f.path);
         if (!file.open(QIODevice::ReadOnly))
             throw EBackupFileError(QStringLiteral("Erro na leitura do arquivo %1: %2").arg(f.path, file.errorString()));
+        entries.last().size = file.size();
         m_totalSize += file.size();
         if (m_saveFileId)
             listText += toWindows1252(storedName) + '\t'
@@ -441,7 +481,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
     if (m_saveFileId) {
         if (listFile.open() && listFile.write(listText) == listText.size() && listFile.flush()) {
             listFile.close();
-            entries.prepend({listFile.fileName(), QString::fromLatin1(kFileList), true});
+            entries.prepend({listFile.fileName(), QString::fromLatin1(kFileList), true, listText.size()});
             m_totalSize += listText.size();
         } else {
             fail(ErrTempFile);
@@ -466,13 +506,16 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
     for (const Entry &e : std::as_const(entries)) {
         if (!m_continue)
             break;
-        if (!QFileInfo::exists(e.path))
+        if (e.size < 0)
             continue;
         QFile in(e.path);
         if (!in.open(QIODevice::ReadOnly)) {
-            fail(ErrReadFile);
+            fail(ErrReadFile, QStringLiteral("ler %1: %2").arg(e.path, in.errorString()));
             break;
         }
+        // Exactly the bytes the title counts: a file that grows meanwhile is cut there, one
+        // that shrinks ends the run.
+        qint64 remaining = e.size;
         m_currentName = e.storedName;
         const QByteArray name = toWindows1252(e.storedName);
         if (name.size() > kMaxNameLength) {
@@ -490,14 +533,14 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             if (!out.write(kSignature, 4))
                 break;
             m_bytesWritten += 4;
-            while (!in.atEnd() && m_continue && out.roomForBlock(m_maxSize)) {
-                const qint64 n = in.read(m_codec->input(), kBlockSize);
-                if (n < 0) {
-                    fail(ErrReadFile);
+            while (remaining > 0 && m_continue && out.roomForBlock(m_maxSize)) {
+                const qint64 n = in.read(m_codec->input(), std::min<qint64>(kBlockSize, remaining));
+                if (n <= 0) {
+                    fail(ErrReadFile, n < 0 ? QStringLiteral("ler %1: %2").arg(e.path, in.errorString())
+                                            : QStringLiteral("ler %1: o arquivo diminuiu durante a cópia").arg(e.path));
                     break;
                 }
-                if (n == 0)
-                    break;
+                remaining -= n;
                 m_bytesProcessed += n;
                 int packedLen = 0;
                 const BlockCodec::Packed packed = m_codec->deflateBlock(m_codec->input(), int(n), zlibLevel(), packedLen);
@@ -515,7 +558,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             }
             if (!out.writeInt32(0))
                 break;
-            complete = in.atEnd() && m_continue;
+            complete = remaining == 0 && m_continue;
             if (complete || !m_continue)
                 break;
             if (volume >= kLastVolume) {
@@ -542,7 +585,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
 
     bool result = false;
     if (m_continue && out.writeInt32(0))
-        result = !stream ? out.closeVolume() : true;
+        result = !stream ? out.closeVolume() && out.placeSet(archiveName) : true;
     if (!result)
         out.discard();
     // Only an archive that exists in full may take the files off the next incremental run.
@@ -566,7 +609,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
 
 void TBackupFile::DeCompress(QIODevice &in, QIODevice *out, bool write) { readDataSection(in, out, write, -1); }
 
-void TBackupFile::readDataSection(QIODevice &device, QIODevice *out, bool write, qint64 outputLimit)
+qint64 TBackupFile::readDataSection(QIODevice &device, QIODevice *out, bool write, qint64 outputLimit)
 {
     Input in(device);
     char sig[4];
@@ -598,7 +641,8 @@ void TBackupFile::readDataSection(QIODevice &device, QIODevice *out, bool write,
             if (outputLimit >= 0 && produced > outputLimit)
                 throw EBackupFileError(invalidArchive());
             if (out && out->write(data, outLen) != outLen) {
-                fail(ErrReadFile);
+                const auto *file = qobject_cast<QFileDevice *>(out);
+                fail(ErrWriteFile, QStringLiteral("gravar %1: %2").arg(file ? file->fileName() : m_currentName, out->errorString()));
                 break;
             }
         } else {
@@ -610,6 +654,7 @@ void TBackupFile::readDataSection(QIODevice &device, QIODevice *out, bool write,
             progress(m_currentName, m_bytesProcessed);
         }
     }
+    return produced;
 }
 
 // The file being restored. It is written beside its target and put in place once its data
@@ -620,6 +665,8 @@ struct TBackupFile::RestoredFile
     std::unique_ptr<detail::ReplacingFile> file;
     QString target;
     qint32 date = 0;
+    qint64 size = 0;      // bytes restored
+    qint64 expected = -1; // as the archive's file list has it, -1 without
 };
 
 bool TBackupFile::commitRestored(RestoredFile &r)
@@ -627,16 +674,26 @@ bool TBackupFile::commitRestored(RestoredFile &r)
     if (!r.file)
         return true;
     QString name = r.target;
+    if (r.expected >= 0 && r.size != r.expected) {
+        // Volumes of another copy, or a damaged one: the file is not the one stored.
+        fail(ErrReadFile, QStringLiteral("%1: %2 bytes restaurados, %3 na lista do arquivo de cópia")
+                              .arg(r.target).arg(r.size).arg(r.expected));
+        r.file.reset();
+        return false;
+    }
     if (m_onFileRestored)
         m_onFileRestored(*this, name, r.file->file());
     bool ok = r.file->commit(detail::fromDosDateTime(r.date));
+    QString why = r.file->failure();
     r.file.reset();
     if (ok && name != r.target) {
         QFile::remove(name);
         ok = QFile::rename(r.target, name);
+        if (!ok)
+            why = QStringLiteral("renomear %1 para %2").arg(r.target, name);
     }
     if (!ok) {
-        fail(ErrReadFile);
+        fail(ErrWriteFile, why);
         return false;
     }
     ++m_filesDone;
@@ -691,6 +748,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
     if (!dir.isEmpty() && !dir.endsWith(u'/') && !dir.endsWith(u'\\'))
         dir += u'/';
     m_errorCode = 0;
+    m_errorDetail.clear();
     m_filesDone = 0;
     m_continue = true;
     m_currentName.clear();
@@ -718,10 +776,23 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
     RestoredFile pending;
     QString volumeName = archiveName;
     int volume = 1;
+    // What the archive says it holds: each file's size in its list (when it has one), and
+    // all the bytes in its title. A set whose volumes come from different copies restores
+    // other sizes.
+    QHash<QString, qint64> listed;
+    qint64 bytesRead = 0;
     while (m_continue) {
         Input in(*device);
         const qint32 nameLength = in.int32();
         if (nameLength == 0) {
+            // A file whose size disagrees with the list is reported by its commit.
+            if (bytesRead != m_totalSize && (pending.expected < 0 || pending.size == pending.expected)) {
+                fail(ErrReadFile, QStringLiteral("%1: o arquivo de cópia tem %2 bytes de dados, o título diz %3")
+                                      .arg(pending.file ? pending.target : archiveName)
+                                      .arg(bytesRead)
+                                      .arg(m_totalSize));
+                break;
+            }
             commitRestored(pending);
             break;
         }
@@ -754,12 +825,14 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
             volume = next;
             if (pending.file) {
                 try {
-                    readDataSection(archive, &pending.file->file(), true, -1);
+                    const qint64 n = readDataSection(archive, &pending.file->file(), true, -1);
+                    pending.size += n;
+                    bytesRead += n;
                 } catch (const EBackupFileError &) {
-                    fail(ErrReadFile);
+                    fail(ErrReadFile, QStringLiteral("ler %1").arg(nextName));
                 }
             } else {
-                readDataSection(archive, nullptr, false, -1);
+                bytesRead += readDataSection(archive, nullptr, true, -1);
             }
             continue;
         }
@@ -770,7 +843,18 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
         const QString name = fromWindows1252(nameBytes);
         m_currentName = name;
         if (name == QLatin1String(kFileList)) {
-            readDataSection(*device, nullptr, false, -1);
+            QBuffer text;
+            text.open(QIODevice::WriteOnly);
+            bytesRead += readDataSection(*device, &text, true, kMaxFileListText);
+            for (const QString &line : linesOf(fromWindows1252(text.data()))) {
+                // name TAB date = size
+                const qsizetype tab = line.lastIndexOf(u'\t');
+                const qsizetype eq = line.lastIndexOf(u'=');
+                bool ok = false;
+                const qint64 size = eq > tab ? line.mid(eq + 1).toLongLong(&ok) : 0;
+                if (tab > 0 && ok)
+                    listed.insert(line.left(tab).toLower(), size);
+            }
             continue;
         }
         QString target;
@@ -790,21 +874,24 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
             doRestore = QFileInfo(targetDirPath).isDir();
         }
         if (!doRestore) {
-            readDataSection(*device, nullptr, false, -1);
+            // Unpacked all the same, to check the archive's totals.
+            bytesRead += readDataSection(*device, nullptr, true, -1);
             continue;
         }
         auto file = std::make_unique<detail::ReplacingFile>(target);
         if (!file->open()) {
-            fail(ErrReadFile);
+            fail(ErrWriteFile, file->failure());
             break;
         }
+        qint64 size = 0;
         try {
-            readDataSection(*device, &file->file(), true, -1);
+            size = readDataSection(*device, &file->file(), true, -1);
+            bytesRead += size;
         } catch (const EBackupFileError &) {
-            fail(ErrReadFile);
+            fail(ErrReadFile, QStringLiteral("ler %1").arg(archiveName.isEmpty() ? name : volumeName));
         }
         if (m_continue)
-            pending = {std::move(file), target, date};
+            pending = {std::move(file), target, date, size, listed.value(name.toLower(), -1)};
     }
     archive.close();
     // A file left pending here was cut off by a stop, a cancelled prompt or an error: it is
@@ -860,6 +947,7 @@ QString TBackupFile::GetArchiveTitle(const QString &archiveName, QStringList *li
     m_fileCount = 0;
     m_filesDone = 0;
     m_errorCode = 0;
+    m_errorDetail.clear();
     if (!QFileInfo::exists(archiveName))
         return {};
     QFile file(archiveName);
@@ -877,6 +965,7 @@ QString TBackupFile::GetArchiveTitleFromStream(QIODevice *stream, QStringList *l
     m_fileCount = 0;
     m_filesDone = 0;
     m_errorCode = 0;
+    m_errorDetail.clear();
     if (!stream)
         return {};
     return titleOf(*stream, list);

@@ -1,12 +1,61 @@
 #include "BackupFileReplacingFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <system_error>
 
 namespace qor::detail {
+
+namespace {
+
+// "<target>.vireo-tmp-<process>-<random>": the process id tells a temporary of a restore
+// still running from one left by a process that died.
+const QString kMarker = QStringLiteral(".vireo-tmp-");
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    Q_UNUSED(pid);
+    return true; // kept: without a cheap check, a live restore's file is never taken away
+#endif
+}
+
+// Removes the temporaries that killed restores left in the directory, once per process.
+void removeStaleTemporaries(const QString &directory)
+{
+    static QMutex mutex;
+    static QSet<QString> swept;
+    const QMutexLocker lock(&mutex);
+    if (swept.contains(directory))
+        return;
+    swept.insert(directory);
+    static const QRegularExpression ours(QRegularExpression::escape(kMarker) + QStringLiteral("(\\d+)-[0-9a-f]{6}$"));
+    const QDir dir(directory);
+    for (const QString &name : dir.entryList({u'*' + kMarker + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = ours.match(name);
+        if (m.hasMatch() && !processAlive(m.captured(1).toLongLong()))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+} // namespace
 
 ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
 
@@ -21,10 +70,18 @@ ReplacingFile::~ReplacingFile()
 bool ReplacingFile::open()
 {
     const QFileInfo target(m_target);
-    if (target.isDir() || (target.exists() && !target.isWritable()))
+    if (target.isDir()) {
+        m_failure = QStringLiteral("criar %1: é uma pasta").arg(m_target);
         return false;
+    }
+    if (target.exists() && !target.isWritable()) {
+        m_failure = QStringLiteral("gravar %1: sem permissão de escrita").arg(m_target);
+        return false;
+    }
+    removeStaleTemporaries(target.absolutePath());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        m_file.setFileName(m_target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+        m_file.setFileName(m_target + kMarker + QString::number(QCoreApplication::applicationPid()) + u'-' +
+                           QStringLiteral("%1").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
         // NewOnly never takes over a file that is already there; the mode is the process's default.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (target.exists())
@@ -34,26 +91,50 @@ bool ReplacingFile::open()
         if (!m_file.exists())
             break;
     }
+    m_failure = QStringLiteral("criar %1: %2").arg(m_file.fileName(), m_file.errorString());
     m_file.setFileName(QString());
     return false;
 }
 
-bool ReplacingFile::commit(const QDateTime &modified)
+bool ReplacingFile::finish(const QDateTime &modified, bool sync)
 {
-    if (!m_file.isOpen() || !m_file.flush())
+    if (!m_file.isOpen())
         return false;
+    if (!m_file.flush()) {
+        m_failure = QStringLiteral("gravar %1: %2").arg(m_target, m_file.errorString());
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (sync && ::fsync(m_file.handle()) != 0) {
+        m_failure = QStringLiteral("gravar %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+#else
+    Q_UNUSED(sync);
+#endif
     if (modified.isValid())
         m_file.setFileTime(modified, QFileDevice::FileModificationTime);
     m_file.close();
-    if (m_file.error() != QFileDevice::NoError)
+    if (m_file.error() != QFileDevice::NoError) {
+        m_failure = QStringLiteral("gravar %1: %2").arg(m_target, m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::place()
+{
+    if (m_file.isOpen() || m_file.fileName().isEmpty())
         return false;
     // No sync to disk here: rename replaces the target in one step, and a restore that
     // is cut short by a crash is repeated from the archive.
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
                             std::filesystem::path(m_target.toStdU16String()), ec);
-    if (ec)
+    if (ec) {
+        m_failure = QStringLiteral("renomear %1 para %2: %3").arg(m_file.fileName(), m_target, QString::fromStdString(ec.message()));
         return false;
+    }
     m_placed = true;
     return true;
 }

@@ -149,6 +149,31 @@ TEST_F(ArchiveBackup, AnUnfinishedBackupLeavesThePreviousArchiveInPlace)
     EXPECT_TRUE(errors.isEmpty()); // a stop is no error
 }
 
+TEST_F(ArchiveBackup, NamesThatDifferOnlyByCaseAreRefused)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "needs a case-sensitive file system";
+#endif
+    writeFile(src(QStringLiteral("A.txt")), "upper");
+    writeFile(src(QStringLiteral("a.txt")), "lower");
+    try {
+        archive.Backup({src(QStringLiteral("*.txt"))}, bks());
+        ADD_FAILURE() << "packed both";
+    } catch (const qor::EBackupFileError &e) {
+        EXPECT_TRUE(e.message().contains(src(QStringLiteral("A.txt")))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(src(QStringLiteral("a.txt")))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(bks()));
+    EXPECT_FALSE(archive.Busy());
+
+    // Storing names only, one name in two folders is the same clash.
+    writeFile(src(QStringLiteral("x/d.txt")), "one");
+    writeFile(src(QStringLiteral("y/D.txt")), "two");
+    archive.setStoreFileNamesOnly(true);
+    EXPECT_THROW(archive.Backup({src(QStringLiteral("x/*.txt")), src(QStringLiteral("y/*.txt"))}, bks()), qor::EBackupFileError);
+    EXPECT_FALSE(QFileInfo::exists(bks()));
+}
+
 TEST_F(ArchiveBackup, AnArchiveThatCannotBeCreatedIsCode4)
 {
     writeFile(src(QStringLiteral("a.xml")), "a");

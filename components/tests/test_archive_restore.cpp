@@ -6,10 +6,16 @@
 #include "vireo/test/TestDatabase.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace archivetest;
 using qor::TBackupFile;
@@ -326,4 +332,108 @@ TEST_F(ArchiveRestore, ATruncatedTitleIsCode5)
     EXPECT_EQ(errors, QList<qint32>{5});
     EXPECT_THROW(archive.Restore(bks(), out()), qor::EBackupFileError);
     EXPECT_FALSE(archive.Busy());
+}
+
+TEST_F(ArchiveRestore, TemporariesOfKilledRestoresAreRemovedOnTheNext)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "tells dead processes by their id";
+#endif
+    writeFile(src(QStringLiteral("a.txt")), "a");
+    archive.setStoreFileNamesOnly(true);
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("a.txt"))}, bks()));
+
+    // A process that has ended stands for a killed restore; ours is alive.
+#ifdef Q_OS_UNIX
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QString dead = QString::number(child);
+#else
+    const QString dead = QStringLiteral("1");
+#endif
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+    const QString stale = QStringLiteral("a.txt.vireo-tmp-") + dead + QStringLiteral("-0a1b2c");
+    const QString running = QStringLiteral("b.txt.vireo-tmp-") + alive + QStringLiteral("-0a1b2c");
+    const QString someoneElses = QStringLiteral("a.txt.0a1b2c");
+    for (const QString &n : {stale, running, someoneElses})
+        writeFile(out(n), "partial");
+
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    QStringList expected{QStringLiteral("a.txt"), running, someoneElses};
+    expected.sort();
+    QStringList left = outFiles();
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
+TEST_F(ArchiveRestore, AnInterruptedSetLeavesTheOlderSetWholeAndMixedVolumesFail)
+{
+    const auto volumesOnDisk = [this] {
+        QStringList names = QDir(dir.path()).entryList({QStringLiteral("copia.*")}, QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    const auto contents = [this](const QStringList &names) {
+        QList<QByteArray> r;
+        for (const QString &n : names)
+            r << readFile(dir.file(n));
+        return r;
+    };
+    archive.setMaxSize(40000);
+    archive.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
+
+    // The older set: four volumes or more.
+    const QByteArray older = randomBytes(150000, 31);
+    writeFile(src(QStringLiteral("dados.bin")), older);
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
+    const QStringList olderSet = volumesOnDisk();
+    ASSERT_GE(olderSet.size(), 4);
+    const QList<QByteArray> olderBytes = contents(olderSet);
+
+    // A new copy of the name stopped half-way changes nothing on the disk.
+    const QByteArray newer = randomBytes(90000, 32);
+    writeFile(src(QStringLiteral("dados.bin")), newer);
+    int calls = 0;
+    archive.setOnProgress([&](TBackupFile &, const QString &, int, bool &go) {
+        if (++calls == 5)
+            go = false;
+    });
+    EXPECT_FALSE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
+    EXPECT_EQ(volumesOnDisk(), olderSet);
+    EXPECT_EQ(contents(olderSet), olderBytes);
+
+    // Completed, it replaces the set and takes away the older set's further volumes.
+    archive.setOnProgress({});
+    ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
+    const QStringList newerSet = volumesOnDisk();
+    ASSERT_LT(newerSet.size(), olderSet.size());
+    ASSERT_TRUE(archive.Restore(bks(), out()));
+    EXPECT_EQ(readFile(out(QStringLiteral("dados.bin"))), newer);
+
+    // Volumes of two sets side by side, as a copy killed half-way left them before: the
+    // restore fails, naming the file, with the list and without it.
+    for (const bool withList : {true, false}) {
+        SCOPED_TRACE(withList ? "with the file list" : "without the file list");
+        archive.setSaveFileID(withList);
+        writeFile(src(QStringLiteral("dados.bin")), older);
+        ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
+        writeFile(src(QStringLiteral("dados.bin")), newer);
+        ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, dir.file(QStringLiteral("nova.bks"))));
+        writeFile(bks(), readFile(dir.file(QStringLiteral("nova.bks"))));
+        QFile::remove(out(QStringLiteral("dados.bin")));
+        QString message;
+        archive.setOnError([&](TBackupFile &, qint32 code, const QString &text) {
+            errors << code;
+            message = text;
+        });
+        EXPECT_FALSE(archive.Restore(bks(), out()));
+        EXPECT_EQ(archive.ErrorCode(), TBackupFile::ErrReadFile);
+        EXPECT_TRUE(message.startsWith(TBackupFile::ErrorText(TBackupFile::ErrReadFile))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("dados.bin")) || message.contains(bks())) << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("dados.bin"))));
+        EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(u' ').toStdString();
+    }
 }

@@ -10,6 +10,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <exception>
@@ -59,6 +62,40 @@ QString GeraSenha()
     return s;
 }
 
+namespace {
+
+// Fills a new database; the version item goes last, so that a database cut short never
+// passes for a complete one.
+void preenche(db::Database &db, const QString &login, const QString &senha)
+{
+    Schema::criaEstrutura(db);
+    ReferenceData::carrega(db);
+    db.executeCommitted(u"INSERT INTO USUARIOS (ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS, DT_ATUALIZACAO) "
+                        u"VALUES (?, ?, 3, ?, ?)"_s,
+                        {login.toUpper(), u"Administrador do Sistema"_s, PasswordHash::hash(senha),
+                         QDateTime(QDate::currentDate(), QTime(0, 0))});
+    Schema::gravaVersao(db);
+}
+
+void descarta(db::Database &db)
+{
+    // The first error is the one to report.
+    try {
+        db.drop();
+    } catch (const db::FbError &dropError) {
+        qWarning("O banco de dados incompleto não pôde ser removido: %s", qUtf8Printable(dropError.message()));
+    }
+}
+
+} // namespace
+
+QString NomeTemporarioDoBanco(const QString &arquivo)
+{
+    const QFileInfo final(arquivo);
+    return final.dir().filePath(u"."_s + final.fileName() + u".criando-"_s +
+                                QString::number(QRandomGenerator::system()->generate64(), 36));
+}
+
 db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha)
 {
     if (const QString e = CriticaLoginAdministrador(login); !e.isEmpty())
@@ -66,24 +103,40 @@ db::Database CriaBanco(const db::ConnectionParams &params, const QString &login,
     if (const QString e = CriticaSenhaAdministrador(senha); !e.isEmpty())
         throw db::DbUsageError(e);
 
-    db::Database db = db::Database::create(params);
-    try {
-        Schema::cria(db);
-        ReferenceData::carrega(db);
-        db.executeCommitted(u"INSERT INTO USUARIOS (ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS, DT_ATUALIZACAO) "
-                            u"VALUES (?, ?, 3, ?, ?)"_s,
-                            {login.toUpper(), u"Administrador do Sistema"_s, PasswordHash::hash(senha),
-                             QDateTime(QDate::currentDate(), QTime(0, 0))});
-    } catch (const std::exception &) {
-        // Leave no half-made database behind; the first error is the one to report.
+    if (params.isRemote()) {
+        db::Database db = db::Database::create(params);
         try {
-            db.drop();
-        } catch (const db::FbError &dropError) {
-            qWarning("O banco de dados incompleto não pôde ser removido: %s", qUtf8Printable(dropError.message()));
+            preenche(db, login, senha);
+        } catch (const std::exception &) {
+            descarta(db);
+            throw;
         }
+        return db;
+    }
+
+    // A local file is built under a temporary name beside it and takes its name only when
+    // complete: a process killed half-way leaves nothing under the name.
+    if (QFileInfo(params.serverName).exists() || QFileInfo(params.serverName).isSymLink())
+        throw db::DbUsageError(u"O arquivo %1 já existe."_s.arg(QDir::toNativeSeparators(params.serverName)));
+    db::ConnectionParams temporario = params;
+    temporario.serverName = NomeTemporarioDoBanco(params.serverName);
+    db::Database db = db::Database::create(temporario);
+    try {
+        preenche(db, login, senha);
+    } catch (const std::exception &) {
+        descarta(db);
         throw;
     }
-    return db;
+    db.detach();
+    // rename() never replaces a file that appeared in the meantime.
+    QFile arquivo(temporario.serverName);
+    if (!arquivo.rename(params.serverName)) {
+        const QString motivo = arquivo.errorString();
+        QFile::remove(temporario.serverName);
+        throw db::DbUsageError(u"Erro ao dar o nome %1 ao banco de dados criado: %2"_s.arg(
+            QDir::toNativeSeparators(params.serverName), motivo));
+    }
+    return db::Database::attach(params);
 }
 
 } // namespace vireo::domain

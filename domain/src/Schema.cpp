@@ -528,6 +528,12 @@ QStringList Schema::comandosVersao1() { return commands(1); }
 
 void Schema::cria(db::Database &db, int versao)
 {
+    criaEstrutura(db, versao);
+    gravaVersao(db, versao);
+}
+
+void Schema::criaEstrutura(db::Database &db, int versao)
+{
     if (versao != 1 && versao != VersaoAtual)
         throw db::DbUsageError(u"Não há definição da versão %1 do banco de dados."_s.arg(versao));
     // DDL statements see the changes of the ones before them in the same transaction; rows
@@ -536,6 +542,10 @@ void Schema::cria(db::Database &db, int versao)
     for (const QString &sql : commands(versao))
         ddl.executeImmediate(sql);
     ddl.commit();
+}
+
+void Schema::gravaVersao(db::Database &db, int versao)
+{
     db.executeCommitted(u"INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES ('VERSAO_BANCO', ?)"_s,
                         {QString::number(versao)});
 }

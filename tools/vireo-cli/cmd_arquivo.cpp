@@ -128,6 +128,10 @@ int restaurar(const Args &a, Io &io)
     a.expectPositional(3, 3);
     const QString nome = a.positional()[1];
     const QString destino = a.positional()[2];
+    // An unset shell variable gives an empty directory, which would send every file to the
+    // path stored in the archive.
+    if (destino.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("Informe o diretório de destino da restauração (o argumento está vazio)."));
     if (!QFileInfo::exists(nome))
         throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(nome));
 

@@ -78,6 +78,9 @@ int criarBanco(const QStringList &argv, Io &io)
         bool generated = false;
         if (args.has(u"--senha-admin"_s)) {
             password = args.value(u"--senha-admin"_s);
+            io.err << u"Aviso: a senha dada em --senha-admin fica visível a todos os usuários desta máquina na lista "
+                      u"de processos; prefira --senha-admin-stdin.\n"_s;
+            io.err.flush();
         } else if (args.has(u"--senha-admin-stdin"_s)) {
             password = readSecretLine(io);
         } else {

@@ -45,11 +45,6 @@ int run(const QStringList &args, Io &io)
     vireo::db::Database db = openDatabase(connectionParams(a.positional().constFirst(), a, io));
 
     TExportacao exportacao(db);
-    if (db.scalar(QStringLiteral("SELECT ID_PREFEITURA FROM PREFEITURA")).toString().isEmpty())
-        io.err << linhas(QStringLiteral("Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
-                                        "primeiro para depois executar a transferência."))
-               << '\n';
-
     const TResultadoExportacao r = exportacao.ProcessaExportacao(diretorio, mes, ano);
     // The run has settled its works' marks, on success and on failure.
     if (!r.erroMarcas.isEmpty())

@@ -167,10 +167,13 @@ private:
     bool shouldRestore(const QString &target, qint32 stored) const;
     bool commitRestored(RestoredFile &file);
     // outputLimit: most bytes the section may expand to (-1: no limit).
-    void readDataSection(QIODevice &in, QIODevice *out, bool write, qint64 outputLimit);
+    // Reads one data section; returns the bytes it unpacked (0 when it only skips).
+    qint64 readDataSection(QIODevice &in, QIODevice *out, bool write, qint64 outputLimit);
     QString readTitle(QIODevice &in, QStringList *list);
     QString titleOf(QIODevice &in, QStringList *list);
-    void fail(qint32 code);
+    // Ends the run with the code; detail (the operation, the path and the reason) follows the
+    // code's text in the message.
+    void fail(qint32 code, const QString &detail = {});
     bool askForDisk(quint16 volume);
     void progress(const QString &filename, qint64 done);
     void pumpEvents();
@@ -201,6 +204,7 @@ private:
     bool m_busy = false;
     bool m_continue = true;
     qint32 m_errorCode = 0;
+    QString m_errorDetail;
     qint32 m_compressionRate = 0;
     std::unique_ptr<detail::BlockCodec> m_codec;
 };

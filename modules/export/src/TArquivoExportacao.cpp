@@ -100,9 +100,30 @@ QString numero(const QString &texto, const rCampos &campo)
     return zeros(std::trunc(v), campo.Tamanho);
 }
 
+// A line of the file holds one byte per character and no line break: control characters
+// become blanks and a character outside the basic plane one "?".
+QString semControles(const QString &texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            out += u' ';
+        } else if (QChar::isSurrogate(c)) {
+            out += u'?';
+            if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+                ++i;
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
 QString textoFixo(const QString &valor, int largura)
 {
-    const QString limpo = qor::TrocaCaracteres(valor, qor::TCaracterSet::ctWindows, false);
+    const QString limpo = qor::TrocaCaracteres(semControles(valor), qor::TCaracterSet::ctWindows, false);
     const QString aparado = qor::AllTrim(limpo);
     if (aparado.size() < largura)
         return TArquivoExportacao::Maiusculas(aparado) + QString(largura - aparado.size(), u' ');
@@ -192,7 +213,7 @@ void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, 
     erro = QStringLiteral("Erro na Gravação do Reader no arquivo de transmissão.");
     // The first six fields are written as they are; the municipality keeps its five positions
     // so that every later field stays where the layout puts it.
-    QString linha = u'1' + qor::PadR(comoTexto(prefeitura(QStringLiteral("ID_MUNICIPIO"))), aHeader[1].Tamanho) +
+    QString linha = u'1' + qor::PadR(semControles(comoTexto(prefeitura(QStringLiteral("ID_MUNICIPIO")))), aHeader[1].Tamanho) +
                     momento.toString(QStringLiteral("yyyyMMdd")) + momento.toString(QStringLiteral("HHmmss")) +
                     qor::Strzero(ano, 4) + qor::Strzero(mes, 2) + (temObras ? u'1' : u'2');
     for (size_t i = 6; i < aHeader.size(); ++i) {
@@ -201,7 +222,7 @@ void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, 
         if (nome == u"CS_ORIGEM")
             linha += QStringLiteral("44");
         else if (nome == u"VERSAO_SIS")
-            linha += qor::PadR(versaoSistema, campo.Tamanho);
+            linha += qor::PadR(semControles(versaoSistema), campo.Tamanho);
         else
             linha += TrataReg(prefeitura(nome), campo);
     }

@@ -21,8 +21,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace vireo::exportacao {
 
@@ -39,6 +45,47 @@ bool serveDeNomeDeArquivo(const QString &texto)
         if (c.unicode() < 32 || QStringView(u"/\\:*?\"<>|").contains(c))
             return false;
     return true;
+}
+
+// Seconds after the run's own that it tries before it gives up on a name.
+constexpr int kSegundosLivres = 60;
+
+// Taken also by a link that leads nowhere: the name is someone's.
+bool nomeOcupado(const QString &caminho)
+{
+    const QFileInfo info(caminho);
+    return info.exists() || info.isSymLink();
+}
+
+// A new file of the directory under a name of ours that nothing else uses.
+void criaTemporario(QFile &arquivo, const QString &diretorio)
+{
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        arquivo.setFileName(diretorio + QStringLiteral(".vireo-exportacao-") +
+                            QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp"));
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+        if (!nomeOcupado(arquivo.fileName()))
+            break;
+    }
+    throw ErroGravacao(QStringLiteral("criar %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
+}
+
+// Flushes the file to the disk and closes it; a failure names the file and the reason.
+void fechaEmDisco(QFile &arquivo, const QString &nomeFinal)
+{
+    const auto falha = [&](const QString &motivo) {
+        return ErroGravacao(QStringLiteral("gravar %1: %2").arg(nomeFinal, motivo));
+    };
+    if (!arquivo.flush())
+        throw falha(arquivo.errorString());
+#ifdef Q_OS_UNIX
+    if (::fsync(arquivo.handle()) != 0)
+        throw falha(QString::fromLocal8Bit(std::strerror(errno)));
+#endif
+    arquivo.close();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw falha(arquivo.errorString());
 }
 
 // The columns the work line reads, and the work's key.
@@ -243,6 +290,12 @@ QString TExportacao::MensagemSucesso(const QString &nomeArquivo, const QString &
     return QStringLiteral("Arquivo (") + nomeArquivo + QStringLiteral(") com as Obras foi gerado com sucesso em ") + diretorio;
 }
 
+QString TExportacao::MensagemSemPrefeitura()
+{
+    return QStringLiteral("Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
+                          "primeiro para depois executar a transferência.");
+}
+
 QString TExportacao::PerguntaTransmissao()
 {
     return QStringLiteral("ATENÇÃO:\r\rNeste momento, é possível enviar o \rarquivo de Obras para o KELM.\r\r"
@@ -264,7 +317,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
 
     // One moment names the file and dates the header.
     const QDateTime agora = QDateTime::currentDateTime();
-    const QDateTime momento(agora.date(), QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    QDateTime momento(agora.date(), QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     const QDateTime inicio = InicioDoPeriodo(mes, ano);
     const QDateTime fim = FimDoPeriodo(mes, ano);
     const QString versao = m_versao ? *m_versao : VersaoDoPrograma();
@@ -274,9 +327,10 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
     // once instead of waiting for it.
     db::Transaction t = m_db.startTransaction();
     MarcasDaExportacao marcas(m_db, t);
+    // The file is written under a temporary name of the directory and takes its final name
+    // only once complete and flushed: a killed run leaves no partial file under a name the
+    // transmitter would take, and an existing file is never replaced.
     QFile arquivo;
-    // Only a file this run created is deleted: a name it could not open may belong to
-    // someone else.
     bool criado = false;
     QString erro;
     try {
@@ -310,17 +364,30 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             colunasHabitese.push_back(size_t(lista.columnIndex(c)));
         const size_t colunaSequencial = size_t(lista.columnIndex(QStringLiteral("H3_SEQUENCIAL")));
 
-        const QString cnpj = prefeitura.value(QStringLiteral("ID_PREFEITURA")).toString();
+        const QString cnpj = prefeitura.value(QStringLiteral("ID_PREFEITURA")).toString().trimmed();
+        if (cnpj.isEmpty()) {
+            erro = MensagemSemPrefeitura();
+            throw ErroGravacao(QStringLiteral("Prefeitura sem CNPJ."));
+        }
         if (!serveDeNomeDeArquivo(cnpj)) {
             erro = QStringLiteral("O CNPJ da Prefeitura (") + cnpj + QStringLiteral(") não serve de nome de arquivo.");
             throw ErroGravacao(QStringLiteral("Nome de arquivo inválido."));
         }
-        r.nomeArquivo = TArquivoExportacao::NomeArquivo(cnpj, momento);
-        r.arquivo = r.diretorio + r.nomeArquivo;
+        // Two runs in one second would share a name: the later run takes the next free
+        // second.
+        for (int tentativa = 0;; ++tentativa) {
+            r.nomeArquivo = TArquivoExportacao::NomeArquivo(cnpj, momento);
+            r.arquivo = r.diretorio + r.nomeArquivo;
+            if (!nomeOcupado(r.arquivo))
+                break;
+            if (tentativa + 1 >= kSegundosLivres) {
+                erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
+                throw ErroGravacao(QStringLiteral("Já existe um arquivo com este nome."));
+            }
+            momento = momento.addSecs(1);
+        }
         erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
-        arquivo.setFileName(r.arquivo);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ErroGravacao(arquivo.errorString());
+        criaTemporario(arquivo, r.diretorio);
         criado = true;
 
         TArquivoExportacao gravador(arquivo);
@@ -352,11 +419,13 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         gravador.GravaFechamento(erro, 2 + r.obras + r.habiteses);
 
         erro = QStringLiteral("Erro na Gravação do fechamento no arquivo de transmissão.");
-        if (!arquivo.flush())
-            throw ErroGravacao(arquivo.errorString());
-        arquivo.close();
-        if (arquivo.error() != QFileDevice::NoError)
-            throw ErroGravacao(arquivo.errorString());
+        fechaEmDisco(arquivo, r.arquivo);
+        // rename() never replaces a file that appeared in the meantime.
+        erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
+        if (!arquivo.rename(r.arquivo))
+            throw ErroGravacao(
+                QStringLiteral("renomear %1 para %2: %3").arg(arquivo.fileName(), r.arquivo, arquivo.errorString()));
+        criado = false;
         r.sucesso = true;
         r.mensagem = MensagemSucesso(r.nomeArquivo, r.diretorio);
     } catch (const std::exception &e) {

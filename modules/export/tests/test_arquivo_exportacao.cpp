@@ -86,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"fax_sem_digitos", u"FAX_RESPONSAVEL", u"--"_s, u"            "_s},
         FormatCase{"endereco", u"ENDERECO_OBRA", u"Rua das Flores#$120#$Fundos"_s,
                    u"RUA DAS FLORES 120 FUNDOS"_s.leftJustified(55)},
-        FormatCase{"endereco_nulo", u"ENDERECO_CORR_RESPONSAVEL", kNulo, QString(55, u' ')}),
+        FormatCase{"endereco_nulo", u"ENDERECO_CORR_RESPONSAVEL", kNulo, QString(55, u' ')},
+        // Nothing that breaks the line: control characters become blanks, a character
+        // outside the basic plane one "?" (one byte, like every other).
+        FormatCase{"quebra_de_linha", u"NOME_OBRA", u"CASA\r\n4000003"_s, u"CASA  4000003"_s.leftJustified(55)},
+        FormatCase{"controles", u"BAIRRO_OBRA", u"A\tB\x01" u"C\x7F\u0085D"_s, u"A B C  D"_s.leftJustified(20)},
+        FormatCase{"fora_do_plano_basico", u"BAIRRO_OBRA", u"X\U0001F600Y"_s, u"X?Y"_s.leftJustified(20)},
+        FormatCase{"controles_no_endereco", u"ENDERECO_OBRA", u"Rua\nA#$1\r#$F"_s, u"RUA A 1  F"_s.leftJustified(55)}),
     [](const ::testing::TestParamInfo<FormatCase> &i) { return std::string(i.param.caso); });
 
 TEST(TrataReg, NumberThatIsNotANumberRaises)

@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 
 #include "vireo/db/Transaction.h"
+#include "vireo/export/CamposExportacao.h"
 #include "vireo/export/TArquivoExportacao.h"
 #include "vireo/export/TExportacao.h"
 
@@ -487,11 +488,11 @@ TEST_F(ExportRun, NameThatCannotBeCreatedIsLeftAlone)
 #ifndef Q_OS_UNIX
     GTEST_SKIP() << "needs symbolic links";
 #endif
-    // Links into a missing folder hold the names of the coming seconds: the file cannot be
-    // created through them, and what holds the name is not the run's to delete.
+    // Links into a missing folder hold the names of the coming minute: the run takes none
+    // of them, and what holds a name is not the run's to delete.
     const QDateTime agora = QDateTime::currentDateTime();
     QStringList nomes;
-    for (int s = 0; s < 10; ++s) {
+    for (int s = 0; s < 62; ++s) {
         nomes << TArquivoExportacao::NomeArquivo(u"12345678000199"_s, agora.addSecs(s));
         ASSERT_TRUE(QFile::link(out.file(u"sumiu/alvo"_s), out.file(nomes.constLast())));
     }
@@ -500,6 +501,70 @@ TEST_F(ExportRun, NameThatCannotBeCreatedIsLeftAlone)
     EXPECT_EQ(r.mensagem, u"Erro na criação do arquivo de transmissão ("_s + r.arquivo + u")."_s);
     for (const QString &n : nomes)
         EXPECT_TRUE(QFileInfo(out.file(n)).isSymLink()) << n.toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList({u"*.tmp"_s}, QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file left";
+}
+
+TEST_F(ExportRun, QuickRunsNeverOverwriteAFile)
+{
+    addOwner(u"12345678901"_s);
+    addWork(u"12345678901"_s, at(2026, 3, 10, 9));
+    QStringList escritos;
+    for (int i = 0; i < 5; ++i) {
+        const TResultadoExportacao r = exporta(3, 2026);
+        ASSERT_TRUE(r.sucesso) << r.mensagem.toStdString() << " " << r.detalhe.toStdString();
+        escritos << r.nomeArquivo;
+        EXPECT_EQ(readLines(r.arquivo).size(), 3);
+    }
+    escritos.sort();
+    escritos.removeDuplicates();
+    EXPECT_EQ(escritos.size(), 5);
+    EXPECT_EQ(files(), escritos);
+}
+
+TEST_F(ExportRun, FileHasItsFinalNameOnlyWhenComplete)
+{
+    addOwner(u"12345678901"_s);
+    addWork(u"12345678901"_s, at(2026, 3, 10, 9));
+    addWork(u"12345678901"_s, at(2026, 3, 11, 9));
+    TExportacao exportacao(db);
+    QStringList durante;
+    exportacao.setProgresso([&](int, int) { durante << files(); });
+    const TResultadoExportacao r = exportacao.ProcessaExportacao(out.path(), 3, 2026);
+    ASSERT_TRUE(r.sucesso) << r.mensagem.toStdString() << " " << r.detalhe.toStdString();
+    ASSERT_FALSE(durante.isEmpty());
+    for (const QString &n : durante)
+        EXPECT_TRUE(n.startsWith(u'.') && n.endsWith(u".tmp"_s)) << n.toStdString();
+    EXPECT_EQ(files(), QStringList{r.nomeArquivo});
+}
+
+TEST_F(ExportRun, ControlCharactersInTextsBecomeBlanks)
+{
+    addOwner(u"12345678901"_s, {{u"NM_RESPONSAVEL"_s, u"JOSE\tDA\x01SILVA"_s}});
+    addWork(u"12345678901"_s, at(2026, 3, 10, 9), {{u"NM_OBRA"_s, u"CASA\r\n4000003\r\n2FIM"_s}});
+    db.executeCommitted(u"UPDATE PREFEITURA SET NM_PREFEITURA = 'PREFEITURA' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'X'"_s);
+
+    const TResultadoExportacao r = exporta(3, 2026);
+    ASSERT_TRUE(r.sucesso) << r.mensagem.toStdString() << " " << r.detalhe.toStdString();
+    const QStringList linhas = readLines(r.arquivo);
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0].size(), TamanhoHeader);
+    EXPECT_EQ(linhas[1].size(), TamanhoReg2);
+    for (const QString &l : linhas)
+        for (QChar c : l)
+            EXPECT_GE(c.unicode(), 0x20) << l.toStdString();
+    EXPECT_EQ(nomes(linhas), QStringList{u"CASA  4000003  2FIM"_s});
+    EXPECT_EQ(linhas[2], u"4000003"_s);
+}
+
+TEST_F(ExportRun, CityHallWithoutCnpjRefusesTheRun)
+{
+    for (const QString &sql : {u"UPDATE PREFEITURA SET ID_PREFEITURA = '   '"_s, u"DELETE FROM PREFEITURA"_s}) {
+        db.executeCommitted(sql);
+        const TResultadoExportacao r = exporta(3, 2026);
+        EXPECT_FALSE(r.sucesso) << sql.toStdString();
+        EXPECT_EQ(r.mensagem, TExportacao::MensagemSemPrefeitura());
+        EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
+    }
 }
 
 TEST(ExportDirectory, TypedDirectoryIsCheckedAndGetsItsSeparator)

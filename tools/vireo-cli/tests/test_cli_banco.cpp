@@ -5,9 +5,13 @@
 #include "vireo/domain/Schema.h"
 #include "vireo/test/TestDatabase.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -120,11 +124,60 @@ TEST(CliBanco, FillsTheNewDatabaseWithASampleRegister)
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 200);
 }
 
+TEST(CliBanco, KilledHalfWayLeavesNothingUnderTheName)
+{
+    vireo::test::TempDir dir;
+    const QString file = dir.file(u"Vireo.idb"_s);
+    // Killed at a few moments after a database file appears: each time nothing sits
+    // under the name, and the next run makes the database.
+    for (const int afterMs : {0, 60, 250}) {
+        QProcess p;
+        // An engine killed inside its lock table may hold up others that share it: the
+        // killed runs keep their locks to themselves.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"FIREBIRD_LOCK"_s, dir.file(u"locks"_s));
+        QDir().mkpath(dir.file(u"locks"_s));
+        p.setProcessEnvironment(env);
+        p.setProgram(QString::fromUtf8(VIREO_CLI_EXE));
+        p.setArguments({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin-stdin"_s});
+        p.start();
+        ASSERT_TRUE(p.waitForStarted());
+        p.write("abc\n");
+        ASSERT_TRUE(p.waitForBytesWritten(10000));
+        p.closeWriteChannel();
+        QElapsedTimer waited;
+        waited.start();
+        while (QDir(dir.path()).entryList({u"*.idb*"_s}, QDir::Files | QDir::Hidden).isEmpty() &&
+               p.state() == QProcess::Running && waited.elapsed() < 60000)
+            QThread::msleep(2);
+        QThread::msleep(afterMs);
+        if (p.state() == QProcess::Running)
+            p.kill();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        if (p.exitStatus() == QProcess::NormalExit) {
+            // Finished before the kill: then it is complete.
+            ASSERT_EQ(p.exitCode(), 0);
+            EXPECT_EQ(cli({u"versao-banco"_s, file}).out, QString::number(domain::Schema::VersaoAtual) + u'\n');
+            QFile::remove(file);
+            continue;
+        }
+        EXPECT_LT(waited.elapsed(), 60000) << "no file appeared";
+        EXPECT_FALSE(QFileInfo::exists(file)) << "killed " << afterMs << " ms after the start of the file";
+    }
+    const CliRun again = cli({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin-stdin"_s}, "abc\n");
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, QString::number(domain::Schema::VersaoAtual) + u'\n');
+    EXPECT_TRUE(domain::PasswordHash::verify(storedPassword(file, u"ADMIN"_s), u"abc"_s));
+}
+
 TEST(CliBanco, VersionAndInfo)
 {
     vireo::test::TempDir dir;
     const QString file = dir.file(u"Vireo.idb"_s);
-    ASSERT_EQ(cli({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin"_s, u"abc"_s}).exitCode, 0);
+    const CliRun created = cli({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin"_s, u"abc"_s});
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    // The password sat in the process list: say so.
+    EXPECT_TRUE(created.err.contains(u"--senha-admin-stdin"_s)) << created.err.toStdString();
 
     const CliRun version = cli({u"versao-banco"_s, file});
     EXPECT_EQ(version.exitCode, 0);

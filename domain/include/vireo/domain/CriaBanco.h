@@ -9,8 +9,10 @@ namespace vireo::domain {
 
 // Creates a new, complete register database: the schema at the current version, its
 // reference data and one user of level 3 (the system never creates the first user itself).
-// The user's password is stored as a salted hash. Refuses an existing file. When a step
-// fails the half-made database is dropped and the error passes on. Returns the attachment.
+// The user's password is stored as a salted hash. Refuses an existing file. A local file is
+// built under NomeTemporarioDoBanco and renamed when complete; the version item is written
+// last. When a step fails the half-made database is dropped and the error passes on.
+// Returns the attachment.
 db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha);
 
 // Checks of the first user's login and password, as the login window takes them (a login of
@@ -21,5 +23,9 @@ QString CriticaSenhaAdministrador(const QString &senha);
 
 // A random password of 8 lower-case letters and digits, as the login window can type it.
 QString GeraSenha();
+
+// The hidden name beside arquivo under which a new database is built: "." + its name +
+// ".criando-" + a random suffix.
+QString NomeTemporarioDoBanco(const QString &arquivo);
 
 } // namespace vireo::domain

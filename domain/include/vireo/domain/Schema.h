@@ -55,6 +55,11 @@ public:
     // Builds the schema of the version (1 or the current one) on an empty database in one
     // transaction, then records the version in VIREO_INI.
     static void cria(db::Database &db, int versao = VersaoAtual);
+    // The two halves of cria: the tables and views, and the version item. A database is
+    // taken for complete only by its version item, so whoever fills the tables after the
+    // structure writes the item last.
+    static void criaEstrutura(db::Database &db, int versao = VersaoAtual);
+    static void gravaVersao(db::Database &db, int versao = VersaoAtual);
 };
 
 } // namespace vireo::domain

@@ -81,6 +81,8 @@ public:
 
     static QString MensagemSucesso(const QString &nomeArquivo, const QString &diretorio);
     static QString PerguntaTransmissao();
+    // Refuses a run when the city hall has no CNPJ, which names the file.
+    static QString MensagemSemPrefeitura();
 
     enum class Transmissao {
         Executada,       // the transmitter ran with the file and has ended
