@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace Qt::StringLiterals;
+
 namespace qor::detail {
 
 ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
@@ -24,7 +26,7 @@ bool ReplacingFile::open()
     if (target.isDir() || (target.exists() && !target.isWritable()))
         return false;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        m_file.setFileName(m_target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+        m_file.setFileName(m_target + u".%1"_s.arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
         // NewOnly never takes over a file that is already there; the mode is the process's default.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (target.exists())

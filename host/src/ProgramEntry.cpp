@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 void prepareProcess()
@@ -30,9 +32,9 @@ int runProgram(int argc, char **argv)
 {
     prepareProcess();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VireoPref"));
+    QApplication::setApplicationName(u"VireoPref"_s);
 
-    ui::SingleInstance instance(QStringLiteral("VireoPref"));
+    ui::SingleInstance instance(u"VireoPref"_s);
     if (!instance.isFirst())
         return 0;
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 
 static void printCommandList(QTextStream &s)
@@ -28,7 +30,7 @@ int main(int argc, char **argv)
         printCommandList(io.err);
         return Usage;
     }
-    if (args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
+    if (args.first() == u"--help"_s || args.first() == u"-h"_s) {
         printCommandList(io.out);
         return Ok;
     }
@@ -40,7 +42,7 @@ int main(int argc, char **argv)
         printCommandList(io.err);
         return Usage;
     }
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
         io.out << it->help << '\n';
         return Ok;
     }

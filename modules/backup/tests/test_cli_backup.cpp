@@ -24,7 +24,7 @@ struct Saida
 Saida roda(const QStringList &args)
 {
     QProcess p;
-    p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s, args);
+    p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QString::fromUtf8(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s, args);
     Saida s;
     if (p.waitForFinished(120000)) {
         s.codigo = p.exitCode();
@@ -134,7 +134,7 @@ TEST_F(CliBackup, OtherConnectedUsersStopTheRestoreUnlessForced)
     const QString arquivo = dir.file(u"servidor.bks"_s);
     const auto comSenha = [&](QStringList args) {
         QProcess proc;
-        proc.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
+        proc.start(qEnvironmentVariable("VIREO_BINARY_DIR", QString::fromUtf8(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
                    args << u"--usuario"_s << server->adminUser << u"--senha-stdin"_s);
         proc.write(server->adminPassword.toUtf8() + '\n');
         proc.closeWriteChannel();

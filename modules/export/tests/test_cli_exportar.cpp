@@ -32,7 +32,7 @@ protected:
         vireo::db::Session::unregisterDatabase(db);
         db.detach();
         QProcess p;
-        p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
+        p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QString::fromUtf8(VIREO_BINARY_DIR_DEFAULT)) + u"/bin/vireo-cli"_s,
                 QStringList{u"exportar"_s} + args);
         Saida s;
         if (p.waitForFinished(120000)) {
