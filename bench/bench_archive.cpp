@@ -22,6 +22,8 @@
 #include <functional>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using qor::TBackupFile;
 using qor::TCompressionLevel;
 
@@ -38,7 +40,7 @@ void generate(const QString &dir, qint64 total)
     int n = 0;
     for (qint64 made = 0; made < total; made += kFileSize, ++n) {
         const bool text = n % 2 == 0;
-        QFile f(QStringLiteral("%1/%2%3").arg(dir).arg(n, 3, 10, QLatin1Char('0')).arg(text ? u".xml" : u".bin"));
+        QFile f(u"%1/%2%3"_s.arg(dir).arg(n, 3, 10, QLatin1Char('0')).arg(text ? u".xml" : u".bin"));
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(f.fileName()));
         const qint64 size = std::min(kFileSize, total - made);
@@ -174,13 +176,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qint64 mb = args.size() > 1 ? args[1].toLongLong() : 200;
-    const QString nivel = args.size() > 2 ? args[2] : QStringLiteral("padrao");
+    const QString nivel = args.size() > 2 ? args[2] : u"padrao"_s;
     const TCompressionLevel level = nivel == u"rapido"   ? TCompressionLevel::clFastest
                                     : nivel == u"maximo" ? TCompressionLevel::clMax
                                     : nivel == u"nenhum" ? TCompressionLevel::clNone
                                                          : TCompressionLevel::clDefault;
     QTemporaryDir tmp;
-    const QString src = tmp.filePath(QStringLiteral("src"));
+    const QString src = tmp.filePath(u"src"_s);
     std::printf("Generating %lld MB (text dumps and incompressible bytes, 10 MB files)...\n", mb);
     generate(src, mb << 20);
     const QStringList files = filesOf(src);
@@ -189,8 +191,8 @@ int main(int argc, char **argv)
     TBackupFile archive;
     archive.setCompressionLevel(level);
     archive.setOnError([](TBackupFile &, qint32 code, const QString &text) { qFatal("error %d: %s", code, qPrintable(text)); });
-    const QString bks = tmp.filePath(QStringLiteral("copia.bks"));
-    const QString raw = tmp.filePath(QStringLiteral("plain.z"));
+    const QString bks = tmp.filePath(u"copia.bks"_s);
+    const QString raw = tmp.filePath(u"plain.z"_s);
     const int runs = 5;
 
     // Runs alternate, so that a change in the machine's load hits both sides alike.
@@ -198,14 +200,14 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r) {
         measure(plainPackTime, [&] { plainPack(files, raw, levelOf(level)); });
         measure(pack, [&] {
-            if (!archive.Backup({src + QStringLiteral("/*.*")}, bks))
+            if (!archive.Backup({src + u"/*.*"_s}, bks))
                 qFatal("backup failed");
         });
         measure(unpack, [&] {
-            if (!archive.Restore(bks, tmp.filePath(QStringLiteral("out"))))
+            if (!archive.Restore(bks, tmp.filePath(u"out"_s)))
                 qFatal("restore failed");
         });
-        measure(plainUnpackTime, [&] { plainUnpack(files, raw, tmp.filePath(QStringLiteral("plainout"))); });
+        measure(plainUnpackTime, [&] { plainUnpack(files, raw, tmp.filePath(u"plainout"_s)); });
     }
 
     std::printf("level %s, %lld MB, archive %lld bytes (rate %d%%), plain zlib %lld bytes; best of %d runs\n", qPrintable(nivel), mb,

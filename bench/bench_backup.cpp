@@ -21,6 +21,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo;
 
 namespace {
@@ -28,7 +30,7 @@ namespace {
 // Peak resident memory since the last reset, in MiB (Linux).
 double peakMiB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(u"/proc/self/status"_s);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
@@ -39,7 +41,7 @@ double peakMiB()
 
 void resetPeak()
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    QFile f(u"/proc/self/clear_refs"_s);
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
@@ -48,7 +50,7 @@ db::ConnectionParams paramsFor(const QString &path)
 {
     db::ConnectionParams p;
     p.serverName = path;
-    p.userName = QStringLiteral("SYSDBA");
+    p.userName = u"SYSDBA"_s;
     return p;
 }
 
@@ -62,49 +64,45 @@ db::Database novoBanco(const QString &path)
 void preenche(db::Database &d, int obras)
 {
     db::Transaction tr = d.startTransaction();
-    tr.execute(QStringLiteral("INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA, ID_DEPARTAMENTO, CS_UF) "
-                              "VALUES ('12345678000199', 'Prefeitura Municipal de São José', 'Secretaria de Obras', 'PR')"));
-    db::Statement dono = d.prepare(tr, QStringLiteral(
-        "INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, NM_ENDERECO, NU_ENDERECO, NM_BAIRRO, "
+    tr.execute(u"INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA, ID_DEPARTAMENTO, CS_UF) "
+                "VALUES ('12345678000199', 'Prefeitura Municipal de São José', 'Secretaria de Obras', 'PR')"_s);
+    db::Statement dono = d.prepare(tr, u"INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, NM_ENDERECO, NU_ENDERECO, NM_BAIRRO, "
         "NU_CEP, ID_MUNICIPIO, NM_CIDADE, CS_UF, NU_TELEFONE, DT_ATUALIZACAO) VALUES (?, '3', ?, ?, ?, 'Centro', "
-        "'83005000', '41250', 'São José dos Pinhais', 'PR', '4133330000', ?)"));
-    db::Statement obra = d.prepare(tr, QStringLiteral(
-        "INSERT INTO OBRA (ID_OBRA, ID_ALVARA, DT_ALVARA, NM_OBRA, NM_ENDERECO, NU_ENDERECO, NM_BAIRRO, NU_CEP, "
+        "'83005000', '41250', 'São José dos Pinhais', 'PR', '4133330000', ?)"_s);
+    db::Statement obra = d.prepare(tr, u"INSERT INTO OBRA (ID_OBRA, ID_ALVARA, DT_ALVARA, NM_OBRA, NM_ENDERECO, NU_ENDERECO, NM_BAIRRO, NU_CEP, "
         "ID_MUNICIPIO, NM_CIDADE, CS_UF, CS_SITUACAO, DT_INICIO, NM_ENGENHEIRO, CREA_ENGENHEIRO, TX_OBS, "
         "CS_TIP_OCUP_CONSTR, CS_TIP_CONSTR_CONSTR, VL_AREA_CONSTR, NU_PAVIMENTO, DT_ATUALIZACAO, IN_TRANSMITIDO) "
         "VALUES (?, ?, ?, ?, ?, ?, 'Centro', '83005000', '41250', 'São José dos Pinhais', 'PR', 'Em andamento', ?, "
-        "'Eng. Ana Souza', 'PR-12345/D', ?, '1', '2', ?, 2, ?, 'S')"));
-    db::Statement vinculo = d.prepare(tr, QStringLiteral(
-        "INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM, DT_INICIO_PERIODO, "
-        "DT_ATUALIZACAO, SEQ_VINC) VALUES (?, ?, '1', '1', ?, ?, ?)"));
-    db::Statement habitese = d.prepare(tr, QStringLiteral(
-        "INSERT INTO HABITESE (SEQUENCIAL_HABITESE, ID_HABITESE, CS_TIP_HABITESE, DT_HABITESE, ID_OBRA, AREA, "
-        "DT_EMISSAO_HABITESE) VALUES (?, ?, 'T', ?, ?, ?, ?)"));
+        "'Eng. Ana Souza', 'PR-12345/D', ?, '1', '2', ?, 2, ?, 'S')"_s);
+    db::Statement vinculo = d.prepare(tr, u"INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM, DT_INICIO_PERIODO, "
+        "DT_ATUALIZACAO, SEQ_VINC) VALUES (?, ?, '1', '1', ?, ?, ?)"_s);
+    db::Statement habitese = d.prepare(tr, u"INSERT INTO HABITESE (SEQUENCIAL_HABITESE, ID_HABITESE, CS_TIP_HABITESE, DT_HABITESE, ID_OBRA, AREA, "
+        "DT_EMISSAO_HABITESE) VALUES (?, ?, 'T', ?, ?, ?, ?)"_s);
     const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
     for (int i = 1; i <= obras; ++i) {
-        const QString id = QStringLiteral("%1").arg(10000000000LL + i);
+        const QString id = u"%1"_s.arg(10000000000LL + i);
         const QDateTime quando = base.addSecs(qint64(i) * 613).addMSecs(i % 1000);
-        dono.setParams({id, QStringLiteral("Proprietário nº %1 da Conceição").arg(i), QStringLiteral("Rua das Acácias"),
+        dono.setParams({id, u"Proprietário nº %1 da Conceição"_s.arg(i), u"Rua das Acácias"_s,
                         QString::number(i % 2000), quando});
         dono.execute(tr);
-        obra.setParams({i, QStringLiteral("%1/%2").arg(i).arg(2020 + i % 6), quando,
-                        QStringLiteral("Residência unifamiliar %1").arg(i), QStringLiteral("Avenida Brasil"),
+        obra.setParams({i, u"%1/%2"_s.arg(i).arg(2020 + i % 6), quando,
+                        u"Residência unifamiliar %1"_s.arg(i), u"Avenida Brasil"_s,
                         QString::number(i % 3000), quando.addDays(10),
-                        i % 4 == 0 ? QVariant(QStringLiteral("Obra com alvará & projeto \"aprovado\".\r\nVistoria em %1.").arg(i))
+                        i % 4 == 0 ? QVariant(u"Obra com alvará & projeto \"aprovado\".\r\nVistoria em %1."_s.arg(i))
                                    : QVariant(),
                         80.5 + (i % 97) / 4.0, quando});
         obra.execute(tr);
         vinculo.setParams({id, i, quando, quando, i});
         vinculo.execute(tr);
         if (i % 2 == 0) {
-            habitese.setParams({i / 2, QStringLiteral("%1/%2").arg(i / 2).arg(2021 + i % 5), quando.addDays(200), i,
+            habitese.setParams({i / 2, u"%1/%2"_s.arg(i / 2).arg(2021 + i % 5), quando.addDays(200), i,
                                 80.5 + (i % 97) / 4.0, quando.addDays(201)});
             habitese.execute(tr);
         }
     }
     tr.commit();
-    d.executeCommitted(QStringLiteral("SET GENERATOR SEQUENCIAL_OBRA TO %1").arg(obras));
-    d.executeCommitted(QStringLiteral("SET GENERATOR GEN_ALVARA TO %1").arg(obras));
+    d.executeCommitted(u"SET GENERATOR SEQUENCIAL_OBRA TO %1"_s.arg(obras));
+    d.executeCommitted(u"SET GENERATOR GEN_ALVARA TO %1"_s.arg(obras));
 }
 
 // Runs gbak (the embedded engine: the file must be closed by us meanwhile); seconds.
@@ -113,7 +111,7 @@ double gbak(const QStringList &args)
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.start(QStringLiteral("gbak"), args + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    p.start(u"gbak"_s, args + QStringList{u"-user"_s, u"SYSDBA"_s});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) {
         std::fprintf(stderr, "gbak %s failed: %s\n", qPrintable(args.join(u' ')), p.readAllStandardError().constData());
         std::exit(1);
@@ -131,9 +129,9 @@ int main(int argc, char **argv)
     const int obras = argc > 1 ? std::atoi(argv[1]) : 100000;
     db::prepareEnvironment();
     QTemporaryDir dir;
-    const QString banco = dir.filePath(QStringLiteral("cheio.fdb"));
-    const QString bks = dir.filePath(QStringLiteral("copia.bks"));
-    const QString fbk = dir.filePath(QStringLiteral("copia.fbk"));
+    const QString banco = dir.filePath(u"cheio.fdb"_s);
+    const QString bks = dir.filePath(u"copia.bks"_s);
+    const QString fbk = dir.filePath(u"copia.fbk"_s);
 
     {
         db::Database d = novoBanco(banco);
@@ -157,14 +155,14 @@ int main(int argc, char **argv)
         }
         copia = r.milissegundos / 1000.0;
     }
-    const double gbakB = gbak({QStringLiteral("-b"), QStringLiteral("-g"), banco, fbk});
+    const double gbakB = gbak({u"-b"_s, u"-g"_s, banco, fbk});
 
     // Restore into a fresh database, and over the full one.
     backup::EventosBackup sim;
     sim.pergunta = [](backup::Pergunta, const QString &) { return true; };
     double novo = 0, memNovo = 0, sobre = 0, memSobre = 0;
     {
-        db::Database d = novoBanco(dir.filePath(QStringLiteral("novo.fdb")));
+        db::Database d = novoBanco(dir.filePath(u"novo.fdb"_s));
         QElapsedTimer t;
         resetPeak();
         t.start();
@@ -189,7 +187,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const double gbakC = gbak({QStringLiteral("-c"), fbk, dir.filePath(QStringLiteral("gbak.fdb"))});
+    const double gbakC = gbak({u"-c"_s, fbk, dir.filePath(u"gbak.fdb"_s)});
 
     std::printf("%-34s %8s %8s %10s %10s\n", "", "seconds", "ratio", "file MiB", "peak MiB");
     std::printf("%-34s %8.2f %8s %10.1f %10s\n", "gbak -b -g", gbakB, "1.00", mib(fbk), "-");

@@ -34,6 +34,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo;
 
 namespace {
@@ -91,8 +93,8 @@ Gerado gera(const QString &pasta, int codigos, int municipios)
     double soma = 0;
     for (int i = 0; i < municipios; ++i)
         soma += (peso[std::size_t(i)] = 1.0 / (i + 1.0));
-    g.arquivoMunicipios = pasta + QStringLiteral("/municipios.txt");
-    g.arquivoCep = pasta + QStringLiteral("/cep.txt");
+    g.arquivoMunicipios = pasta + u"/municipios.txt"_s;
+    g.arquivoCep = pasta + u"/cep.txt"_s;
     QFile fm(g.arquivoMunicipios), fc(g.arquivoCep);
     fm.open(QIODevice::WriteOnly);
     fc.open(QIODevice::WriteOnly);
@@ -103,7 +105,7 @@ Gerado gera(const QString &pasta, int codigos, int municipios)
     const qint64 espaco = 99999999 - proximo;
     for (int m = 0; m < municipios; ++m) {
         const QString uf = QString::fromLatin1(kUfs[m % 27]);
-        const QString codigo = QStringLiteral("%1%2").arg(11 + m % 43, 2, 10, QChar(u'0')).arg(m / 43, 3, 10, QChar(u'0'));
+        const QString codigo = u"%1%2"_s.arg(11 + m % 43, 2, 10, QChar(u'0')).arg(m / 43, 3, 10, QChar(u'0'));
         sm << codigo << (m % 10) << ";MUNICIPIO " << (m + 1) << '\n';
         int quantos = std::max(1, int(codigos * peso[std::size_t(m)] / soma));
         if (m == municipios - 1)
@@ -111,8 +113,8 @@ Gerado gera(const QString &pasta, int codigos, int municipios)
         const qint64 passo = std::max<qint64>(1, (espaco / codigos) - 1);
         for (int k = 0; k < quantos && int(g.linhas.size()) < codigos; ++k) {
             proximo += 1 + r.bounded(int(passo));
-            const QString cep = QStringLiteral("%1").arg(proximo, 8, 10, QChar(u'0'));
-            QStringList l{cep, um(r, kTipos), rua(r), um(r, kBairros), uf, codigo, QStringLiteral("%1001").arg(m % 99)};
+            const QString cep = u"%1"_s.arg(proximo, 8, 10, QChar(u'0'));
+            QStringList l{cep, um(r, kTipos), rua(r), um(r, kBairros), uf, codigo, u"%1001"_s.arg(m % 99)};
             sc << l.join(u';') << '\n';
             // The example is a town of about the average size.
             if (g.municipio.isEmpty() && quantos <= 2 * codigos / municipios && k == quantos / 2) {
@@ -157,8 +159,8 @@ int main(int argc, char **argv)
     const Gerado g = gera(pasta.path(), codigos, 5000);
 
     db::ConnectionParams params;
-    params.serverName = pasta.filePath(QStringLiteral("cep.fdb"));
-    params.userName = QStringLiteral("SYSDBA");
+    params.serverName = pasta.filePath(u"cep.fdb"_s);
+    params.userName = u"SYSDBA"_s;
     db::Database db = db::Database::create(params);
     domain::Schema::cria(db);
 
@@ -166,13 +168,13 @@ int main(int argc, char **argv)
     QElapsedTimer e;
     {
         db::ConnectionParams p2 = params;
-        p2.serverName = pasta.filePath(QStringLiteral("nua.fdb"));
+        p2.serverName = pasta.filePath(u"nua.fdb"_s);
         db::Database nua = db::Database::create(p2);
         domain::Schema::cria(nua);
         e.start();
         db::Transaction t = nua.startTransaction();
-        db::Statement s = nua.prepare(t, QStringLiteral("INSERT INTO TAB_CEP (NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, "
-                                                        "NM_BAIRRO, SG_UF, ID_MUNI_PREV, ID_PAF) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement s = nua.prepare(t, u"INSERT INTO TAB_CEP (NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, "
+                                          "NM_BAIRRO, SG_UF, ID_MUNI_PREV, ID_PAF) VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
         for (const QStringList &l : g.linhas) {
             s.setParams({l[0], l[1], l[2], l[3], l[4], l[5], l[6]});
             s.execute(t);
@@ -193,22 +195,22 @@ int main(int argc, char **argv)
         std::printf("importar-cep, %lld linhas (mesclando sobre a tabela cheia): %.1f s\n", qint64(m.ceps),
                     double(e.elapsed()) / 1000);
     }
-    db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAB_CEP")); // the replaced rows garbage-collected
+    db.scalar(u"SELECT COUNT(*) FROM TAB_CEP"_s); // the replaced rows garbage-collected
     db::Session::registerDatabase(db);
 
     // The view, as the host opens it.
     kvx::MessageRecorder mensagens;
-    kvx::KvxPackage::LoadPackage(QStringLiteral("CepTables50.bpl"), QCoreApplication::applicationDirPath());
-    std::unique_ptr<kvx::KvxModuleInterface> intf(kvx::KvxClassRegistry::Create(QStringLiteral("TTBIntf")));
+    kvx::KvxPackage::LoadPackage(u"CepTables50.bpl"_s, QCoreApplication::applicationDirPath());
+    std::unique_ptr<kvx::KvxModuleInterface> intf(kvx::KvxClassRegistry::Create(u"TTBIntf"_s));
     QWidget pagina;
     pagina.resize(1000, 600);
     kvx::KvxViewForm *view = intf->OpenView(1, &pagina);
     pagina.show();
     QApplication::processEvents();
-    auto *edtCep = view->findChild<QLineEdit *>(QStringLiteral("edtCep"));
-    auto *edtRua = view->findChild<QLineEdit *>(QStringLiteral("edtLogradouro"));
-    auto *edtMun = view->findChild<QLineEdit *>(QStringLiteral("edtMunicipio"));
-    auto *botao = view->findChild<QPushButton *>(QStringLiteral("btnPesquisar"));
+    auto *edtCep = view->findChild<QLineEdit *>(u"edtCep"_s);
+    auto *edtRua = view->findChild<QLineEdit *>(u"edtLogradouro"_s);
+    auto *edtMun = view->findChild<QLineEdit *>(u"edtMunicipio"_s);
+    auto *botao = view->findChild<QPushButton *>(u"btnPesquisar"_s);
     auto *grade = view->findChild<QTreeView *>();
     auto *dados = view->findChild<ui::DataGrid *>();
     const auto pesquisa = [&](const QString &cep, const QString &rua, const QString &mun, bool todas) {
@@ -216,7 +218,7 @@ int main(int argc, char **argv)
             edtCep->setText(cep);
             edtRua->setText(rua);
             edtMun->setText(mun);
-            view->findChild<ui::ActionList *>(QStringLiteral("actlMain"))->update();
+            view->findChild<ui::ActionList *>(u"actlMain"_s)->update();
             botao->click();
             // The first page painted.
             grade->viewport()->repaint();
@@ -226,8 +228,8 @@ int main(int argc, char **argv)
             }
         });
     };
-    const QString sel = QStringLiteral("SELECT NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, NM_BAIRRO, SG_UF, ID_MUNI_PREV, "
-                                       "ID_PAF FROM TAB_CEP WHERE ");
+    const QString sel = u"SELECT NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, NM_BAIRRO, SG_UF, ID_MUNI_PREV, "
+                         "ID_PAF FROM TAB_CEP WHERE "_s;
     struct Caso
     {
         const char *nome;
@@ -237,15 +239,15 @@ int main(int argc, char **argv)
     };
     const QString prefixo = g.cepExemplo.left(5);
     const Caso casos[] = {
-        {"CEP, prefixo de 5 dígitos", prefixo, {}, {}, sel + QStringLiteral("NU_CEP STARTING WITH CAST(? AS VARCHAR(10))"),
-         sel + QStringLiteral("NU_CEP LIKE CAST(? AS VARCHAR(10))"), {prefixo}, {prefixo + u'%'}},
+        {"CEP, prefixo de 5 dígitos", prefixo, {}, {}, sel + u"NU_CEP STARTING WITH CAST(? AS VARCHAR(10))"_s,
+         sel + u"NU_CEP LIKE CAST(? AS VARCHAR(10))"_s, {prefixo}, {prefixo + u'%'}},
         {"Município, código completo", {}, {}, g.municipio,
-         sel + QStringLiteral("ID_MUNI_PREV STARTING WITH CAST(? AS VARCHAR(7))"),
-         sel + QStringLiteral("ID_MUNI_PREV LIKE CAST(? AS VARCHAR(7))"), {g.municipio}, {g.municipio + u'%'}},
-        {"Logradouro contém \"PINHEIROS\"", {}, QStringLiteral("PINHEIROS"), {},
-         sel + QStringLiteral("TE_DESCRICAO_CEP LIKE CAST(? AS VARCHAR(72))"),
-         sel + QStringLiteral("TE_DESCRICAO_CEP LIKE CAST(? AS VARCHAR(72))"), {QStringLiteral("%PINHEIROS%")},
-         {QStringLiteral("%PINHEIROS%")}},
+         sel + u"ID_MUNI_PREV STARTING WITH CAST(? AS VARCHAR(7))"_s,
+         sel + u"ID_MUNI_PREV LIKE CAST(? AS VARCHAR(7))"_s, {g.municipio}, {g.municipio + u'%'}},
+        {"Logradouro contém \"PINHEIROS\"", {}, u"PINHEIROS"_s, {},
+         sel + u"TE_DESCRICAO_CEP LIKE CAST(? AS VARCHAR(72))"_s,
+         sel + u"TE_DESCRICAO_CEP LIKE CAST(? AS VARCHAR(72))"_s, {u"%PINHEIROS%"_s},
+         {u"%PINHEIROS%"_s}},
     };
     std::printf("\n%-34s %12s %12s %12s %12s %8s\n", "pesquisa", "1a página", "todas", "comando nu", "LIKE antigo",
                 "linhas");
@@ -266,7 +268,7 @@ int main(int argc, char **argv)
     }) / 100;
     const double chave = ms([&] {
         for (int i = 0; i < 100; ++i)
-            conta(db, sel + QStringLiteral("NU_CEP = ?"), {g.cepExemplo});
+            conta(db, sel + u"NU_CEP = ?"_s, {g.cepExemplo});
     }) / 100;
     std::printf("%-34s %6.2f ms %9.2f ms %12s   (meta: < 2 ms)\n", "CriticaCep", critica, chave, "");
     const double nome = ms([&] {
@@ -275,11 +277,11 @@ int main(int argc, char **argv)
     }) / 100;
     const double substr = ms([&] {
         for (int i = 0; i < 100; ++i)
-            conta(db, QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE SUBSTR(ID_MUNIC, 1, 5) = ?"), {g.municipio});
+            conta(db, u"SELECT NM_MUNIC FROM TAB_MUNI WHERE SUBSTR(ID_MUNIC, 1, 5) = ?"_s, {g.municipio});
     }) / 100;
     const double pelaChave = ms([&] {
         for (int i = 0; i < 100; ++i)
-            conta(db, QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE ID_MUNIC STARTING WITH ?"), {g.municipio});
+            conta(db, u"SELECT NM_MUNIC FROM TAB_MUNI WHERE ID_MUNIC STARTING WITH ?"_s, {g.municipio});
     }) / 100;
     std::printf("%-34s %6.2f ms %9.2f ms %9.2f ms (SUBSTR sem índice)\n", "PegaNomeMunicipio", nome, pelaChave, substr);
     std::printf("mensagens: %lld\n", qint64(mensagens.messages().size()));

@@ -15,21 +15,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::db;
 
 namespace {
 
-const QString kSelect = QStringLiteral("SELECT ID, NM, VL, DT, CS FROM B");
+const QString kSelect = u"SELECT ID, NM, VL, DT, CS FROM B"_s;
 
 void fill(Database &db, int rows)
 {
-    db.executeCommitted(QStringLiteral(
-        "CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(55), VL DOUBLE PRECISION, DT DATE, CS CHAR(1))"));
+    db.executeCommitted(u"CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(55), VL DOUBLE PRECISION, DT DATE, CS CHAR(1))"_s);
     Transaction tr = db.startTransaction();
-    Statement s = db.prepare(tr, QStringLiteral("INSERT INTO B (ID, NM, VL, DT, CS) VALUES (?, ?, ?, ?, ?)"));
+    Statement s = db.prepare(tr, u"INSERT INTO B (ID, NM, VL, DT, CS) VALUES (?, ?, ?, ?, ?)"_s);
     const QDateTime when(QDate(2026, 12, 1), QTime(10, 0));
     for (int i = 0; i < rows; ++i) {
-        s.setParams({i, QStringLiteral("Rua das Acácias número %1").arg(i), i * 1.5, when, QStringLiteral("S")});
+        s.setParams({i, u"Rua das Acácias número %1"_s.arg(i), i * 1.5, when, u"S"_s});
         s.execute(tr);
     }
     tr.commit();
@@ -63,8 +64,8 @@ double scroll(Query &q, qint64 &check)
 {
     QElapsedTimer t;
     t.start();
-    Field *id = q.fieldByName(QStringLiteral("ID"));
-    Field *nm = q.fieldByName(QStringLiteral("NM"));
+    Field *id = q.fieldByName(u"ID"_s);
+    Field *nm = q.fieldByName(u"NM"_s);
     qint64 sum = 0;
     for (q.first(); !q.eof(); q.next())
         sum += id->asInteger() + nm->asString().size();
@@ -80,8 +81,8 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     ConnectionParams p;
-    p.serverName = dir.filePath(QStringLiteral("bench.fdb"));
-    p.userName = QStringLiteral("SYSDBA");
+    p.serverName = dir.filePath(u"bench.fdb"_s);
+    p.userName = u"SYSDBA"_s;
     Database db = Database::create(p);
     fill(db, rows);
 

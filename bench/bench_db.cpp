@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::db;
 
 namespace {
@@ -41,7 +43,7 @@ Figures throughLayer(const ConnectionParams &p, int rows)
         Statement s = db.prepare(tr, QString::fromLatin1(kInsert));
         const QDateTime when(QDate(2026, 12, 1), QTime(10, 0));
         for (int i = 0; i < rows; ++i) {
-            s.setParams({i, QStringLiteral("Rua das Acácias número %1").arg(i), i * 1.5, when});
+            s.setParams({i, u"Rua das Acácias número %1"_s.arg(i), i * 1.5, when});
             s.execute(tr);
         }
         tr.commit();
@@ -91,7 +93,7 @@ Figures throughRawApi(const ConnectionParams &p, int rows)
         ISC_TIMESTAMP ts{util->encodeDate(2026, 12, 1), util->encodeTime(10, 0, 0, 0)};
         for (int i = 0; i < rows; ++i) {
             const int id = i;
-            const QByteArray nm = QStringLiteral("Rua das Acácias número %1").arg(i).toUtf8();
+            const QByteArray nm = u"Rua das Acácias número %1"_s.arg(i).toUtf8();
             const double vl = i * 1.5;
             std::memcpy(&buf[oId], &id, sizeof id);
             const unsigned short len = static_cast<unsigned short>(nm.size());
@@ -152,7 +154,7 @@ ConnectionParams freshDatabase(const QTemporaryDir &dir, const char *name)
 {
     ConnectionParams p;
     p.serverName = dir.filePath(QString::fromLatin1(name));
-    p.userName = QStringLiteral("SYSDBA");
+    p.userName = u"SYSDBA"_s;
     Database db = Database::create(p);
     db.executeCommitted(QString::fromLatin1(kCreate));
     return p;

@@ -25,6 +25,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo;
 using namespace vireo::exportacao;
 
@@ -34,43 +36,38 @@ const int kMes = 3;
 const int kAno = 2026;
 
 // The list as the view's condition states it, an OR over every row of the view.
-const QString kCondicaoPelaVisao = QStringLiteral(
-    " FROM V_DADOS_EXPORTACAO V_dados_exportacao\n"
+const QString kCondicaoPelaVisao = u" FROM V_DADOS_EXPORTACAO V_dados_exportacao\n"
     "WHERE (v_dados_exportacao.numero_alvara is not null) and\n"
     "(v_dados_exportacao.numero_alvara <> '') and\n"
     "( (DATA_ATUALIZACAO_OBRA >= :DT_INICIO AND DATA_ATUALIZACAO_OBRA < :DT_FIM) or\n"
-    "\t(DATA_HABITESE >= :DT_INICIO AND DATA_HABITESE < :DT_FIM)   )");
+    "\t(DATA_HABITESE >= :DT_INICIO AND DATA_HABITESE < :DT_FIM)   )"_s;
 
 void gera(db::Database &db, int obras, int doMes)
 {
-    db.executeCommitted(QStringLiteral("INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA, ID_MUNICIPIO, NM_CIDADE, CS_UF) "
-                                       "VALUES ('12345678000199', 'Prefeitura Municipal', '41250', 'São José', 'PR')"));
+    db.executeCommitted(u"INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA, ID_MUNICIPIO, NM_CIDADE, CS_UF) "
+                         "VALUES ('12345678000199', 'Prefeitura Municipal', '41250', 'São José', 'PR')"_s);
     db::Transaction t = db.startTransaction();
-    db::Statement dono = db.prepare(t, QStringLiteral(
-        "INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, NM_ENDERECO, NU_ENDERECO, COMPL_ENDERECO, "
+    db::Statement dono = db.prepare(t, u"INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, NM_ENDERECO, NU_ENDERECO, COMPL_ENDERECO, "
         "NM_BAIRRO, NU_CEP, ID_MUNICIPIO, CS_UF, NU_TELEFONE, TE_EMAIL) VALUES (?, '3', ?, 'Rua das Acácias', ?, 'Casa', "
-        "'Centro', '83005000', '41250', 'PR', '(41) 3333-4444', 'dono@exemplo.com.br')"));
-    db::Statement obra = db.prepare(t, QStringLiteral(
-        "INSERT INTO OBRA (ID_ALVARA, DT_ALVARA, NM_OBRA, NM_ENDERECO, NU_ENDERECO, COMPL_ENDERECO, NM_BAIRRO, NU_CEP, "
+        "'Centro', '83005000', '41250', 'PR', '(41) 3333-4444', 'dono@exemplo.com.br')"_s);
+    db::Statement obra = db.prepare(t, u"INSERT INTO OBRA (ID_ALVARA, DT_ALVARA, NM_OBRA, NM_ENDERECO, NU_ENDERECO, COMPL_ENDERECO, NM_BAIRRO, NU_CEP, "
         "ID_MUNICIPIO, CS_UF, DT_INICIO, CS_TIP_OCUP_CONSTR, CS_TIP_CONSTR_CONSTR, VL_AREA_CONSTR, VL_AREA_EXISTENTE, "
         "NU_UNIDADE, NU_PAVIMENTO, DT_ATUALIZACAO) VALUES (?, ?, ?, 'Avenida Brasil', ?, 'Bloco B', 'Centro', "
-        "'83005001', '41250', 'PR', ?, '0', '1', ?, 0, 1, 2, ?) RETURNING ID_OBRA"));
-    db::Statement vinculo = db.prepare(t, QStringLiteral(
-        "INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM, DT_INICIO_PERIODO) "
-        "VALUES (?, ?, '3', '51', ?)"));
-    db::Statement habitese = db.prepare(t, QStringLiteral(
-        "INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, DT_HABITESE, AREA, CS_TIP_HABITESE) VALUES (?, ?, ?, ?, ?)"));
+        "'83005001', '41250', 'PR', ?, '0', '1', ?, 0, 1, 2, ?) RETURNING ID_OBRA"_s);
+    db::Statement vinculo = db.prepare(t, u"INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, TP_QUALIFIC_KELM, DT_INICIO_PERIODO) "
+        "VALUES (?, ?, '3', '51', ?)"_s);
+    db::Statement habitese = db.prepare(t, u"INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, DT_HABITESE, AREA, CS_TIP_HABITESE) VALUES (?, ?, ?, ?, ?)"_s);
 
     // Every step-th work falls in the month; the others are spread over the ten years before.
     const int passo = std::max(1, obras / std::max(1, doMes));
     for (int i = 0; i < obras; ++i) {
         const bool noMes = i % passo == 0 && i / passo < doMes;
-        const QString cpf = QStringLiteral("%1").arg(10000000000LL + i, 11, 10, QLatin1Char('0'));
+        const QString cpf = u"%1"_s.arg(10000000000LL + i, 11, 10, QLatin1Char('0'));
         const QDate dia = noMes ? QDate(kAno, kMes, 1 + i % 28) : QDate(kAno - 1, kMes, 1 + i % 28).addMonths(-(i % 120));
         const QDateTime quando(dia, QTime(8 + i % 10, i % 60));
-        dono.setParams({cpf, QStringLiteral("Proprietário número %1").arg(i), QString::number(i % 9999)});
+        dono.setParams({cpf, u"Proprietário número %1"_s.arg(i), QString::number(i % 9999)});
         dono.execute(t);
-        obra.setParams({QStringLiteral("%1/%2").arg(i + 1).arg(kAno), quando, QStringLiteral("Obra número %1").arg(i),
+        obra.setParams({u"%1/%2"_s.arg(i + 1).arg(kAno), quando, u"Obra número %1"_s.arg(i),
                         QString::number(i % 5000), quando, 50.0 + (i % 1000) * 0.125, quando});
         obra.execute(t);
         obra.fetch();
@@ -80,10 +77,10 @@ void gera(db::Database &db, int obras, int doMes)
         // Half the works are certified: a partial certificate, and for every other one a
         // total one dated later.
         if (i % 2 == 0) {
-            habitese.setParams({id, QStringLiteral("P-%1").arg(i), quando.addDays(1), 25.0, QStringLiteral("P")});
+            habitese.setParams({id, u"P-%1"_s.arg(i), quando.addDays(1), 25.0, u"P"_s});
             habitese.execute(t);
             if (i % 4 == 0) {
-                habitese.setParams({id, QStringLiteral("T-%1").arg(i), quando.addDays(2), 50.0, QStringLiteral("T")});
+                habitese.setParams({id, u"T-%1"_s.arg(i), quando.addDays(2), 50.0, u"T"_s});
                 habitese.execute(t);
             }
         }
@@ -96,10 +93,10 @@ double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 // The columns of a work line, and the work's key.
 QString colunasDaLinha()
 {
-    QStringList nomes{QStringLiteral("IDENTIFICACAO_OBRA")};
+    QStringList nomes{u"IDENTIFICACAO_OBRA"_s};
     for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i)
         nomes << aRegTipo2[i].nome();
-    return nomes.join(QStringLiteral(", "));
+    return nomes.join(u", "_s);
 }
 
 struct Lista
@@ -111,9 +108,9 @@ struct Lista
 Lista le(db::Database &db, db::Transaction &t, const QString &sql)
 {
     db::Statement s = db.prepare(t, sql);
-    if (s.hasParam(QStringLiteral("DT_INICIO"))) {
-        s.setParam(QStringLiteral("DT_INICIO"), TExportacao::InicioDoPeriodo(kMes, kAno));
-        s.setParam(QStringLiteral("DT_FIM"), TExportacao::FimDoPeriodo(kMes, kAno));
+    if (s.hasParam(u"DT_INICIO"_s)) {
+        s.setParam(u"DT_INICIO"_s, TExportacao::InicioDoPeriodo(kMes, kAno));
+        s.setParam(u"DT_FIM"_s, TExportacao::FimDoPeriodo(kMes, kAno));
     }
     Lista l;
     for (int i = 0; i < s.columnCount(); ++i)
@@ -131,11 +128,11 @@ public:
     HabitesesPorConsulta(db::Database &db, db::Transaction &t)
     {
         const Lista l = le(db, t,
-                           QStringLiteral("SELECT ID_OBRA, ID_HABITESE NUMERO_HABITESE, DT_HABITESE DATA_HABITESE, "
-                                          "AREA AREA_HABITESE, CS_TIP_HABITESE TIPO_HABITESE FROM HABITESE "
-                                          "WHERE ID_OBRA IN (SELECT IDENTIFICACAO_OBRA") +
+                           u"SELECT ID_OBRA, ID_HABITESE NUMERO_HABITESE, DT_HABITESE DATA_HABITESE, "
+                            "AREA AREA_HABITESE, CS_TIP_HABITESE TIPO_HABITESE FROM HABITESE "
+                            "WHERE ID_OBRA IN (SELECT IDENTIFICACAO_OBRA"_s +
                                kCondicaoPelaVisao +
-                               QStringLiteral(") ORDER BY ID_OBRA, DT_HABITESE DESC, SEQUENCIAL_HABITESE DESC"));
+                               u") ORDER BY ID_OBRA, DT_HABITESE DESC, SEQUENCIAL_HABITESE DESC"_s);
         for (const db::Row &r : l.linhas)
             if (!m_h.contains(r[0].toInt()))
                 m_h.insert(r[0].toInt(), db::Row(r.begin() + 1, r.end()));
@@ -186,12 +183,12 @@ int main(int argc, char **argv)
     db::ConnectionParams params;
     const QString servidor = qEnvironmentVariable("VIREO_TEST_SERVER");
     if (servidor.isEmpty()) {
-        params.serverName = dir.filePath(QStringLiteral("bench.fdb"));
-        params.userName = QStringLiteral("SYSDBA");
+        params.serverName = dir.filePath(u"bench.fdb"_s);
+        params.userName = u"SYSDBA"_s;
     } else {
         params.serverName = servidor + u':' + qEnvironmentVariable("VIREO_TEST_SERVER_DIR") +
-                            QStringLiteral("/bench-export-%1.fdb").arg(QCoreApplication::applicationPid());
-        params.userName = qEnvironmentVariable("VIREO_TEST_SERVER_USER", QStringLiteral("SYSDBA"));
+                            u"/bench-export-%1.fdb"_s.arg(QCoreApplication::applicationPid());
+        params.userName = qEnvironmentVariable("VIREO_TEST_SERVER_USER", u"SYSDBA"_s);
         params.password = qEnvironmentVariable("VIREO_TEST_SERVER_PASSWORD");
     }
     std::printf("database: %s\n", qPrintable(params.serverName));
@@ -209,7 +206,7 @@ int main(int argc, char **argv)
     {
         db::Transaction tr = db.startTransaction();
         for (const char *tabela : {"OBRA", "VINCULO", "RESPONSAVEL", "HABITESE"})
-            le(db, tr, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(tabela));
+            le(db, tr, u"SELECT * FROM "_s + QString::fromLatin1(tabela));
         tr.rollback();
     }
 
@@ -219,7 +216,7 @@ int main(int argc, char **argv)
     {
         db::Transaction tr = db.startTransaction();
         t.restart();
-        linhas = le(db, tr, QStringLiteral("SELECT *") + kCondicaoPelaVisao).linhas.size();
+        linhas = le(db, tr, u"SELECT *"_s + kCondicaoPelaVisao).linhas.size();
         bare = ms(t);
         tr.rollback();
     }
@@ -230,7 +227,7 @@ int main(int argc, char **argv)
     // The run itself, as vireo-cli exportar and the view run it, before the steps below leave
     // rolled-back versions for it to clean up.
     TExportacao exportacao(db);
-    exportacao.setVersaoSistema(QStringLiteral("bench"));
+    exportacao.setVersaoSistema(u"bench"_s);
     t.restart();
     const TResultadoExportacao r = exportacao.ProcessaExportacao(dir.path(), kMes, kAno);
     const double run = ms(t);
@@ -250,20 +247,20 @@ int main(int argc, char **argv)
         QElapsedTimer total;
         total.start();
         t.restart();
-        le(db, tr, QStringLiteral("SELECT COUNT(*)") + kCondicaoPelaVisao);
+        le(db, tr, u"SELECT COUNT(*)"_s + kCondicaoPelaVisao);
         const double conta = ms(t);
         t.restart();
-        const Lista l = le(db, tr, QStringLiteral("SELECT ") + colunasDaLinha() + kCondicaoPelaVisao +
-                                       QStringLiteral("\nORDER BY IDENTIFICACAO_OBRA, IDENTIFICACAO_RESPONSAVEL"));
+        const Lista l = le(db, tr, u"SELECT "_s + colunasDaLinha() + kCondicaoPelaVisao +
+                                       u"\nORDER BY IDENTIFICACAO_OBRA, IDENTIFICACAO_RESPONSAVEL"_s);
         const double lista = ms(t);
         t.restart();
         HabitesesPorConsulta habiteses(db, tr);
         const double certificados = ms(t);
-        db::Statement marca = db.prepare(tr, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'G' WHERE ID_OBRA = ?"));
+        db::Statement marca = db.prepare(tr, u"UPDATE OBRA SET IN_TRANSMITIDO = 'G' WHERE ID_OBRA = ?"_s);
         QElapsedTimer marcas;
         qint64 emMarcas = 0;
         t.restart();
-        grava(dir.filePath(QStringLiteral("antes")), l, habiteses, [&](const db::Row &r) {
+        grava(dir.filePath(u"antes"_s), l, habiteses, [&](const db::Row &r) {
             marcas.start();
             marca.setParam(0, r[0]);
             marca.execute(tr);
@@ -271,7 +268,7 @@ int main(int argc, char **argv)
         });
         const double arquivoEMarcas = ms(t);
         t.restart();
-        tr.execute(QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE IN_TRANSMITIDO = 'G'"));
+        tr.execute(u"UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE IN_TRANSMITIDO = 'G'"_s);
         const double acerto = ms(t);
         const double soma = ms(total);
         tr.rollback();
@@ -292,11 +289,11 @@ int main(int argc, char **argv)
         total.start();
         t.restart();
         const Lista l = le(db, tr, TExportacao::SqlListaObras(
-                                       colunasDaLinha() + QStringLiteral(", ") + THabitesesDaLista::SqlColunas(), true,
-                                       THabitesesDaLista::SqlJuncao(QStringLiteral("V_dados_exportacao.IDENTIFICACAO_OBRA"))));
+                                       colunasDaLinha() + u", "_s + THabitesesDaLista::SqlColunas(), true,
+                                       THabitesesDaLista::SqlJuncao(u"V_dados_exportacao.IDENTIFICACAO_OBRA"_s)));
         const double lista = ms(t);
         THabitesesDaLista habiteses;
-        const int seq = l.colunas.value(QStringLiteral("H3_SEQUENCIAL"));
+        const int seq = l.colunas.value(u"H3_SEQUENCIAL"_s);
         for (const db::Row &r : l.linhas) {
             std::optional<db::Row> h;
             if (!db::isNull(r[size_t(seq)])) {
@@ -307,14 +304,14 @@ int main(int argc, char **argv)
             habiteses.guarda(r[0].toInt(), h);
         }
         t.restart();
-        grava(dir.filePath(QStringLiteral("depois")), l, habiteses, {});
+        grava(dir.filePath(u"depois"_s), l, habiteses, {});
         const double arquivo = ms(t);
         t.restart();
         QStringList marcas;
         for (int i = 0; i < TExportacao::ObrasPorMarca; ++i)
-            marcas << QStringLiteral("?");
-        db::Statement lote = db.prepare(tr, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE ID_OBRA IN (") +
-                                                marcas.join(QStringLiteral(", ")) + u')');
+            marcas << u"?"_s;
+        db::Statement lote = db.prepare(tr, u"UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE ID_OBRA IN ("_s +
+                                                marcas.join(u", "_s) + u')');
         for (size_t i = 0; i < l.linhas.size(); i += TExportacao::ObrasPorMarca) {
             for (int k = 0; k < TExportacao::ObrasPorMarca; ++k)
                 lote.setParam(k, l.linhas[std::min(l.linhas.size() - 1, i + size_t(k))][0]);
@@ -322,7 +319,7 @@ int main(int argc, char **argv)
         }
         const double emMarcas = ms(t);
         t.restart();
-        tr.execute(QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE IN_TRANSMITIDO = 'G'"));
+        tr.execute(u"UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE IN_TRANSMITIDO = 'G'"_s);
         const double acerto = ms(t);
         const double soma = ms(total);
         tr.rollback();

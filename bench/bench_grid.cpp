@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo;
 
 namespace {
@@ -77,7 +79,7 @@ public:
     {
         if (role != Qt::DisplayRole)
             return {};
-        return QStringLiteral("Obra número %1").arg(index.row() * 7 + index.column());
+        return u"Obra número %1"_s.arg(index.row() * 7 + index.column());
     }
 
 private:
@@ -95,22 +97,21 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     db::ConnectionParams params;
-    params.serverName = dir.filePath(QStringLiteral("bench.fdb"));
-    params.userName = QStringLiteral("SYSDBA");
+    params.serverName = dir.filePath(u"bench.fdb"_s);
+    params.userName = u"SYSDBA"_s;
     db::Database db = db::Database::create(params);
-    db.executeCommitted(QStringLiteral(
-        "CREATE TABLE OBRA (ID_OBRA INTEGER NOT NULL PRIMARY KEY, ID_RESPONSAVEL VARCHAR(14), NM_RESPONSAVEL VARCHAR(55), "
-        "NM_OBRA VARCHAR(55), DT_ATUALIZACAO DATE, ID_ALVARA VARCHAR(17), NM_ENDERECO VARCHAR(55), VL_AREA DOUBLE PRECISION)"));
+    db.executeCommitted(u"CREATE TABLE OBRA (ID_OBRA INTEGER NOT NULL PRIMARY KEY, ID_RESPONSAVEL VARCHAR(14), NM_RESPONSAVEL VARCHAR(55), "
+        "NM_OBRA VARCHAR(55), DT_ATUALIZACAO DATE, ID_ALVARA VARCHAR(17), NM_ENDERECO VARCHAR(55), VL_AREA DOUBLE PRECISION)"_s);
     QElapsedTimer t;
     t.start();
     {
         db::Transaction tr = db.startTransaction();
-        db::Statement s = db.prepare(tr, QStringLiteral("INSERT INTO OBRA VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement s = db.prepare(tr, u"INSERT INTO OBRA VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
         for (int i = 0; i < rows; ++i) {
-            s.setParams({i + 1, QStringLiteral("%1").arg(11222333000100LL + i % 997, 14, 10, QLatin1Char('0')),
-                         QStringLiteral("Proprietário %1").arg(i % 997), QStringLiteral("Obra número %1").arg(i),
-                         QDateTime(QDate(2020, 1, 1).addDays(i % 1500), QTime(0, 0)), QStringLiteral("%1/2024").arg(i),
-                         QStringLiteral("Rua das Acácias, %1").arg(i % 3000), 50.0 + i % 400});
+            s.setParams({i + 1, u"%1"_s.arg(11222333000100LL + i % 997, 14, 10, QLatin1Char('0')),
+                         u"Proprietário %1"_s.arg(i % 997), u"Obra número %1"_s.arg(i),
+                         QDateTime(QDate(2020, 1, 1).addDays(i % 1500), QTime(0, 0)), u"%1/2024"_s.arg(i),
+                         u"Rua das Acácias, %1"_s.arg(i % 3000), 50.0 + i % 400});
             s.execute(tr);
         }
         tr.commit();
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
 
     db::Query query;
     query.setDatabase(db);
-    query.setSql(QStringLiteral("SELECT * FROM OBRA ORDER BY ID_OBRA"));
+    query.setSql(u"SELECT * FROM OBRA ORDER BY ID_OBRA"_s);
     db::DataSource source;
     source.setDataSet(&query);
     ui::DataGrid grid;
@@ -139,10 +140,10 @@ int main(int argc, char **argv)
     grid.setDataSource(&source);
     for (const char *f : {"ID_RESPONSAVEL", "NM_RESPONSAVEL", "NM_OBRA", "DT_ATUALIZACAO", "ID_ALVARA", "NM_ENDERECO", "VL_AREA"})
         grid.addColumn(QString::fromUtf8(f));
-    grid.columnByField(QStringLiteral("VL_AREA"))->setDisplayFormat(QStringLiteral(",0.00"));
-    grid.columnByField(QStringLiteral("ID_RESPONSAVEL"))->setCustomText([](const db::Value &v, const QString &) {
+    grid.columnByField(u"VL_AREA"_s)->setDisplayFormat(u",0.00"_s);
+    grid.columnByField(u"ID_RESPONSAVEL"_s)->setCustomText([](const db::Value &v, const QString &) {
         const QString s = v.toString();
-        return QStringLiteral("%1.%2.%3/%4-%5").arg(s.mid(0, 2), s.mid(2, 3), s.mid(5, 3), s.mid(8, 4), s.mid(12, 2));
+        return u"%1.%2.%3/%4-%5"_s.arg(s.mid(0, 2), s.mid(2, 3), s.mid(5, 3), s.mid(8, 4), s.mid(12, 2));
     });
     grid.show();
     QCoreApplication::processEvents();
@@ -161,14 +162,14 @@ int main(int argc, char **argv)
     scroll(grid.view(), false).print("scroll up, rows in memory");
 
     t.restart();
-    grid.sortBy(QStringLiteral("NM_OBRA"), false);
+    grid.sortBy(u"NM_OBRA"_s, false);
     grid.view()->viewport()->repaint();
     std::printf("sort by a text column              %.0f ms\n", ms(t));
     grid.view()->scrollToTop();
     scroll(grid.view(), true).print("scroll down, sorted");
 
     t.restart();
-    grid.groupBy(QStringLiteral("NM_RESPONSAVEL"));
+    grid.groupBy(u"NM_RESPONSAVEL"_s);
     grid.view()->viewport()->repaint();
     std::printf("group by owner (%d groups)        %.0f ms\n", grid.treeModel()->rowCount(), ms(t));
     t.restart();
@@ -182,10 +183,10 @@ int main(int argc, char **argv)
     const ui::GridSnapshot snap = grid.snapshot();
     std::printf("snapshot of the rows               %.0f ms\n", ms(t));
     t.restart();
-    ui::GridExport::writeHtml(snap, dir.filePath(QStringLiteral("Grid.htm")));
+    ui::GridExport::writeHtml(snap, dir.filePath(u"Grid.htm"_s));
     std::printf("HTML export                        %.0f ms\n", ms(t));
     t.restart();
-    ui::GridExport::writeXlsx(snap, dir.filePath(QStringLiteral("grid.xlsx")));
+    ui::GridExport::writeXlsx(snap, dir.filePath(u"grid.xlsx"_s));
     std::printf("spreadsheet export                 %.0f ms\n", ms(t));
     return 0;
 }

@@ -163,7 +163,7 @@ int main(int argc, char **argv)
                 stale.open + stale.all);
 
     // The view, as the host opens it.
-    kvx::KvxPackage::LoadPackage(u"WorksReg50.bpl"_s, QStringLiteral(WORKSREG_MODULE_DIR));
+    kvx::KvxPackage::LoadPackage(u"WorksReg50.bpl"_s, QString::fromUtf8(WORKSREG_MODULE_DIR));
     QWidget main;
     auto *status = new QObject(&main);
     status->setObjectName(u"stbMain"_s);

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 using detail::BlockCodec;
@@ -42,8 +44,8 @@ constexpr qint32 kMaxTitleLength = 1 << 20;
 constexpr qint32 kMaxNameLength = 32767;
 constexpr qint64 kMaxFileListText = qint64(64) << 20;
 
-QString readFailure() { return QStringLiteral("Erro na leitura do arquivo"); }
-QString invalidArchive() { return QStringLiteral("Tipo de arquivo inválido"); }
+QString readFailure() { return u"Erro na leitura do arquivo"_s; }
+QString invalidArchive() { return u"Tipo de arquivo inválido"_s; }
 
 void putInt32(char *p, qint32 v)
 {
@@ -109,7 +111,7 @@ private:
 
 QStringList linesOf(const QString &text)
 {
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    QStringList lines = text.split(QRegularExpression(u"\r\n|\n|\r"_s));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -134,7 +136,7 @@ QString targetBelow(const QString &dir, const QString &name, bool fullPath)
         rel = rel.mid(sep + 1);
     }
     QStringList parts;
-    for (const QString &p : rel.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) {
+    for (const QString &p : rel.split(QRegularExpression(u"[\\\\/]"_s), Qt::SkipEmptyParts)) {
         if (p == u".")
             continue;
 #ifdef Q_OS_WIN
@@ -154,8 +156,8 @@ QString targetBelow(const QString &dir, const QString &name, bool fullPath)
 // with one, so such a name is damage or an attempt to write somewhere else.
 bool climbs(const QString &name)
 {
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[\\\\/]")));
-    return parts.contains(QStringLiteral(".."));
+    const QStringList parts = name.split(QRegularExpression(u"[\\\\/]"_s));
+    return parts.contains(u".."_s);
 }
 
 TBackupFile::DiskPromptHook &diskPromptHook()
@@ -287,7 +289,7 @@ void TBackupFile::setBackupMode(TBackupMode mode)
 void TBackupFile::setMaxSize(qint32 bytes)
 {
     if (bytes < 0 || (bytes > 0 && bytes < MinimumMaxSize))
-        throw std::invalid_argument(QStringLiteral("Tamanho de volume inválido: %1 bytes (0 ou pelo menos %2).")
+        throw std::invalid_argument(u"Tamanho de volume inválido: %1 bytes (0 ou pelo menos %2)."_s
                                         .arg(bytes)
                                         .arg(MinimumMaxSize)
                                         .toStdString());
@@ -315,18 +317,18 @@ QString TBackupFile::ErrorText(qint32 code)
     switch (code) {
     case ErrReadFile:
     case ErrOpenArchive:
-        return QStringLiteral("Erro na leitura do arquivo");
+        return u"Erro na leitura do arquivo"_s;
     case ErrWriteFile:
     case ErrWriteArchive:
-        return QStringLiteral("Erro na gravação do arquivo");
+        return u"Erro na gravação do arquivo"_s;
     case ErrArchiveType:
-        return QStringLiteral("Tipo de arquivo inválido");
+        return u"Tipo de arquivo inválido"_s;
     case ErrCompression:
-        return QStringLiteral("Erro na compressão");
+        return u"Erro na compressão"_s;
     case ErrTempFile:
-        return QStringLiteral("Errao na criação do arquivo temporário");
+        return u"Errao na criação do arquivo temporário"_s;
     default:
-        return QStringLiteral("Erro %1").arg(code);
+        return u"Erro %1"_s.arg(code);
     }
 }
 
@@ -367,8 +369,8 @@ bool TBackupFile::askForDisk(quint16 volume)
         m_onNeedDisk(*this, volume, go);
         return go;
     }
-    const QString title = QStringLiteral("Informação");
-    const QString text = QStringLiteral("Por favor, insira o disquete nº %1 para continuar.").arg(volume);
+    const QString title = u"Informação"_s;
+    const QString text = u"Por favor, insira o disquete nº %1 para continuar."_s.arg(volume);
     if (diskPromptHook())
         return diskPromptHook()(title, text);
     // Nobody to ask: the run ends as if Cancel had been chosen.
@@ -383,7 +385,7 @@ QString TBackupFile::VolumeFileName(const QString &archiveName, int volume)
     const qsizetype sep = std::max(archiveName.lastIndexOf(u'/'), archiveName.lastIndexOf(u'\\'));
     const qsizetype dot = archiveName.lastIndexOf(u'.');
     const QString base = dot > sep ? archiveName.left(dot) : archiveName;
-    return base + u'.' + QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0'));
+    return base + u'.' + u"%1"_s.arg(volume, 3, 10, QLatin1Char('0'));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -428,7 +430,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
         return false;
     const QByteArray title = toWindows1252(m_backupTitle);
     if (title.size() > kMaxTitleLength)
-        throw EBackupFileError(QStringLiteral("O título da cópia passa de %1 caracteres.").arg(kMaxTitleLength));
+        throw EBackupFileError(u"O título da cópia passa de %1 caracteres."_s.arg(kMaxTitleLength));
 
     m_errorCode = 0;
     m_errorDetail.clear();
@@ -454,7 +456,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
     QHash<QString, QString> storedPaths;
     QByteArray listText;
     for (const detail::CollectedFile &f : files) {
-        const QString storedName = m_storeFileNamesOnly ? f.storedName.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1)
+        const QString storedName = m_storeFileNamesOnly ? f.storedName.section(QRegularExpression(u"[\\\\/]"_s), -1)
                                                         : f.storedName;
         // Names are stored in lower case: two files that differ only by case (or, storing
         // names only, two of one name in different folders) would restore as one.
@@ -477,7 +479,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
                         + QByteArray::number(file.size()) + "\r\n";
     }
 
-    QTemporaryFile listFile(QDir::tempPath() + QStringLiteral("/FIDXXXXXX"));
+    QTemporaryFile listFile(QDir::tempPath() + u"/FIDXXXXXX"_s);
     if (m_saveFileId) {
         if (listFile.open() && listFile.write(listText) == listText.size() && listFile.flush()) {
             listFile.close();
@@ -488,7 +490,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
         }
     }
     if (m_totalSize > std::numeric_limits<qint32>::max())
-        throw EBackupFileError(QStringLiteral("Os arquivos somam %1 bytes, mais que os 2.147.483.647 bytes que uma cópia comporta.")
+        throw EBackupFileError(u"Os arquivos somam %1 bytes, mais que os 2.147.483.647 bytes que uma cópia comporta."_s
                                    .arg(m_totalSize));
 
     Writer out(*this, stream);
@@ -567,7 +569,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             }
             ++volume;
             if (!(out.writeInt32(kNextDiskNameLength) && out.write(kNextDisk, 9)
-                  && out.write(QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0')).toLatin1()) && out.closeVolume()))
+                  && out.write(u"%1"_s.arg(volume, 3, 10, QLatin1Char('0')).toLatin1()) && out.closeVolume()))
                 break;
             if (!askForDisk(quint16(volume))) {
                 m_continue = false;

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace qor::detail {
 
 namespace {
@@ -22,11 +24,11 @@ constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
 QRegularExpression maskExpression(const QString &mask)
 {
     if (mask == u"*.*" || mask.isEmpty())
-        return QRegularExpression(QStringLiteral("^.*$"), QRegularExpression::DotMatchesEverythingOption);
-    QString re = QStringLiteral("^");
+        return QRegularExpression(u"^.*$"_s, QRegularExpression::DotMatchesEverythingOption);
+    QString re = u"^"_s;
     for (QChar c : mask) {
         if (c == u'*')
-            re += QStringLiteral(".*");
+            re += u".*"_s;
         else if (c == u'?')
             re += u'.';
         else
@@ -41,14 +43,14 @@ QRegularExpression maskExpression(const QString &mask)
 bool takeRecursionSwitch(QString &line)
 {
 #ifdef Q_OS_WIN
-    const int at = line.indexOf(QStringLiteral("/s"), 0, Qt::CaseInsensitive);
+    const int at = line.indexOf(u"/s"_s, 0, Qt::CaseInsensitive);
     if (at < 0)
         return false;
     line = line.left(at).trimmed();
     return true;
 #else
     const QString t = line.trimmed();
-    if (t.size() < 3 || !t.endsWith(QStringLiteral("/s"), Qt::CaseInsensitive) || !t[t.size() - 3].isSpace())
+    if (t.size() < 3 || !t.endsWith(u"/s"_s, Qt::CaseInsensitive) || !t[t.size() - 3].isSpace())
         return false;
     line = t.chopped(2).trimmed();
     return true;
@@ -111,7 +113,7 @@ QList<CollectedFile> collectFiles(const QStringList &specs, const QString &archi
             continue;
         spec = QDir::fromNativeSeparators(spec);
         const int slash = spec.lastIndexOf(u'/');
-        QString dir = slash < 0 ? QStringLiteral(".") : spec.left(slash);
+        QString dir = slash < 0 ? u"."_s : spec.left(slash);
         if (dir.isEmpty() || dir.endsWith(u':'))
             dir += u'/'; // the root, not the current directory of a drive
         c.collect(dir, spec.mid(slash + 1), recursive);

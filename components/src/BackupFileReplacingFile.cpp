@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace Qt::StringLiterals;
+
 namespace qor::detail {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 namespace {
@@ -43,7 +45,7 @@ QString formata(const QString &digitos, TYearDigitsOptions anos)
 Competencia falhaConversao()
 {
     Competencia c;
-    c.Texto = QStringLiteral("  /  ");
+    c.Texto = u"  /  "_s;
     return c;
 }
 
@@ -52,16 +54,16 @@ quint16 amplia(qint32 aa) { return quint16(aa <= 50 ? 2000 + aa : 1900 + aa); }
 QString verificaLimites(const Competencia &c, bool allow13, const QDate &hoje)
 {
     if (c.Ano < 1960 || (c.Ano == 1960 && c.Mes < 9))
-        return QStringLiteral("Competência deve ser posterior a 08/1960.");
+        return u"Competência deve ser posterior a 08/1960."_s;
     if (allow13 && c.Mes == 13 && c.Ano <= 1992)
-        return QStringLiteral("Para competência 13,\ro ano deve ser posterior a 1992.");
+        return u"Para competência 13,\ro ano deve ser posterior a 1992."_s;
     if (c.Mes == 0 || c.Mes > (allow13 ? 13 : 12))
-        return QStringLiteral("Mes inválido.");
+        return u"Mes inválido."_s;
     const int anoAtual = hoje.year();
     const int mesAtual = hoje.month();
     const bool decimoTerceiroEmDezembro = allow13 && c.Mes == 13 && mesAtual == 12;
     if (c.Ano > anoAtual || (c.Ano == anoAtual && c.Mes > mesAtual && !decimoTerceiroEmDezembro))
-        return QStringLiteral("Competência posterior a data atual.");
+        return u"Competência posterior a data atual."_s;
     return {};
 }
 
@@ -71,7 +73,7 @@ QString CompetenciaVazia(TYearDigitsOptions anos) { return formata(QString(), an
 
 QString CompetenciaInputMask(TYearDigitsOptions anos)
 {
-    return anos == TYearDigitsOptions::Four ? QStringLiteral("99\\/9999; ") : QStringLiteral("99\\/99; ");
+    return anos == TYearDigitsOptions::Four ? u"99\\/9999; "_s : u"99\\/99; "_s;
 }
 
 Competencia DerivaCompetencia(const QString &digitos, TYearDigitsOptions anos)
@@ -103,7 +105,7 @@ ResultadoCritCompet CritCompet(const QString &digitos, TYearDigitsOptions anos, 
         r.digitos = d;
         r.valores = DerivaCompetencia(d, anos);
         if (obrigatoria)
-            r.valores.Mensagem = QStringLiteral("Competência deve ser informada.");
+            r.valores.Mensagem = u"Competência deve ser informada."_s;
         return r;
     }
     d.replace(u' ', u'0');
@@ -111,7 +113,7 @@ ResultadoCritCompet CritCompet(const QString &digitos, TYearDigitsOptions anos, 
     const QString mm = d.left(2);
     c.Mes = quint16(leNumero(mm).value_or(0));
 
-    const QString invalida = QStringLiteral("Competência inválida.");
+    const QString invalida = u"Competência inválida."_s;
     QString aaaa; // the year digits of the key and of the formatted text
     bool soDigitos = true; // always so behind the edit's mask, not for every caller
     for (QChar ch : d)

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 namespace {
@@ -109,14 +111,14 @@ bool TCritMatricula::CritCNPJ(const QString &numero)
     m_mensagem.clear();
     const QString s = trimBlanks(numero);
     if (s.size() != 14)
-        return falha(QStringLiteral("CNPJ deve ter 14 caracteres."));
+        return falha(u"CNPJ deve ter 14 caracteres."_s);
     const QString dv = CalcCNPJ(s.left(12));
     if (dv.isEmpty())
-        return falha(QStringLiteral("CNPJ inválido."));
+        return falha(u"CNPJ inválido."_s);
     if (dv != s.right(2))
-        return falha(QStringLiteral("DV do CNPJ inválido."));
+        return falha(u"DV do CNPJ inválido."_s);
     if (readNumber(QStringView(s).mid(8, 4)) == 0)
-        return falha(QStringLiteral("Código da Filial do CNPJ inválido."));
+        return falha(u"Código da Filial do CNPJ inválido."_s);
     return true;
 }
 
@@ -125,14 +127,14 @@ bool TCritMatricula::CritCpf(const QString &numero)
     m_mensagem.clear();
     const QString s = trimBlanks(numero);
     if (s.size() != 11)
-        return falha(QStringLiteral("CPF deve ter 11 caracteres."));
+        return falha(u"CPF deve ter 11 caracteres."_s);
     if (isAsciiDigit(s[0]) && s == QString(11, s[0]))
-        return falha(QStringLiteral("CPF Inválido."));
+        return falha(u"CPF Inválido."_s);
     const QString dv = CalcCpf(s.left(9));
     if (dv.isEmpty())
-        return falha(QStringLiteral("CPF inválido."));
+        return falha(u"CPF inválido."_s);
     if (dv != s.right(2))
-        return falha(QStringLiteral("DV do CPF inválido."));
+        return falha(u"DV do CPF inválido."_s);
     return true;
 }
 
@@ -141,8 +143,8 @@ bool TCritMatricula::CritCei(const QString &numero)
     m_mensagem.clear();
     const QString s = trimBlanks(numero);
     if (s.size() != 12)
-        return falha(QStringLiteral("CEI deve ter 12 caracteres."));
-    const QString invalido = QStringLiteral("CEI inválido.");
+        return falha(u"CEI deve ter 12 caracteres."_s);
+    const QString invalido = u"CEI inválido."_s;
     const QStringView base = QStringView(s).left(11);
     const std::optional<int> regiao = readNumber(base.left(4));
     if (!regiao)
@@ -157,10 +159,10 @@ bool TCritMatricula::CritCei(const QString &numero)
     const std::optional<int> sequencia = readNumber(base.mid(4, 6));
     if (!sequencia || *sequencia == 0)
         return falha(invalido);
-    if (!QStringLiteral("67890").contains(base[10]))
-        return falha(QStringLiteral("Código de atividade do CEI inválido."));
+    if (!u"67890"_s.contains(base[10]))
+        return falha(u"Código de atividade do CEI inválido."_s);
     if (CalcCei(base.toString()) != s.right(1))
-        return falha(QStringLiteral("DV do CEI inválido."));
+        return falha(u"DV do CEI inválido."_s);
     return true;
 }
 
@@ -209,11 +211,11 @@ QString TCritMatricula::Mascara(TTipo tipo)
 {
     switch (tipo) {
     case TTipo::CNPJ:
-        return QStringLiteral("99.999.999/9999-99");
+        return u"99.999.999/9999-99"_s;
     case TTipo::CEI:
-        return QStringLiteral("99.999.99999/99");
+        return u"99.999.99999/99"_s;
     case TTipo::CPF:
-        return QStringLiteral("999.999.999-99");
+        return u"999.999.999-99"_s;
     }
     return {};
 }
@@ -222,11 +224,11 @@ QString TCritMatricula::NomeTipo(TTipo tipo)
 {
     switch (tipo) {
     case TTipo::CNPJ:
-        return QStringLiteral("CNPJ");
+        return u"CNPJ"_s;
     case TTipo::CEI:
-        return QStringLiteral("CEI");
+        return u"CEI"_s;
     case TTipo::CPF:
-        return QStringLiteral("CPF");
+        return u"CPF"_s;
     }
     return {};
 }

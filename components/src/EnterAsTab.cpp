@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 namespace {
@@ -34,7 +36,7 @@ bool classNameMatches(const QMetaObject *meta, const QString &name)
         QString cls = QString::fromLatin1(meta->className());
         if (cls.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-        const qsizetype colons = cls.lastIndexOf(QStringLiteral("::"));
+        const qsizetype colons = cls.lastIndexOf(u"::"_s);
         if (colons >= 0 && cls.mid(colons + 2).compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -46,10 +48,10 @@ void sendTab()
     QWidget *w = QApplication::focusWidget();
     if (!w)
         return;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, u"\t"_s);
     QApplication::sendEvent(w, &press);
     if (QWidget *now = QApplication::focusWidget()) {
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, u"\t"_s);
         QApplication::sendEvent(now, &release);
     }
 }
@@ -58,8 +60,8 @@ void sendTab()
 
 TEnterAsTab::TEnterAsTab(QObject *owner)
     : QObject(owner),
-      m_exclude{QStringLiteral("TBitBtn"), QStringLiteral("TButton"), QStringLiteral("TDBMemo"),
-                QStringLiteral("TDBRichEdit"), QStringLiteral("TMemo"), QStringLiteral("TRichEdit")}
+      m_exclude{u"TBitBtn"_s, u"TButton"_s, u"TDBMemo"_s,
+                u"TDBRichEdit"_s, u"TMemo"_s, u"TRichEdit"_s}
 {
 }
 

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 static ErrorReporter::BoxHook &boxHook()
@@ -24,7 +26,7 @@ void ErrorReporter::report(int code, const QString &text) const
         return;
     }
     if (boxHook()) {
-        boxHook()(QStringLiteral("Erro"), text);
+        boxHook()(u"Erro"_s, text);
         return;
     }
     qWarning("%s", qPrintable(text));

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 TFieldValues::TFieldValues(const TFieldValues &other)
@@ -97,7 +99,7 @@ QString TFieldValues::nomeDeParametro(const QString &field) const
 TFieldValue &TFieldValues::AddParam(const QString &field, const QVariant &value, bool inWhere)
 {
     if (!value.isValid() || value.isNull())
-        return AddFull(field, QStringLiteral("NULL"), inWhere);
+        return AddFull(field, u"NULL"_s, inWhere);
     const QString nome = nomeDeParametro(field);
     TFieldValue &item = AddFull(field, u':' + nome, inWhere);
     item.ParamName = nome;

@@ -2,6 +2,8 @@
 
 #include <QFocusEvent>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 TMatriculaEdit::TMatriculaEdit(QWidget *parent) : QLineEdit(parent) { setInputMask(InputMask(m_tipo)); }
@@ -14,7 +16,7 @@ QString TMatriculaEdit::InputMask(TTipo tipo)
             mask += u'\\';
         mask += c;
     }
-    return mask + QStringLiteral("; ");
+    return mask + u"; "_s;
 }
 
 void TMatriculaEdit::setTpMatricula(TTipo tipo)

@@ -6,6 +6,8 @@
 
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 QorCheckSum::QorCheckSum(QObject *owner) : QObject(owner) {}
@@ -60,7 +62,7 @@ bool QorCheckSum::Execute()
 QString QorCheckSum::CheckSum() const
 {
     if (m_type == ctCrc32)
-        return QStringLiteral("%1").arg(m_crc, 8, 16, QLatin1Char('0'));
+        return u"%1"_s.arg(m_crc, 8, 16, QLatin1Char('0'));
     return MD5ToString(m_digest).toLower();
 }
 
@@ -73,7 +75,7 @@ QString QorCheckSum::MD5ToString(const TMD5Digest &digest)
 {
     QString s;
     for (quint8 b : digest)
-        s += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
+        s += u"%1"_s.arg(b, 2, 16, QLatin1Char('0'));
     return s.toUpper();
 }
 
@@ -81,15 +83,15 @@ QString QorCheckSum::ErrorText(int code, const QString &fileName)
 {
     switch (code) {
     case ErrLookupTable:
-        return QStringLiteral("Erro: Inconsistência na \"byte-wise CRCTable\" interna");
+        return u"Erro: Inconsistência na \"byte-wise CRCTable\" interna"_s;
     case ErrOpen:
-        return QStringLiteral("Erro: Falha na abertura do arquivo %1.").arg(fileName);
+        return u"Erro: Falha na abertura do arquivo %1."_s.arg(fileName);
     case ErrRead:
-        return QStringLiteral("Erro: Falha na leitura de blocos do arquivo %1").arg(fileName);
+        return u"Erro: Falha na leitura de blocos do arquivo %1"_s.arg(fileName);
     case ErrMD5:
-        return QStringLiteral("Erro: Falha na geração de MD5");
+        return u"Erro: Falha na geração de MD5"_s;
     case ErrCrc32:
-        return QStringLiteral("Erro: Falha na geração de Crc32");
+        return u"Erro: Falha na geração de Crc32"_s;
     default:
         return QString();
     }
@@ -116,7 +118,7 @@ void QorCheckSum::compute()
     if (m_source == csFile) {
         if (m_fileName.isEmpty()) {
             clearResult();
-            m_status = QStringLiteral("Erro: Nome do Arquivo não foi especificado.");
+            m_status = u"Erro: Nome do Arquivo não foi especificado."_s;
             return;
         }
         QFile probe(m_fileName);

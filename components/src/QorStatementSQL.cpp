@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 void QorStatementSQL::setTableName(const QString &name) { m_table = AllTrim(name).toUpper(); }
@@ -16,9 +18,9 @@ QString QorStatementSQL::condicoes() const
         if (!v.InWhere)
             continue;
         const bool nulo = v.Value.toLower() == u"null";
-        conds << v.Field + (nulo ? QStringLiteral(" IS ") : QStringLiteral(" = ")) + v.Value;
+        conds << v.Field + (nulo ? u" IS "_s : u" = "_s) + v.Value;
     }
-    return conds.join(QStringLiteral(" AND "));
+    return conds.join(u" AND "_s);
 }
 
 QString QorStatementSQL::MontaInsertSQL() const
@@ -29,8 +31,8 @@ QString QorStatementSQL::MontaInsertSQL() const
         campos << m_values.Items(i).Field;
         valores << m_values.Items(i).Value;
     }
-    const QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + campos.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const QString sql = u"INSERT INTO "_s + m_table + u" ("_s + campos.join(u", "_s)
+        + u") VALUES ("_s + valores.join(u", "_s) + u")"_s;
     return sql.toUpper();
 }
 
@@ -38,20 +40,20 @@ QString QorStatementSQL::MontaUpdateSQL() const
 {
     QStringList set;
     for (int i = 0; i < m_values.Count(); ++i)
-        set << m_values.Items(i).Field + QStringLiteral(" = ") + m_values.Items(i).Value;
-    QString sql = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + set.join(QStringLiteral(", "));
+        set << m_values.Items(i).Field + u" = "_s + m_values.Items(i).Value;
+    QString sql = u"UPDATE "_s + m_table + u" SET "_s + set.join(u", "_s);
     const QString where = condicoes();
     if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
+        sql += u" WHERE "_s + where;
     return sql.toUpper();
 }
 
 QString QorStatementSQL::MontaDeleteSQL() const
 {
-    QString sql = QStringLiteral("DELETE FROM ") + m_table;
+    QString sql = u"DELETE FROM "_s + m_table;
     const QString where = condicoes();
     if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
+        sql += u" WHERE "_s + where;
     return sql.toUpper();
 }
 

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int fail(const QString &message)
@@ -68,13 +70,13 @@ int main(int argc, char **argv)
         if (a == u"--output") {
             const auto v = next();
             if (!v)
-                return fail(QStringLiteral("--output needs a file name"));
+                return fail(u"--output needs a file name"_s);
             output = *v;
         } else if (a == u"--file-version" || a == u"--product-version") {
             const auto v = next();
             const auto version = v ? qor::VersionBlockWriter::parseVersion(*v) : std::nullopt;
             if (!version)
-                return fail(QStringLiteral("%1 needs a version of one to four numbers up to 65535").arg(a));
+                return fail(u"%1 needs a version of one to four numbers up to 65535"_s.arg(a));
             if (a == u"--file-version") {
                 writer.setFileVersion(*version);
                 fileVersion = version;
@@ -89,7 +91,7 @@ int main(int argc, char **argv)
             else if (v == u"dll")
                 writer.setFileType(qor::VersionBlockWriter::FileTypeDll);
             else
-                return fail(QStringLiteral("--file-type is app or dll"));
+                return fail(u"--file-type is app or dll"_s);
         } else if (a == u"--translation") {
             const auto language = next();
             const auto codePage = next();
@@ -98,28 +100,28 @@ int main(int argc, char **argv)
             const uint l = language ? language->toUInt(&ok1, 16) : 0;
             const uint c = codePage ? codePage->toUInt(&ok2, 16) : 0;
             if (!ok1 || !ok2 || l > 0xFFFF || c > 0xFFFF)
-                return fail(QStringLiteral("--translation needs a language and a code page in hexadecimal"));
+                return fail(u"--translation needs a language and a code page in hexadecimal"_s);
             writer.setTranslation(quint16(l), quint16(c));
         } else if (a == u"--string") {
             const auto v = next();
             const qsizetype eq = v ? v->indexOf(u'=') : -1;
             if (eq <= 0)
-                return fail(QStringLiteral("--string needs KEY=VALUE"));
+                return fail(u"--string needs KEY=VALUE"_s);
             writer.addString(v->left(eq), v->mid(eq + 1));
         } else {
-            return fail(QStringLiteral("unknown argument %1").arg(a));
+            return fail(u"unknown argument %1"_s.arg(a));
         }
     }
     if (output.isEmpty() || !fileVersion)
-        return fail(QStringLiteral("--output and --file-version are required"));
+        return fail(u"--output and --file-version are required"_s);
     if (!haveProductVersion)
         writer.setProductVersion(*fileVersion);
 
     const std::optional<QByteArray> block = writer.block();
     if (!block)
-        return fail(QStringLiteral("the version texts do not fit in a version block (64 KB)"));
+        return fail(u"the version texts do not fit in a version block (64 KB)"_s);
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || file.write(cSource(*block)) < 0 || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+        return fail(u"cannot write %1: %2"_s.arg(output, file.errorString()));
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 namespace {
@@ -101,7 +103,7 @@ std::optional<QByteArray> VersionBlockWriter::block() const
                       m_fileType, quint32(0), quint32(0), quint32(0)})
         put32(fixed, v);
 
-    const QString tableName = QStringLiteral("%1%2")
+    const QString tableName = u"%1%2"_s
                                   .arg(m_language, 4, 16, QLatin1Char('0'))
                                   .arg(m_codePage, 4, 16, QLatin1Char('0'))
                                   .toUpper();
@@ -126,18 +128,18 @@ std::optional<QByteArray> VersionBlockWriter::block() const
     };
     const auto varFileInfo = [&](QByteArray &out) {
         pad4(out);
-        return putNode(out, QStringLiteral("Translation"), 0, quint16(translation.size()), translation);
+        return putNode(out, u"Translation"_s, 0, quint16(translation.size()), translation);
     };
     const auto children = [&](QByteArray &out) {
         pad4(out);
-        if (!putNode(out, QStringLiteral("StringFileInfo"), 1, 0, {}, stringFileInfo))
+        if (!putNode(out, u"StringFileInfo"_s, 1, 0, {}, stringFileInfo))
             return false;
         pad4(out);
-        return putNode(out, QStringLiteral("VarFileInfo"), 1, 0, {}, varFileInfo);
+        return putNode(out, u"VarFileInfo"_s, 1, 0, {}, varFileInfo);
     };
 
     QByteArray out;
-    if (!putNode(out, QStringLiteral("VS_VERSION_INFO"), 0, quint16(fixed.size()), fixed, children))
+    if (!putNode(out, u"VS_VERSION_INFO"_s, 0, quint16(fixed.size()), fixed, children))
         return std::nullopt;
     return out;
 }

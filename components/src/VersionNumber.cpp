@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 QString VersionNumberText(const std::optional<FixedFileInfo> &fixed, int parts)
@@ -10,7 +12,7 @@ QString VersionNumberText(const std::optional<FixedFileInfo> &fixed, int parts)
     if (parts < 1 || parts > 4)
         return QString();
     if (!fixed)
-        return parts == 1 ? QStringLiteral("*.") : QStringLiteral("*.") + QString(parts - 1, u'*');
+        return parts == 1 ? u"*."_s : u"*."_s + QString(parts - 1, u'*');
     const quint32 major = fixed->fileVersionMS >> 16;
     const quint32 minor = fixed->fileVersionMS & 0xFFFF;
     const quint32 build = fixed->fileVersionLS >> 16;
@@ -28,7 +30,7 @@ QString VersionNumberText(const std::optional<FixedFileInfo> &fixed, int parts)
 std::optional<FixedFileInfo> OwnFixedFileInfo()
 {
     // /proc/self/exe is the running image even when an update has replaced the file.
-    QString self = QStringLiteral("/proc/self/exe");
+    QString self = u"/proc/self/exe"_s;
     if (!QFile::exists(self)) {
         if (!QCoreApplication::instance())
             return std::nullopt;

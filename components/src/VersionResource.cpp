@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 namespace {
@@ -131,7 +133,7 @@ bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 QString VersionTranslation::tableName() const
 {
-    return QStringLiteral("%1%2")
+    return u"%1%2"_s
         .arg(language, 4, 16, QLatin1Char('0'))
         .arg(codePage, 4, 16, QLatin1Char('0'))
         .toUpper();
@@ -141,7 +143,7 @@ std::optional<VersionResource> VersionResource::parse(const QByteArray &block)
 {
     const BlockParser parser(block);
     const std::optional<Node> root = parser.node(0, block.size());
-    if (!root || !sameName(root->key, QStringLiteral("VS_VERSION_INFO")))
+    if (!root || !sameName(root->key, u"VS_VERSION_INFO"_s))
         return std::nullopt;
 
     VersionResource result;
@@ -161,7 +163,7 @@ std::optional<VersionResource> VersionResource::parse(const QByteArray &block)
     }
 
     for (const Node &info : parser.children(*root)) {
-        if (sameName(info.key, QStringLiteral("StringFileInfo"))) {
+        if (sameName(info.key, u"StringFileInfo"_s)) {
             for (const Node &table : parser.children(info)) {
                 VersionStringTable t;
                 t.name = table.key;
@@ -169,9 +171,9 @@ std::optional<VersionResource> VersionResource::parse(const QByteArray &block)
                     t.strings.append({string.key, parser.stringValue(string)});
                 result.m_tables.append(t);
             }
-        } else if (sameName(info.key, QStringLiteral("VarFileInfo"))) {
+        } else if (sameName(info.key, u"VarFileInfo"_s)) {
             for (const Node &var : parser.children(info)) {
-                if (!sameName(var.key, QStringLiteral("Translation")))
+                if (!sameName(var.key, u"Translation"_s))
                     continue;
                 const QByteArray value = parser.binaryValue(var);
                 for (qsizetype i = 0; i + 4 <= value.size(); i += 4) {

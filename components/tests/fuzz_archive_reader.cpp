@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace Qt::StringLiterals;
+
 using qor::TBackupFile;
 
 namespace {
@@ -20,7 +22,7 @@ struct Fixture
         archive.setOnError([](TBackupFile &, qint32, const QString &) {});
         archive.setOnNeedDisk([](TBackupFile &, quint16, bool &go) { go = false; });
         // Every restored file lands on the same name, so runs do not fill the disk.
-        archive.setOnRestoreFile([this](TBackupFile &, QString &name, qint32, bool &) { name = dir.filePath(QStringLiteral("out/f")); });
+        archive.setOnRestoreFile([this](TBackupFile &, QString &name, qint32, bool &) { name = dir.filePath(u"out/f"_s); });
     }
     QTemporaryDir dir;
     TBackupFile archive;
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    f.archive.RestoreFromStream(&stream, f.dir.filePath(QStringLiteral("out")));
+    f.archive.RestoreFromStream(&stream, f.dir.filePath(u"out"_s));
 
     stream.seek(0);
     QStringList list;
@@ -50,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Refused: what a damaged section must give.
     }
 
-    const QString name = f.dir.filePath(QStringLiteral("fuzz.bks"));
+    const QString name = f.dir.filePath(u"fuzz.bks"_s);
     QFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(bytes);
         file.close();
         try {
-            f.archive.Restore(name, f.dir.filePath(QStringLiteral("out")));
+            f.archive.Restore(name, f.dir.filePath(u"out"_s));
         } catch (const qor::EBackupFileError &) {
             // Refused, as above.
         }

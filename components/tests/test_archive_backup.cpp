@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace archivetest;
 using qor::TBackupFile;
 using qor::TBackupMode;
@@ -23,9 +25,9 @@ protected:
         archive.setOnError([this](TBackupFile &, qint32 code, const QString &) { errors << code; });
     }
 
-    QString src(const QString &name = {}) const { return dir.file(QStringLiteral("src/") + name); }
+    QString src(const QString &name = {}) const { return dir.file(u"src/"_s + name); }
     QByteArray stored(const QString &name) const { return QDir::toNativeSeparators(src(name)).toLower().toLatin1(); }
-    QString bks() const { return dir.file(QStringLiteral("copia.bks")); }
+    QString bks() const { return dir.file(u"copia.bks"_s); }
 
     // The stored names of a backup of specs, or nothing when it failed.
     std::optional<QList<QByteArray>> names(const QStringList &specs, const QString &archiveName = {})
@@ -60,14 +62,14 @@ TEST_F(ArchiveBackup, CollectsByMaskWithSubdirectoriesFirst)
         QStringList specs;
         QStringList expected;
     } cases[] = {
-        {"mask in either case, hidden files too", {src(QStringLiteral("*.XML"))}, {".oculto.xml", "a.xml", "b.xml"}},
+        {"mask in either case, hidden files too", {src(u"*.XML"_s)}, {u".oculto.xml"_s, u"a.xml"_s, u"b.xml"_s}},
         {"recursive, deeper files first",
-         {src(QStringLiteral("*.xml /s"))},
-         {"sub1/deep/e.xml", "sub1/d.xml", "sub2/f.xml", ".oculto.xml", "a.xml", "b.xml"}},
-        {"the switch in capitals", {src(QStringLiteral("sub2/*.* /S"))}, {"sub2/f.xml", "sub2/g.txt"}},
-        {"a file named in two lines is taken once", {src(QStringLiteral("c.txt")), src(QStringLiteral("*.txt"))}, {"c.txt"}},
-        {"a bare file name", {src(QStringLiteral("sub1/d.xml"))}, {"sub1/d.xml"}},
-        {"nothing matches", {src(QStringLiteral("*.gdb"))}, {}},
+         {src(u"*.xml /s"_s)},
+         {u"sub1/deep/e.xml"_s, u"sub1/d.xml"_s, u"sub2/f.xml"_s, u".oculto.xml"_s, u"a.xml"_s, u"b.xml"_s}},
+        {"the switch in capitals", {src(u"sub2/*.* /S"_s)}, {u"sub2/f.xml"_s, u"sub2/g.txt"_s}},
+        {"a file named in two lines is taken once", {src(u"c.txt"_s), src(u"*.txt"_s)}, {u"c.txt"_s}},
+        {"a bare file name", {src(u"sub1/d.xml"_s)}, {u"sub1/d.xml"_s}},
+        {"nothing matches", {src(u"*.gdb"_s)}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,71 +83,71 @@ TEST_F(ArchiveBackup, CollectsByMaskWithSubdirectoriesFirst)
 
 TEST_F(ArchiveBackup, SlashSInsideAPathIsADirectory)
 {
-    writeFile(src(QStringLiteral("s/x.xml")), "x");
-    writeFile(src(QStringLiteral("s/deep/y.xml")), "y");
-    EXPECT_EQ(names({src(QStringLiteral("s/*.xml"))}), QList<QByteArray>{stored(QStringLiteral("s/x.xml"))});
+    writeFile(src(u"s/x.xml"_s), "x");
+    writeFile(src(u"s/deep/y.xml"_s), "y");
+    EXPECT_EQ(names({src(u"s/*.xml"_s)}), QList<QByteArray>{stored(u"s/x.xml"_s)});
 }
 
 TEST_F(ArchiveBackup, TheArchiveItselfIsNotStored)
 {
-    writeFile(src(QStringLiteral("a.txt")), "a");
-    const QString inside = src(QStringLiteral("copia.bks"));
+    writeFile(src(u"a.txt"_s), "a");
+    const QString inside = src(u"copia.bks"_s);
     writeFile(inside, "an earlier copy");
-    EXPECT_EQ(names({src(QStringLiteral("*.*"))}, inside), QList<QByteArray>{stored(QStringLiteral("a.txt"))});
+    EXPECT_EQ(names({src(u"*.*"_s)}, inside), QList<QByteArray>{stored(u"a.txt"_s)});
 }
 
 TEST_F(ArchiveBackup, IncrementalRunsTakeOnlyChangedFiles)
 {
-    writeFile(src(QStringLiteral("a.xml")), "a");
-    writeFile(src(QStringLiteral("b.xml")), "b");
-    const QStringList spec = {src(QStringLiteral("*.xml"))};
+    writeFile(src(u"a.xml"_s), "a");
+    writeFile(src(u"b.xml"_s), "b");
+    const QStringList spec = {src(u"*.xml"_s)};
 
     // A full backup without SetArchiveFlag leaves the flags alone.
     ASSERT_TRUE(names(spec));
     archive.setBackupMode(TBackupMode::bmIncremental);
-    EXPECT_EQ(names(spec), (QList<QByteArray>{stored(QStringLiteral("a.xml")), stored(QStringLiteral("b.xml"))}));
+    EXPECT_EQ(names(spec), (QList<QByteArray>{stored(u"a.xml"_s), stored(u"b.xml"_s)}));
 
     // Nothing changed: no entries, still a whole archive.
     EXPECT_EQ(names(spec), QList<QByteArray>{});
-    const QString out = dir.file(QStringLiteral("out"));
+    const QString out = dir.file(u"out"_s);
     EXPECT_TRUE(archive.Restore(bks(), out));
     EXPECT_EQ(archive.FilesDone(), 0);
 
-    writeFile(src(QStringLiteral("b.xml")), "b changed");
-    EXPECT_EQ(names(spec), QList<QByteArray>{stored(QStringLiteral("b.xml"))});
+    writeFile(src(u"b.xml"_s), "b changed");
+    EXPECT_EQ(names(spec), QList<QByteArray>{stored(u"b.xml"_s)});
     EXPECT_EQ(names(spec), QList<QByteArray>{});
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ArchiveBackup, AStoppedIncrementalRunKeepsTheFilesForTheNext)
 {
-    writeFile(src(QStringLiteral("a.xml")), textDump(100000));
+    writeFile(src(u"a.xml"_s), textDump(100000));
     archive.setBackupMode(TBackupMode::bmIncremental);
     archive.setOnProgress([](TBackupFile &a, const QString &name, int, bool &) {
         if (!name.isEmpty())
             a.Stop();
     });
-    EXPECT_FALSE(archive.Backup({src(QStringLiteral("*.xml"))}, bks()));
+    EXPECT_FALSE(archive.Backup({src(u"*.xml"_s)}, bks()));
     archive.setOnProgress({});
-    EXPECT_EQ(names({src(QStringLiteral("*.xml"))}), QList<QByteArray>{stored(QStringLiteral("a.xml"))});
+    EXPECT_EQ(names({src(u"*.xml"_s)}), QList<QByteArray>{stored(u"a.xml"_s)});
 }
 
 TEST_F(ArchiveBackup, AnUnfinishedBackupLeavesThePreviousArchiveInPlace)
 {
-    writeFile(src(QStringLiteral("a.xml")), textDump(200000));
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("a.xml"))}, bks()));
+    writeFile(src(u"a.xml"_s), textDump(200000));
+    ASSERT_TRUE(archive.Backup({src(u"a.xml"_s)}, bks()));
     const QByteArray good = readFile(bks());
 
-    writeFile(src(QStringLiteral("a.xml")), randomBytes(200000, 3));
+    writeFile(src(u"a.xml"_s), randomBytes(200000, 3));
     int calls = 0;
     archive.setOnProgress([&](TBackupFile &, const QString &, int, bool &go) {
         if (++calls == 4)
             go = false;
     });
-    EXPECT_FALSE(archive.Backup({src(QStringLiteral("a.xml"))}, bks()));
+    EXPECT_FALSE(archive.Backup({src(u"a.xml"_s)}, bks()));
     EXPECT_FALSE(archive.Busy());
     EXPECT_EQ(readFile(bks()), good);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("copia.bks")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"copia.bks"_s});
     EXPECT_TRUE(errors.isEmpty()); // a stop is no error
 }
 
@@ -176,26 +178,26 @@ TEST_F(ArchiveBackup, NamesThatDifferOnlyByCaseAreRefused)
 
 TEST_F(ArchiveBackup, AnArchiveThatCannotBeCreatedIsCode4)
 {
-    writeFile(src(QStringLiteral("a.xml")), "a");
-    EXPECT_FALSE(archive.Backup({src(QStringLiteral("a.xml"))}, dir.file(QStringLiteral("missing/copia.bks"))));
+    writeFile(src(u"a.xml"_s), "a");
+    EXPECT_FALSE(archive.Backup({src(u"a.xml"_s)}, dir.file(u"missing/copia.bks"_s)));
     EXPECT_EQ(errors, QList<qint32>{4});
     EXPECT_FALSE(archive.Busy());
 }
 
 TEST_F(ArchiveBackup, ProgressRunsFromZeroTo100WhileBusy)
 {
-    writeFile(src(QStringLiteral("a.dat")), randomBytes(50000, 1));
-    writeFile(src(QStringLiteral("b.dat")), randomBytes(50000, 2));
+    writeFile(src(u"a.dat"_s), randomBytes(50000, 1));
+    writeFile(src(u"b.dat"_s), randomBytes(50000, 2));
     QList<QPair<QString, int>> calls;
     archive.setOnProgress([&](TBackupFile &a, const QString &name, int percent, bool &) {
         EXPECT_TRUE(a.Busy());
         calls.append({name, percent});
     });
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.dat"))}, bks()));
+    ASSERT_TRUE(archive.Backup({src(u"*.dat"_s)}, bks()));
     ASSERT_GE(calls.size(), 3);
     EXPECT_EQ(calls.first(), qMakePair(QString(), 0));
     EXPECT_EQ(calls.last(), qMakePair(QString(), 100));
-    EXPECT_EQ(calls[1].first, QString::fromLatin1(stored(QStringLiteral("a.dat"))));
+    EXPECT_EQ(calls[1].first, QString::fromLatin1(stored(u"a.dat"_s)));
     for (qsizetype i = 2; i + 1 < calls.size(); ++i)
         EXPECT_GE(calls[i].second, calls[i - 1].second);
     EXPECT_EQ(calls[calls.size() - 2].second, 100);
@@ -205,11 +207,11 @@ TEST_F(ArchiveBackup, ProgressRunsFromZeroTo100WhileBusy)
 TEST_F(ArchiveBackup, ABackupNeedingMoreThan999VolumesFails)
 {
     // At the smallest volume size each volume after the first holds one block.
-    writeFile(src(QStringLiteral("zeros.bin")), QByteArray(999 * 16384 + 1, '\0'));
+    writeFile(src(u"zeros.bin"_s), QByteArray(999 * 16384 + 1, '\0'));
     archive.setMaxSize(TBackupFile::MinimumMaxSize);
     int lastDisk = 0;
     archive.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &) { lastDisk = disk; });
-    EXPECT_FALSE(archive.Backup({src(QStringLiteral("zeros.bin"))}, bks()));
+    EXPECT_FALSE(archive.Backup({src(u"zeros.bin"_s)}, bks()));
     EXPECT_EQ(lastDisk, 999);
     EXPECT_EQ(errors, QList<qint32>{4});
 }

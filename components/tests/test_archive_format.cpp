@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace archivetest;
 using qor::TBackupFile;
 using qor::TBackupMode;
@@ -25,12 +27,12 @@ protected:
         archive.setOnError([this](TBackupFile &, qint32 code, const QString &) { errors << code; });
     }
 
-    QString src(const QString &name) const { return dir.file(QStringLiteral("src/") + name); }
+    QString src(const QString &name) const { return dir.file(u"src/"_s + name); }
     QString stored(const QString &name) const { return QDir::toNativeSeparators(src(name)).toLower(); }
 
     std::optional<ParsedArchive> pack(const QStringList &specs)
     {
-        const QString bks = dir.file(QStringLiteral("copia.bks"));
+        const QString bks = dir.file(u"copia.bks"_s);
         if (!archive.Backup(specs, bks))
             return std::nullopt;
         return parseArchive(readFile(bks));
@@ -46,17 +48,17 @@ protected:
 TEST_F(ArchiveFormat, HeaderEntryAndDateFollowTheLayout)
 {
     const QDateTime when(QDate(2023, 5, 17), QTime(13, 45, 37));
-    writeFile(src(QStringLiteral("Obra.XML")), QByteArrayLiteral("conteudo"), when);
-    archive.setBackupTitle(QStringLiteral("Cópia de Março"));
+    writeFile(src(u"Obra.XML"_s), QByteArrayLiteral("conteudo"), when);
+    archive.setBackupTitle(u"Cópia de Março"_s);
 
-    const auto a = pack({src(QStringLiteral("*.xml"))});
+    const auto a = pack({src(u"*.xml"_s)});
     ASSERT_TRUE(a);
     EXPECT_EQ(a->title, QByteArray("C\xF3pia de Mar\xE7o")); // Windows-1252, no terminator
     EXPECT_EQ(a->total, 8);
     EXPECT_EQ(a->count, 1);
     ASSERT_EQ(a->entries.size(), 1);
     // Full path in lower case; 37 seconds are stored as 36.
-    EXPECT_EQ(a->entries[0].name, stored(QStringLiteral("Obra.XML")).toLatin1());
+    EXPECT_EQ(a->entries[0].name, stored(u"Obra.XML"_s).toLatin1());
     EXPECT_EQ(a->entries[0].date, dosDate(2023, 5, 17, 13, 45, 36));
     EXPECT_EQ(a->entries[0].data(), QByteArrayLiteral("conteudo"));
     EXPECT_TRUE(errors.isEmpty());
@@ -80,9 +82,9 @@ TEST_F(ArchiveFormat, FilesAreCutIntoBlocksOf16384Bytes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(src(QStringLiteral("f.dat")), c.data);
+        writeFile(src(u"f.dat"_s), c.data);
         archive.setCompressionLevel(c.level);
-        const auto a = pack({src(QStringLiteral("f.dat"))});
+        const auto a = pack({src(u"f.dat"_s)});
         ASSERT_TRUE(a);
         ASSERT_EQ(a->entries.size(), 1);
         const ParsedEntry &e = a->entries[0];
@@ -98,8 +100,8 @@ TEST_F(ArchiveFormat, FilesAreCutIntoBlocksOf16384Bytes)
 
 TEST_F(ArchiveFormat, CompressionRateCountsTheStoredBytes)
 {
-    writeFile(src(QStringLiteral("a.txt")), textDump(100000));
-    const auto a = pack({src(QStringLiteral("a.txt"))});
+    writeFile(src(u"a.txt"_s), textDump(100000));
+    const auto a = pack({src(u"a.txt"_s)});
     ASSERT_TRUE(a);
     qint64 written = 4;
     for (const ParsedBlock &b : a->entries[0].blocks)
@@ -107,22 +109,22 @@ TEST_F(ArchiveFormat, CompressionRateCountsTheStoredBytes)
     EXPECT_EQ(archive.CompressionRate(), qint32(100 - written * 100 / 100000));
     EXPECT_GT(archive.CompressionRate(), 50);
 
-    writeFile(src(QStringLiteral("vazio.txt")), {});
-    ASSERT_TRUE(pack({src(QStringLiteral("vazio.txt"))}));
+    writeFile(src(u"vazio.txt"_s), {});
+    ASSERT_TRUE(pack({src(u"vazio.txt"_s)}));
     EXPECT_EQ(archive.CompressionRate(), 0);
 }
 
 TEST_F(ArchiveFormat, FileListComesFirstWithPathDateAndSize)
 {
-    writeFile(src(QStringLiteral("a.xml")), QByteArray(10, 'a'), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 6)));
-    writeFile(src(QStringLiteral("b.xml")), QByteArray(300, 'b'), QDateTime(QDate(2021, 12, 31), QTime(23, 59, 58)));
+    writeFile(src(u"a.xml"_s), QByteArray(10, 'a'), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 6)));
+    writeFile(src(u"b.xml"_s), QByteArray(300, 'b'), QDateTime(QDate(2021, 12, 31), QTime(23, 59, 58)));
     archive.setSaveFileID(true);
-    const QString tmp = dir.file(QStringLiteral("tmp"));
+    const QString tmp = dir.file(u"tmp"_s);
     QDir().mkpath(tmp);
     const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmp.toLocal8Bit());
-    const auto a = pack({src(QStringLiteral("*.xml"))});
+    const auto a = pack({src(u"*.xml"_s)});
     if (hadTmp)
         qputenv("TMPDIR", oldTmp);
     else
@@ -130,9 +132,9 @@ TEST_F(ArchiveFormat, FileListComesFirstWithPathDateAndSize)
     // The temporary file that held the list is gone.
     EXPECT_TRUE(QDir(tmp).isEmpty());
     ASSERT_TRUE(a);
-    const QByteArray list = stored(QStringLiteral("a.xml")).toLatin1() + '\t'
+    const QByteArray list = stored(u"a.xml"_s).toLatin1() + '\t'
                             + QByteArray::number(dosDate(2020, 1, 2, 3, 4, 6)) + "=10\r\n"
-                            + stored(QStringLiteral("b.xml")).toLatin1() + '\t'
+                            + stored(u"b.xml"_s).toLatin1() + '\t'
                             + QByteArray::number(dosDate(2021, 12, 31, 23, 59, 58)) + "=300\r\n";
     ASSERT_EQ(a->entries.size(), 3);
     EXPECT_EQ(a->entries[0].name, QByteArray("FILE:LIST"));
@@ -141,18 +143,18 @@ TEST_F(ArchiveFormat, FileListComesFirstWithPathDateAndSize)
     EXPECT_EQ(a->total, 310 + list.size());
 
     QStringList files;
-    EXPECT_EQ(archive.GetArchiveTitle(dir.file(QStringLiteral("copia.bks")), &files), QString());
-    EXPECT_EQ(files, QString::fromLatin1(list).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    EXPECT_EQ(archive.GetArchiveTitle(dir.file(u"copia.bks"_s), &files), QString());
+    EXPECT_EQ(files, QString::fromLatin1(list).split(u"\r\n"_s, Qt::SkipEmptyParts));
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ArchiveFormat, StreamVariantWritesOneVolumeAndLeavesTheStreamOpen)
 {
-    writeFile(src(QStringLiteral("a.txt")), textDump(50000));
+    writeFile(src(u"a.txt"_s), textDump(50000));
     archive.setMaxSize(100000);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(archive.BackupToStream({src(QStringLiteral("a.txt"))}, &out));
+    ASSERT_TRUE(archive.BackupToStream({src(u"a.txt"_s)}, &out));
     EXPECT_EQ(archive.MaxSize(), 0);
     EXPECT_TRUE(out.isOpen());
     const auto a = parseArchive(out.data());
@@ -164,9 +166,9 @@ TEST_F(ArchiveFormat, StreamVariantWritesOneVolumeAndLeavesTheStreamOpen)
 TEST(ArchiveProperties, StartValuesAndTheirRules)
 {
     TBackupFile a;
-    EXPECT_EQ(a.Version(), QStringLiteral("5.00"));
-    a.setVersion(QStringLiteral("1.0"));
-    EXPECT_EQ(a.Version(), QStringLiteral("5.00"));
+    EXPECT_EQ(a.Version(), u"5.00"_s);
+    a.setVersion(u"1.0"_s);
+    EXPECT_EQ(a.Version(), u"5.00"_s);
     EXPECT_EQ(a.BackupTitle(), QString());
     EXPECT_EQ(a.BackupMode(), TBackupMode::bmAll);
     EXPECT_EQ(a.CompressionLevel(), TCompressionLevel::clFastest);
@@ -194,9 +196,9 @@ TEST(ArchiveProperties, StartValuesAndTheirRules)
 
 TEST(ArchiveProperties, VolumeNamesReplaceTheExtension)
 {
-    EXPECT_EQ(TBackupFile::VolumeFileName(QStringLiteral("/a/copia.bks"), 2), QStringLiteral("/a/copia.002"));
-    EXPECT_EQ(TBackupFile::VolumeFileName(QStringLiteral("/a/copia.002"), 13), QStringLiteral("/a/copia.013"));
-    EXPECT_EQ(TBackupFile::VolumeFileName(QStringLiteral("/a.b/copia"), 999), QStringLiteral("/a.b/copia.999"));
+    EXPECT_EQ(TBackupFile::VolumeFileName(u"/a/copia.bks"_s, 2), u"/a/copia.002"_s);
+    EXPECT_EQ(TBackupFile::VolumeFileName(u"/a/copia.002"_s, 13), u"/a/copia.013"_s);
+    EXPECT_EQ(TBackupFile::VolumeFileName(u"/a.b/copia"_s, 999), u"/a.b/copia.999"_s);
 }
 
 TEST(ArchiveProperties, ErrorsGoToTheEventWithTheirTexts)
@@ -210,13 +212,13 @@ TEST(ArchiveProperties, ErrorsGoToTheEventWithTheirTexts)
     for (qint32 code = 1; code <= 7; ++code)
         a.MessageError(code);
     const QList<QPair<qint32, QString>> expected = {
-        {1, QStringLiteral("Erro na leitura do arquivo")},
-        {2, QStringLiteral("Erro na gravação do arquivo")},
-        {3, QStringLiteral("Erro na leitura do arquivo")},
-        {4, QStringLiteral("Erro na gravação do arquivo")},
-        {5, QStringLiteral("Tipo de arquivo inválido")},
-        {6, QStringLiteral("Erro na compressão")},
-        {7, QStringLiteral("Errao na criação do arquivo temporário")},
+        {1, u"Erro na leitura do arquivo"_s},
+        {2, u"Erro na gravação do arquivo"_s},
+        {3, u"Erro na leitura do arquivo"_s},
+        {4, u"Erro na gravação do arquivo"_s},
+        {5, u"Tipo de arquivo inválido"_s},
+        {6, u"Erro na compressão"_s},
+        {7, u"Errao na criação do arquivo temporário"_s},
     };
     EXPECT_EQ(got, expected);
 
@@ -229,6 +231,6 @@ TEST(ArchiveProperties, ErrorsGoToTheEventWithTheirTexts)
     });
     a.MessageError(6);
     qor::ErrorReporter::setMessageBoxHook({});
-    EXPECT_EQ(boxTitle, QStringLiteral("Erro"));
-    EXPECT_EQ(boxText, QStringLiteral("Erro na compressão"));
+    EXPECT_EQ(boxTitle, u"Erro"_s);
+    EXPECT_EQ(boxText, u"Erro na compressão"_s);
 }

@@ -13,6 +13,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace archivetest;
 using qor::TBackupFile;
 
@@ -86,8 +88,8 @@ protected:
         archive.setOnError([this](TBackupFile &, qint32 code, const QString &) { errors << code; });
     }
 
-    QString out(const QString &name = {}) const { return dir.file(QStringLiteral("out/") + name); }
-    QString bks() const { return dir.file(QStringLiteral("copia.bks")); }
+    QString out(const QString &name = {}) const { return dir.file(u"out/"_s + name); }
+    QString bks() const { return dir.file(u"copia.bks"_s); }
 
     vireo::test::TempDir dir;
     TBackupFile archive;
@@ -101,7 +103,7 @@ TEST_F(ArchiveMalformed, EveryDamagedArchiveIsRefused)
     for (const Malformed &m : malformedArchives()) {
         SCOPED_TRACE(m.what);
         writeFile(bks(), m.bytes);
-        writeFile(out(QStringLiteral("a.txt")), "the good one");
+        writeFile(out(u"a.txt"_s), "the good one");
         errors.clear();
         bool restored = false;
         try {
@@ -112,8 +114,8 @@ TEST_F(ArchiveMalformed, EveryDamagedArchiveIsRefused)
         }
         EXPECT_FALSE(restored);
         EXPECT_FALSE(archive.Busy());
-        EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), QByteArray("the good one"));
-        EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
+        EXPECT_EQ(readFile(out(u"a.txt"_s)), QByteArray("the good one"));
+        EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{u"a.txt"_s});
 
         for (bool sequential : {false, true}) {
             SCOPED_TRACE(sequential ? "sequential stream" : "stream");
@@ -121,7 +123,7 @@ TEST_F(ArchiveMalformed, EveryDamagedArchiveIsRefused)
             std::unique_ptr<QBuffer> stream = sequential ? std::make_unique<SequentialBuffer>(&bytes) : std::make_unique<QBuffer>(&bytes);
             stream->open(QIODevice::ReadOnly);
             EXPECT_FALSE(archive.RestoreFromStream(stream.get(), out()));
-            EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), QByteArray("the good one"));
+            EXPECT_EQ(readFile(out(u"a.txt"_s)), QByteArray("the good one"));
         }
     }
 }
@@ -146,14 +148,14 @@ TEST_F(ArchiveMalformed, ADamagedFileListGivesNoTitle)
         SCOPED_TRACE(c.what);
         writeFile(bks(), c.bytes);
         errors.clear();
-        QStringList files{QStringLiteral("stale")};
+        QStringList files{u"stale"_s};
         EXPECT_EQ(archive.GetArchiveTitle(bks(), &files), QString());
         EXPECT_EQ(errors, QList<qint32>{c.code});
     }
     // Without a list to fill, the file list is not read.
     writeFile(bks(), cases[0].bytes);
     errors.clear();
-    EXPECT_EQ(archive.GetArchiveTitle(bks()), QStringLiteral("t"));
+    EXPECT_EQ(archive.GetArchiveTitle(bks()), u"t"_s);
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -161,10 +163,10 @@ TEST_F(ArchiveMalformed, AStoredPathThatClimbsIsRefusedAlsoWithoutATargetDirecto
 {
     // Restored to the stored paths themselves: a writer never stores ".." (names are full
     // paths as collected), so such a name is damage or an attempt to write elsewhere.
-    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("sub"))));
-    const QString climbing = dir.file(QStringLiteral("sub/../fora.txt"));
+    ASSERT_TRUE(QDir().mkpath(dir.file(u"sub"_s)));
+    const QString climbing = dir.file(u"sub/../fora.txt"_s);
     writeFile(bks(), header().entry(QDir::toNativeSeparators(climbing).toUtf8(), 0).signature().compressedBlock("abc").endOfSection().endOfArchive().bytes());
     EXPECT_FALSE(archive.Restore(bks(), QString()));
     EXPECT_EQ(errors, QList<qint32>{TBackupFile::ErrReadFile});
-    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("fora.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(u"fora.txt"_s)));
 }

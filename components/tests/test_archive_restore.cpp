@@ -31,9 +31,9 @@ protected:
         archive.setOnError([this](TBackupFile &, qint32 code, const QString &) { errors << code; });
     }
 
-    QString src(const QString &name = {}) const { return dir.file(QStringLiteral("src/") + name); }
-    QString out(const QString &name = {}) const { return dir.file(QStringLiteral("out/") + name); }
-    QString bks() const { return dir.file(QStringLiteral("copia.bks")); }
+    QString src(const QString &name = {}) const { return dir.file(u"src/"_s + name); }
+    QString out(const QString &name = {}) const { return dir.file(u"out/"_s + name); }
+    QString bks() const { return dir.file(u"copia.bks"_s); }
     QString writeArchive(const QByteArray &bytes) const
     {
         writeFile(bks(), bytes);
@@ -69,7 +69,7 @@ TEST_F(ArchiveRestore, RoundTripKeepsBytesAndDates)
     for (const auto &f : files)
         writeFile(src(QString::fromLatin1(f.name)), f.data, kStored);
     archive.setSaveFileID(true);
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.*"))}, bks()));
+    ASSERT_TRUE(archive.Backup({src(u"*.*"_s)}, bks()));
 
     QList<QString> restored;
     archive.setOnFileRestored([&](TBackupFile &, QString &name, QFileDevice &stream) {
@@ -108,42 +108,42 @@ TEST_F(ArchiveRestore, ReadsArchivesMadeOnWindows)
     writeArchive(a.bytes());
 
     QStringList names;
-    EXPECT_EQ(archive.GetArchiveTitle(bks(), &names), QStringLiteral("Backup do VireoPref - 12345678000195"));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("c:\\vireo\\obra.xml\t1480871680=20000"),
-                                  QStringLiteral("c:\\vireo\\ação.bin\t1480871680=300")}));
+    EXPECT_EQ(archive.GetArchiveTitle(bks(), &names), u"Backup do VireoPref - 12345678000195"_s);
+    EXPECT_EQ(names, (QStringList{u"c:\\vireo\\obra.xml\t1480871680=20000"_s,
+                                  u"c:\\vireo\\ação.bin\t1480871680=300"_s}));
 
     ASSERT_TRUE(archive.Restore(bks(), out()));
-    EXPECT_EQ(readFile(out(QStringLiteral("obra.xml"))), obra);
-    EXPECT_EQ(readFile(out(QStringLiteral("ação.bin"))), bin);
-    EXPECT_EQ(QFileInfo(out(QStringLiteral("ação.bin"))).lastModified(), QDateTime(QDate(2023, 12, 25), QTime(18, 30, 20)));
+    EXPECT_EQ(readFile(out(u"obra.xml"_s)), obra);
+    EXPECT_EQ(readFile(out(u"ação.bin"_s)), bin);
+    EXPECT_EQ(QFileInfo(out(u"ação.bin"_s)).lastModified(), QDateTime(QDate(2023, 12, 25), QTime(18, 30, 20)));
     EXPECT_EQ(outFiles().size(), 2);
 
     archive.setRestoreFullPath(true);
-    const QString full = dir.file(QStringLiteral("full"));
+    const QString full = dir.file(u"full"_s);
     ASSERT_TRUE(archive.Restore(bks(), full));
-    EXPECT_EQ(readFile(full + QStringLiteral("/vireo/obra.xml")), obra);
+    EXPECT_EQ(readFile(full + u"/vireo/obra.xml"_s), obra);
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ArchiveRestore, RestoreFullPathRecreatesTheStoredPathBelowTheTarget)
 {
-    writeFile(src(QStringLiteral("dados/a.xml")), "a");
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados/a.xml"))}, bks()));
+    writeFile(src(u"dados/a.xml"_s), "a");
+    ASSERT_TRUE(archive.Backup({src(u"dados/a.xml"_s)}, bks()));
     archive.setRestoreFullPath(true);
     ASSERT_TRUE(archive.Restore(bks(), out()));
     // The stored path is lower case and absolute; its root is dropped.
-    const QString stored = QDir::toNativeSeparators(src(QStringLiteral("dados/a.xml"))).toLower();
+    const QString stored = QDir::toNativeSeparators(src(u"dados/a.xml"_s)).toLower();
     EXPECT_EQ(readFile(out() + stored.mid(1)), QByteArray("a"));
 
     archive.setRestoreFullPath(false);
     ASSERT_TRUE(archive.Restore(bks(), out()));
-    EXPECT_EQ(readFile(out(QStringLiteral("a.xml"))), QByteArray("a"));
+    EXPECT_EQ(readFile(out(u"a.xml"_s)), QByteArray("a"));
 }
 
 TEST_F(ArchiveRestore, RestoreModesCompareTheTargetsDate)
 {
-    writeFile(src(QStringLiteral("f.txt")), "new", kStored);
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("f.txt"))}, bks()));
+    writeFile(src(u"f.txt"_s), "new", kStored);
+    ASSERT_TRUE(archive.Backup({src(u"f.txt"_s)}, bks()));
 
     enum Target { Missing, Older, Same, Newer };
     struct Case
@@ -158,48 +158,48 @@ TEST_F(ArchiveRestore, RestoreModesCompareTheTargetsDate)
         archive.setRestoreMode(c.mode);
         for (int t = Missing; t <= Newer; ++t) {
             SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", target " << t);
-            QFile::remove(out(QStringLiteral("f.txt")));
+            QFile::remove(out(u"f.txt"_s));
             if (t != Missing)
-                writeFile(out(QStringLiteral("f.txt")), "old", kStored.addSecs(t == Older ? -3600 : t == Same ? 0 : 3600));
+                writeFile(out(u"f.txt"_s), "old", kStored.addSecs(t == Older ? -3600 : t == Same ? 0 : 3600));
             ASSERT_TRUE(archive.Restore(bks(), out()));
-            const QByteArray now = readFile(out(QStringLiteral("f.txt")));
+            const QByteArray now = readFile(out(u"f.txt"_s));
             EXPECT_EQ(now, c.restores[t] == 'Y' ? QByteArray("new") : t == Missing ? QByteArray() : QByteArray("old"));
-            EXPECT_EQ(QFileInfo::exists(out(QStringLiteral("f.txt"))), t != Missing || c.restores[t] == 'Y');
+            EXPECT_EQ(QFileInfo::exists(out(u"f.txt"_s)), t != Missing || c.restores[t] == 'Y');
         }
     }
 }
 
 TEST_F(ArchiveRestore, TheRestoreEventRenamesOrVetoes)
 {
-    writeFile(src(QStringLiteral("a.txt")), "a", kStored);
-    writeFile(src(QStringLiteral("b.txt")), "b", kStored);
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.txt"))}, bks()));
+    writeFile(src(u"a.txt"_s), "a", kStored);
+    writeFile(src(u"b.txt"_s), "b", kStored);
+    ASSERT_TRUE(archive.Backup({src(u"*.txt"_s)}, bks()));
     archive.setOnRestoreFile([&](TBackupFile &, QString &name, qint32 fa, bool &doRestore) {
         EXPECT_EQ(fa, dosDate(2024, 3, 10, 10, 0, 0));
-        if (name.endsWith(QStringLiteral("a.txt")))
-            name = out(QStringLiteral("sub/renomeado.txt"));
+        if (name.endsWith(u"a.txt"_s))
+            name = out(u"sub/renomeado.txt"_s);
         else
             doRestore = false;
     });
     ASSERT_TRUE(archive.Restore(bks(), out()));
-    EXPECT_EQ(readFile(out(QStringLiteral("sub/renomeado.txt"))), QByteArray("a"));
-    EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("b.txt"))));
+    EXPECT_EQ(readFile(out(u"sub/renomeado.txt"_s)), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(out(u"b.txt"_s)));
     EXPECT_EQ(archive.FilesDone(), 1);
 }
 
 TEST_F(ArchiveRestore, StreamsRoundTrip)
 {
-    writeFile(src(QStringLiteral("a.txt")), textDump(40000));
+    writeFile(src(u"a.txt"_s), textDump(40000));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    archive.setBackupTitle(QStringLiteral("na memória"));
-    ASSERT_TRUE(archive.BackupToStream({src(QStringLiteral("a.txt"))}, &buffer));
+    archive.setBackupTitle(u"na memória"_s);
+    ASSERT_TRUE(archive.BackupToStream({src(u"a.txt"_s)}, &buffer));
     buffer.close();
     buffer.open(QIODevice::ReadOnly);
-    EXPECT_EQ(archive.GetArchiveTitleFromStream(&buffer, nullptr), QStringLiteral("na memória"));
+    EXPECT_EQ(archive.GetArchiveTitleFromStream(&buffer, nullptr), u"na memória"_s);
     buffer.seek(0);
     ASSERT_TRUE(archive.RestoreFromStream(&buffer, out()));
-    EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), textDump(40000));
+    EXPECT_EQ(readFile(out(u"a.txt"_s)), textDump(40000));
     EXPECT_FALSE(archive.RestoreFromStream(nullptr, out()));
     EXPECT_EQ(archive.GetArchiveTitleFromStream(nullptr, nullptr), QString());
 }
@@ -208,18 +208,18 @@ TEST_F(ArchiveRestore, VolumesSplitAndRestore)
 {
     const QByteArray big = randomBytes(60000, 21);
     const QByteArray text = textDump(200000);
-    writeFile(src(QStringLiteral("1.bin")), big, kStored);
-    writeFile(src(QStringLiteral("2.txt")), text, kStored);
-    writeFile(src(QStringLiteral("3.txt")), {}, kStored);
+    writeFile(src(u"1.bin"_s), big, kStored);
+    writeFile(src(u"2.txt"_s), text, kStored);
+    writeFile(src(u"3.txt"_s), {}, kStored);
     archive.setMaxSize(40000);
     QList<int> asked;
     archive.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &) { asked << disk; });
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("*.*"))}, bks()));
+    ASSERT_TRUE(archive.Backup({src(u"*.*"_s)}, bks()));
     ASSERT_GE(asked.size(), 1);
     QStringList volumes{bks()};
     for (int v : asked) {
         EXPECT_EQ(v, volumes.size() + 1);
-        volumes << dir.file(QStringLiteral("copia.%1").arg(v, 3, 10, QLatin1Char('0')));
+        volumes << dir.file(u"copia.%1"_s.arg(v, 3, 10, QLatin1Char('0')));
     }
     for (const QString &v : volumes) {
         SCOPED_TRACE(v.toStdString());
@@ -233,23 +233,23 @@ TEST_F(ArchiveRestore, VolumesSplitAndRestore)
     asked.clear();
     ASSERT_TRUE(archive.Restore(bks(), out()));
     EXPECT_EQ(asked.size(), volumes.size() - 1);
-    EXPECT_EQ(readFile(out(QStringLiteral("1.bin"))), big);
-    EXPECT_EQ(readFile(out(QStringLiteral("2.txt"))), text);
-    EXPECT_EQ(QFileInfo(out(QStringLiteral("2.txt"))).lastModified(), kStored);
-    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("3.txt"))));
+    EXPECT_EQ(readFile(out(u"1.bin"_s)), big);
+    EXPECT_EQ(readFile(out(u"2.txt"_s)), text);
+    EXPECT_EQ(QFileInfo(out(u"2.txt"_s)).lastModified(), kStored);
+    EXPECT_TRUE(QFileInfo::exists(out(u"3.txt"_s)));
     EXPECT_EQ(archive.FilesDone(), 3);
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ArchiveRestore, ACancelledDiskPromptLeavesTheSplitFileOut)
 {
-    writeFile(src(QStringLiteral("1.bin")), randomBytes(60000, 4));
+    writeFile(src(u"1.bin"_s), randomBytes(60000, 4));
     archive.setMaxSize(TBackupFile::MinimumMaxSize);
     archive.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("1.bin"))}, bks()));
+    ASSERT_TRUE(archive.Backup({src(u"1.bin"_s)}, bks()));
     archive.setOnNeedDisk({});
 
-    writeFile(out(QStringLiteral("1.bin")), "the good one");
+    writeFile(out(u"1.bin"_s), "the good one");
     QStringList prompts;
     TBackupFile::setDiskPromptHook([&](const QString &title, const QString &text) {
         prompts << title + u'|' + text;
@@ -257,20 +257,20 @@ TEST_F(ArchiveRestore, ACancelledDiskPromptLeavesTheSplitFileOut)
     });
     EXPECT_FALSE(archive.Restore(bks(), out()));
     TBackupFile::setDiskPromptHook({});
-    EXPECT_EQ(prompts, QStringList{QStringLiteral("Informação|Por favor, insira o disquete nº 2 para continuar.")});
-    EXPECT_EQ(readFile(out(QStringLiteral("1.bin"))), QByteArray("the good one"));
-    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("1.bin")});
+    EXPECT_EQ(prompts, QStringList{u"Informação|Por favor, insira o disquete nº 2 para continuar."_s});
+    EXPECT_EQ(readFile(out(u"1.bin"_s)), QByteArray("the good one"));
+    EXPECT_EQ(outFiles(), QStringList{u"1.bin"_s});
     EXPECT_FALSE(archive.Busy());
 }
 
 TEST_F(ArchiveRestore, AMissingVolumeIsAskedForAgain)
 {
-    writeFile(src(QStringLiteral("1.bin")), randomBytes(30000, 4));
+    writeFile(src(u"1.bin"_s), randomBytes(30000, 4));
     archive.setMaxSize(TBackupFile::MinimumMaxSize);
     archive.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("1.bin"))}, bks()));
-    const QString second = dir.file(QStringLiteral("copia.002"));
-    const QString away = dir.file(QStringLiteral("away"));
+    ASSERT_TRUE(archive.Backup({src(u"1.bin"_s)}, bks()));
+    const QString second = dir.file(u"copia.002"_s);
+    const QString away = dir.file(u"away"_s);
     ASSERT_TRUE(QFile::rename(second, away));
 
     QList<int> asked;
@@ -282,7 +282,7 @@ TEST_F(ArchiveRestore, AMissingVolumeIsAskedForAgain)
     ASSERT_TRUE(archive.Restore(bks(), out()));
     // Volume 1 holds only the entry; 2 and 3 a block each.
     EXPECT_EQ(asked, (QList<int>{2, 2, 3}));
-    EXPECT_EQ(readFile(out(QStringLiteral("1.bin"))), randomBytes(30000, 4));
+    EXPECT_EQ(readFile(out(u"1.bin"_s)), randomBytes(30000, 4));
 }
 
 TEST_F(ArchiveRestore, AFailedRestoreLeavesTheTargetAsItWas)
@@ -294,40 +294,40 @@ TEST_F(ArchiveRestore, AFailedRestoreLeavesTheTargetAsItWas)
         .signature().compressedBlock(textDump(16384)).int32(10).raw("0123456789").endOfSection()
         .endOfArchive();
     writeArchive(a.bytes());
-    writeFile(out(QStringLiteral("a.txt")), "the good one");
+    writeFile(out(u"a.txt"_s), "the good one");
     EXPECT_FALSE(archive.Restore(bks(), out()));
     EXPECT_EQ(errors, QList<qint32>{6});
-    EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), QByteArray("the good one"));
-    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(readFile(out(u"a.txt"_s)), QByteArray("the good one"));
+    EXPECT_EQ(outFiles(), QStringList{u"a.txt"_s});
 }
 
 TEST_F(ArchiveRestore, AStopEndsTheRunAndKeepsTheTarget)
 {
-    writeFile(src(QStringLiteral("a.txt")), textDump(100000));
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("a.txt"))}, bks()));
-    writeFile(out(QStringLiteral("a.txt")), "the good one");
+    writeFile(src(u"a.txt"_s), textDump(100000));
+    ASSERT_TRUE(archive.Backup({src(u"a.txt"_s)}, bks()));
+    writeFile(out(u"a.txt"_s), "the good one");
     archive.setOnProgress([](TBackupFile &a, const QString &name, int, bool &) {
         EXPECT_TRUE(a.Busy());
         if (!name.isEmpty())
             a.Stop();
     });
     EXPECT_FALSE(archive.Restore(bks(), out()));
-    EXPECT_EQ(readFile(out(QStringLiteral("a.txt"))), QByteArray("the good one"));
+    EXPECT_EQ(readFile(out(u"a.txt"_s)), QByteArray("the good one"));
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_FALSE(archive.Busy());
 }
 
 TEST_F(ArchiveRestore, MissingArchiveGivesFalseWithoutAMessage)
 {
-    EXPECT_FALSE(archive.Restore(dir.file(QStringLiteral("nada.bks")), out()));
-    EXPECT_EQ(archive.GetArchiveTitle(dir.file(QStringLiteral("nada.bks"))), QString());
+    EXPECT_FALSE(archive.Restore(dir.file(u"nada.bks"_s), out()));
+    EXPECT_EQ(archive.GetArchiveTitle(dir.file(u"nada.bks"_s)), QString());
     EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ArchiveRestore, ATruncatedTitleIsCode5)
 {
     writeArchive(ArchiveBytes().int32(40).raw("Backup do").bytes());
-    QStringList list{QStringLiteral("stale")};
+    QStringList list{u"stale"_s};
     EXPECT_EQ(archive.GetArchiveTitle(bks(), &list), QString());
     EXPECT_EQ(errors, QList<qint32>{5});
     EXPECT_THROW(archive.Restore(bks(), out()), qor::EBackupFileError);

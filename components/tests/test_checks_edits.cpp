@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 
 namespace {
@@ -60,9 +62,9 @@ using CompetenciaEditTest = EditWindow<TCompetenciaEdit>;
 TEST_F(MatriculaEditTest, TypedDigitsFillTheMaskAndAValidNumberLeavesNoMessage)
 {
     QSignalSpy exited(edit, &TMatriculaEdit::exited);
-    type(QStringLiteral("11a222333/000181"));
-    EXPECT_EQ(edit->displayText(), QStringLiteral("11.222.333/0001-81"));
-    EXPECT_EQ(edit->Value(), QStringLiteral("11222333000181"));
+    type(u"11a222333/000181"_s);
+    EXPECT_EQ(edit->displayText(), u"11.222.333/0001-81"_s);
+    EXPECT_EQ(edit->Value(), u"11222333000181"_s);
     leave();
     EXPECT_EQ(exited.count(), 1);
     EXPECT_EQ(edit->Mensagem(), QString());
@@ -70,36 +72,36 @@ TEST_F(MatriculaEditTest, TypedDigitsFillTheMaskAndAValidNumberLeavesNoMessage)
 
 TEST_F(MatriculaEditTest, LeavingWithAnInvalidNumberKeepsTheMessageAndTheValue)
 {
-    type(QStringLiteral("11222333000182"));
+    type(u"11222333000182"_s);
     leave();
-    EXPECT_EQ(edit->Mensagem(), QStringLiteral("DV do CNPJ inválido."));
-    EXPECT_EQ(edit->Value(), QStringLiteral("11222333000182"));
+    EXPECT_EQ(edit->Mensagem(), u"DV do CNPJ inválido."_s);
+    EXPECT_EQ(edit->Value(), u"11222333000182"_s);
     // Fixing it and leaving again clears the message.
     edit->setFocus(Qt::OtherFocusReason);
     edit->setCursorPosition(edit->displayText().size());
     QTest::keyClick(edit, Qt::Key_Backspace);
-    type(QStringLiteral("1"));
+    type(u"1"_s);
     leave();
     EXPECT_EQ(edit->Mensagem(), QString());
 }
 
 TEST_F(MatriculaEditTest, APartNumberHasNoValueAndALengthMessage)
 {
-    type(QStringLiteral("1122233"));
+    type(u"1122233"_s);
     EXPECT_EQ(edit->Value(), QString());
     leave();
-    EXPECT_EQ(edit->Mensagem(), QStringLiteral("CNPJ deve ter 14 caracteres."));
+    EXPECT_EQ(edit->Mensagem(), u"CNPJ deve ter 14 caracteres."_s);
 }
 
 TEST_F(MatriculaEditTest, AHoleIsNotClosedUpIntoAnotherNumber)
 {
-    type(QStringLiteral("11222333000181"));
+    type(u"11222333000181"_s);
     edit->setCursorPosition(0);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->displayText(), QStringLiteral(" 1.222.333/0001-81"));
+    EXPECT_EQ(edit->displayText(), u" 1.222.333/0001-81"_s);
     EXPECT_EQ(edit->Value(), QString());
     leave();
-    EXPECT_EQ(edit->Mensagem(), QStringLiteral("CNPJ deve ter 14 caracteres."));
+    EXPECT_EQ(edit->Mensagem(), u"CNPJ deve ter 14 caracteres."_s);
 }
 
 TEST_F(MatriculaEditTest, EmptyIsValid)
@@ -150,9 +152,9 @@ TEST_F(MatriculaEditTest, ActivatingAnotherWindowIsNotLeaving)
 TEST_F(MatriculaEditTest, SetValueShowsDigitsOnly)
 {
     edit->setTpMatricula(TTipo::CPF);
-    edit->setValue(QStringLiteral("111.444.777-35"));
-    EXPECT_EQ(edit->displayText(), QStringLiteral("111.444.777-35"));
-    EXPECT_EQ(edit->Value(), QStringLiteral("11144477735"));
+    edit->setValue(u"111.444.777-35"_s);
+    EXPECT_EQ(edit->displayText(), u"111.444.777-35"_s);
+    EXPECT_EQ(edit->Value(), u"11144477735"_s);
 }
 
 class CompetenciaEditToday : public CompetenciaEditTest
@@ -167,19 +169,19 @@ protected:
 
 TEST_F(CompetenciaEditToday, FourTypedDigitsBecomeAFourDigitYear)
 {
-    EXPECT_EQ(edit->TextoFormatado(), QStringLiteral("  /    "));
+    EXPECT_EQ(edit->TextoFormatado(), u"  /    "_s);
     QSignalSpy exited(edit, &TCompetenciaEdit::exited);
-    type(QStringLiteral("032"));
+    type(u"032"_s);
     EXPECT_EQ(edit->Mes(), 3);
     EXPECT_EQ(edit->Ano(), 2);
-    EXPECT_EQ(edit->TextoFormatado(), QStringLiteral("03/2   "));
+    EXPECT_EQ(edit->TextoFormatado(), u"03/2   "_s);
     edit->setCursorPosition(0);
     edit->clear();
-    type(QStringLiteral("0399"));
+    type(u"0399"_s);
     leave();
     EXPECT_EQ(exited.count(), 1);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("03/1999"));
-    EXPECT_EQ(edit->TextoFormatado(), QStringLiteral("03/1999"));
+    EXPECT_EQ(edit->displayText(), u"03/1999"_s);
+    EXPECT_EQ(edit->TextoFormatado(), u"03/1999"_s);
     EXPECT_EQ(edit->Ano(), 1999);
     EXPECT_EQ(edit->Chave(), 199903);
     EXPECT_FALSE(edit->Invalido());
@@ -187,26 +189,26 @@ TEST_F(CompetenciaEditToday, FourTypedDigitsBecomeAFourDigitYear)
 
 TEST_F(CompetenciaEditToday, TheMonthAfterTodayIsRefused)
 {
-    type(QStringLiteral("072024"));
+    type(u"072024"_s);
     leave();
-    EXPECT_EQ(edit->Mensagem(), QStringLiteral("Competência posterior a data atual."));
+    EXPECT_EQ(edit->Mensagem(), u"Competência posterior a data atual."_s);
     EXPECT_TRUE(edit->Invalido());
-    EXPECT_EQ(edit->displayText(), QStringLiteral("07/2024"));
+    EXPECT_EQ(edit->displayText(), u"07/2024"_s);
     edit->setFocus(Qt::OtherFocusReason);
     edit->setCursorPosition(1);
-    type(QStringLiteral("6"));
+    type(u"6"_s);
     leave();
     EXPECT_FALSE(edit->Invalido());
 }
 
 TEST_F(CompetenciaEditToday, ABlankCountsAsZero)
 {
-    type(QStringLiteral("052005"));
+    type(u"052005"_s);
     edit->setCursorPosition(0);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->displayText(), QStringLiteral(" 5/2005"));
+    EXPECT_EQ(edit->displayText(), u" 5/2005"_s);
     leave();
-    EXPECT_EQ(edit->displayText(), QStringLiteral("05/2005"));
+    EXPECT_EQ(edit->displayText(), u"05/2005"_s);
     EXPECT_EQ(edit->Mes(), 5);
     EXPECT_EQ(edit->Mensagem(), QString());
 }
@@ -216,10 +218,10 @@ TEST_F(CompetenciaEditToday, TwoDigitYears)
     edit->setYearDigits(TYearDigitsOptions::Two);
     edit->setAllow13(true);
     edit->setCursorPosition(0);
-    type(QStringLiteral("1305"));
+    type(u"1305"_s);
     EXPECT_EQ(edit->Ano(), 5);
     leave();
-    EXPECT_EQ(edit->displayText(), QStringLiteral("13/05"));
+    EXPECT_EQ(edit->displayText(), u"13/05"_s);
     EXPECT_EQ(edit->Ano(), 2005);
     EXPECT_EQ(edit->Chave(), 513);
     EXPECT_EQ(edit->Mensagem(), QString());
@@ -227,9 +229,9 @@ TEST_F(CompetenciaEditToday, TwoDigitYears)
     edit->setFocus(Qt::OtherFocusReason);
     edit->setCursorPosition(0);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->displayText(), QStringLiteral(" 3/05"));
+    EXPECT_EQ(edit->displayText(), u" 3/05"_s);
     leave();
-    EXPECT_EQ(edit->displayText(), QStringLiteral("03/05"));
+    EXPECT_EQ(edit->displayText(), u"03/05"_s);
     EXPECT_EQ(edit->Ano(), 2005);
     EXPECT_EQ(edit->Chave(), 503);
 }
@@ -241,7 +243,7 @@ TEST_F(CompetenciaEditToday, EmptyIsValidUnlessRequired)
     edit->setRequired(true);
     edit->setFocus(Qt::OtherFocusReason);
     leave();
-    EXPECT_EQ(edit->Mensagem(), QStringLiteral("Competência deve ser informada."));
+    EXPECT_EQ(edit->Mensagem(), u"Competência deve ser informada."_s);
 }
 
 // Clipboard paste into numeric edits.
@@ -267,10 +269,10 @@ struct Recebedor : QLabel, PasteTarget
 
 TEST_F(CapturaClipBoardTest, NumericTextReplacesTheWholeText)
 {
-    QLineEdit edit(QStringLiteral("999"));
-    copia(QStringLiteral("1234,56"));
+    QLineEdit edit(u"999"_s);
+    copia(u"1234,56"_s);
     CapturaClipBoard(&edit);
-    EXPECT_EQ(edit.text(), QStringLiteral("1234,56"));
+    EXPECT_EQ(edit.text(), u"1234,56"_s);
     EXPECT_FALSE(clipboardHasText());
 }
 
@@ -278,10 +280,10 @@ TEST_F(CapturaClipBoardTest, OtherTextIsRefusedAndTheClipboardStillEmptied)
 {
     const char16_t *recusados[] = {u"1.234,56", u"12a", u" 12", u""};
     for (const char16_t *r : recusados) {
-        QLineEdit edit(QStringLiteral("999"));
+        QLineEdit edit(u"999"_s);
         copia(QString::fromUtf16(r));
         CapturaClipBoard(&edit);
-        EXPECT_EQ(edit.text(), QStringLiteral("999")) << QString::fromUtf16(r).toStdString();
+        EXPECT_EQ(edit.text(), u"999"_s) << QString::fromUtf16(r).toStdString();
         EXPECT_FALSE(clipboardHasText());
     }
 }
@@ -289,45 +291,45 @@ TEST_F(CapturaClipBoardTest, OtherTextIsRefusedAndTheClipboardStillEmptied)
 TEST_F(CapturaClipBoardTest, AClipboardWithoutTextIsLeftAlone)
 {
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("application/x-vireo-teste"), QByteArray("x"));
+    data->setData(u"application/x-vireo-teste"_s, QByteArray("x"));
     QGuiApplication::clipboard()->setMimeData(data);
     QLineEdit edit;
     CapturaClipBoard(&edit);
     ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
-    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/x-vireo-teste")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(u"application/x-vireo-teste"_s));
 }
 
 TEST_F(CapturaClipBoardTest, EditKinds)
 {
     TMatriculaEdit matricula;
-    copia(QStringLiteral("11222333000181"));
+    copia(u"11222333000181"_s);
     CapturaClipBoard(&matricula);
-    EXPECT_EQ(matricula.displayText(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(matricula.displayText(), u"11.222.333/0001-81"_s);
 
     QDoubleSpinBox moeda;
     moeda.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     moeda.setRange(-1e9, 1e9);
     moeda.setDecimals(2);
     moeda.setValue(7);
-    copia(QStringLiteral("1234,56"));
+    copia(u"1234,56"_s);
     CapturaClipBoard(&moeda);
     EXPECT_DOUBLE_EQ(moeda.value(), 1234.56);
 
     Recebedor alvo;
-    copia(QStringLiteral("-15"));
+    copia(u"-15"_s);
     CapturaClipBoard(&alvo);
-    EXPECT_EQ(alvo.recebido, QStringList{QStringLiteral("-15")});
+    EXPECT_EQ(alvo.recebido, QStringList{u"-15"_s});
 
-    QLineEdit somenteLeitura(QStringLiteral("1"));
+    QLineEdit somenteLeitura(u"1"_s);
     somenteLeitura.setReadOnly(true);
-    QLabel rotulo(QStringLiteral("1"));
+    QLabel rotulo(u"1"_s);
     for (QWidget *w : {static_cast<QWidget *>(&somenteLeitura), static_cast<QWidget *>(&rotulo)}) {
-        copia(QStringLiteral("42"));
+        copia(u"42"_s);
         CapturaClipBoard(w);
         EXPECT_FALSE(clipboardHasText());
     }
-    EXPECT_EQ(somenteLeitura.text(), QStringLiteral("1"));
-    EXPECT_EQ(rotulo.text(), QStringLiteral("1"));
+    EXPECT_EQ(somenteLeitura.text(), u"1"_s);
+    EXPECT_EQ(rotulo.text(), u"1"_s);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 using vireo::test::TempDir;
 
@@ -63,10 +65,10 @@ TEST(CheckSum, KnownVectorsOfTextsAndFiles)
         qint32 length;
     } cases[] = {
         {"empty", QString(), u"00000000", u"d41d8cd98f00b204e9800998ecf8427e", 0},
-        {"check string", QStringLiteral("123456789"), u"cbf43926", u"25f9e794323b453885f5181f1b624d0b", 9},
-        {"fox", QStringLiteral("The quick brown fox jumps over the lazy dog"), u"414fa339",
+        {"check string", u"123456789"_s, u"cbf43926", u"25f9e794323b453885f5181f1b624d0b", 9},
+        {"fox", u"The quick brown fox jumps over the lazy dog"_s, u"414fa339",
          u"9e107d9d372bb6826bd81d3542a419d6", 43},
-        {"accented text, as UTF-8", QStringLiteral("São Paulo"), u"93851e91", u"ea76c0ae9dd817eb448fd1b3db6253bb", 10},
+        {"accented text, as UTF-8", u"São Paulo"_s, u"93851e91", u"ea76c0ae9dd817eb448fd1b3db6253bb", 10},
     };
     const TempDir dir;
     for (const auto &c : cases) {
@@ -102,7 +104,7 @@ TEST(CheckSum, LargeFileInBlocksWithProgress)
 {
     const TempDir dir;
     const QByteArray data = largeData();
-    const QString path = writeFile(dir, QStringLiteral("large.bin"), data);
+    const QString path = writeFile(dir, u"large.bin"_s, data);
 
     QorCheckSum sum;
     std::vector<Progress> events;
@@ -112,7 +114,7 @@ TEST(CheckSum, LargeFileInBlocksWithProgress)
     });
     sum.setChkFileName(path);
     ASSERT_TRUE(sum.Execute());
-    EXPECT_EQ(sum.CheckSum(), QStringLiteral("b0a8c3cd"));
+    EXPECT_EQ(sum.CheckSum(), u"b0a8c3cd"_s);
     EXPECT_EQ(sum.ChkLength(), 100000);
     const std::vector<Progress> crcBlocks = {{0, 100000}, {32768, 100000}, {65536, 100000}, {98304, 100000}, {100000, 100000}};
     EXPECT_EQ(events, crcBlocks);
@@ -120,7 +122,7 @@ TEST(CheckSum, LargeFileInBlocksWithProgress)
     events.clear();
     sum.setCheckType(QorCheckSum::ctMD5);
     ASSERT_TRUE(sum.Execute());
-    EXPECT_EQ(sum.CheckSum(), QStringLiteral("c260642229888763c0fa2a4843f50a36"));
+    EXPECT_EQ(sum.CheckSum(), u"c260642229888763c0fa2a4843f50a36"_s);
     EXPECT_EQ(sum.ChkLength(), 100000);
     ASSERT_EQ(events.size(), 1u + 98u); // position 0, 97 full blocks of 1 024, a last one of 672
     EXPECT_EQ(events.front(), (Progress{0, 100000}));
@@ -132,10 +134,10 @@ TEST(CheckSum, Crc32ToDecIsUnsigned)
 {
     QorCheckSum sum;
     sum.setCheckSource(QorCheckSum::csString);
-    sum.setChkString(QStringLiteral("123456789"));
-    EXPECT_EQ(sum.Crc32ToDec(), QStringLiteral("0"));
+    sum.setChkString(u"123456789"_s);
+    EXPECT_EQ(sum.Crc32ToDec(), u"0"_s);
     ASSERT_TRUE(sum.Execute());
-    EXPECT_EQ(sum.Crc32ToDec(), QStringLiteral("3421780262"));
+    EXPECT_EQ(sum.Crc32ToDec(), u"3421780262"_s);
     sum.setCheckType(QorCheckSum::ctMD5);
     ASSERT_TRUE(sum.Execute());
     EXPECT_TRUE(sum.Crc32ToDec().isEmpty());
@@ -144,8 +146,8 @@ TEST(CheckSum, Crc32ToDecIsUnsigned)
 TEST(CheckSum, FileErrors)
 {
     const TempDir dir;
-    const QString missing = dir.file(QStringLiteral("não existe.bin"));
-    const QString unreadable = QStringLiteral("/proc/self/mem"); // opens, but reading at 0 fails
+    const QString missing = dir.file(u"não existe.bin"_s);
+    const QString unreadable = u"/proc/self/mem"_s; // opens, but reading at 0 fails
     const struct
     {
         const char *name;
@@ -156,19 +158,19 @@ TEST(CheckSum, FileErrors)
         QString status;
     } cases[] = {
         {"missing file, CRC", missing, QorCheckSum::ctCrc32, false, 2,
-         QStringLiteral("Erro: Falha na abertura do arquivo %1.").arg(missing)},
+         u"Erro: Falha na abertura do arquivo %1."_s.arg(missing)},
         {"missing file, MD5", missing, QorCheckSum::ctMD5, false, 2,
-         QStringLiteral("Erro: Falha na abertura do arquivo %1.").arg(missing)},
+         u"Erro: Falha na abertura do arquivo %1."_s.arg(missing)},
         {"directory", dir.path(), QorCheckSum::ctCrc32, false, 2,
-         QStringLiteral("Erro: Falha na abertura do arquivo %1.").arg(dir.path())},
+         u"Erro: Falha na abertura do arquivo %1."_s.arg(dir.path())},
         {"read error, CRC", unreadable, QorCheckSum::ctCrc32, false, 3,
-         QStringLiteral("Erro: Falha na leitura de blocos do arquivo %1").arg(unreadable)},
+         u"Erro: Falha na leitura de blocos do arquivo %1"_s.arg(unreadable)},
         {"read error, MD5", unreadable, QorCheckSum::ctMD5, false, 3,
-         QStringLiteral("Erro: Falha na leitura de blocos do arquivo %1").arg(unreadable)},
-        {"failure during a CRC run", writeFile(dir, QStringLiteral("a"), "abc"), QorCheckSum::ctCrc32, true, 5,
-         QStringLiteral("Erro: Falha na geração de Crc32")},
-        {"failure during an MD5 run", writeFile(dir, QStringLiteral("b"), "abc"), QorCheckSum::ctMD5, true, 4,
-         QStringLiteral("Erro: Falha na geração de MD5")},
+         u"Erro: Falha na leitura de blocos do arquivo %1"_s.arg(unreadable)},
+        {"failure during a CRC run", writeFile(dir, u"a"_s, "abc"), QorCheckSum::ctCrc32, true, 5,
+         u"Erro: Falha na geração de Crc32"_s},
+        {"failure during an MD5 run", writeFile(dir, u"b"_s, "abc"), QorCheckSum::ctMD5, true, 4,
+         u"Erro: Falha na geração de MD5"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +194,7 @@ TEST(CheckSum, FileErrors)
         EXPECT_FALSE(sum.Execute());
         EXPECT_EQ(sum.Status(), c.status);
         EXPECT_FALSE(sum.Generate());
-        EXPECT_EQ(sum.CheckSum(), c.type == QorCheckSum::ctCrc32 ? QStringLiteral("00000000") : ZeroMD5);
+        EXPECT_EQ(sum.CheckSum(), c.type == QorCheckSum::ctCrc32 ? u"00000000"_s : ZeroMD5);
         EXPECT_EQ(sum.ChkLength(), 0);
         EXPECT_EQ(reported.count, 1);
         EXPECT_EQ(reported.code, c.code);
@@ -209,9 +211,9 @@ TEST(CheckSum, NoFileNameIsRefusedWithoutANumber)
     int errors = 0;
     sum.setOnError([&](int, const QString &) { ++errors; });
     EXPECT_FALSE(sum.Execute());
-    EXPECT_EQ(sum.Status(), QStringLiteral("Erro: Nome do Arquivo não foi especificado."));
+    EXPECT_EQ(sum.Status(), u"Erro: Nome do Arquivo não foi especificado."_s);
     EXPECT_FALSE(sum.Generate());
-    EXPECT_EQ(sum.CheckSum(), QStringLiteral("00000000"));
+    EXPECT_EQ(sum.CheckSum(), u"00000000"_s);
     EXPECT_EQ(errors, 0);
 }
 
@@ -224,39 +226,39 @@ TEST(CheckSum, WithoutAnErrorEventTheBoxShowsTheError)
         text = m;
     });
     QorCheckSum sum;
-    sum.setChkFileName(QStringLiteral("/no/such/file"));
+    sum.setChkFileName(u"/no/such/file"_s);
     sum.Execute();
     ErrorReporter::setMessageBoxHook({});
-    EXPECT_EQ(title, QStringLiteral("Erro"));
-    EXPECT_EQ(text, QStringLiteral("Erro: Falha na abertura do arquivo /no/such/file."));
+    EXPECT_EQ(title, u"Erro"_s);
+    EXPECT_EQ(text, u"Erro: Falha na abertura do arquivo /no/such/file."_s);
 }
 
 TEST(CheckSum, ChangesClearTheResult)
 {
     const TempDir dir;
-    const QString path = writeFile(dir, QStringLiteral("f"), "123456789");
-    const QString other = writeFile(dir, QStringLiteral("g"), "abc");
+    const QString path = writeFile(dir, u"f"_s, "123456789");
+    const QString other = writeFile(dir, u"g"_s, "abc");
 
     QorCheckSum sum;
     sum.setChkFileName(path);
     sum.setGenerate(true);
-    ASSERT_EQ(sum.CheckSum(), QStringLiteral("cbf43926"));
+    ASSERT_EQ(sum.CheckSum(), u"cbf43926"_s);
 
     // Setting Generate to its value does not compute again; Execute does.
-    writeFile(dir, QStringLiteral("f"), "abc");
+    writeFile(dir, u"f"_s, "abc");
     sum.setGenerate(true);
-    EXPECT_EQ(sum.CheckSum(), QStringLiteral("cbf43926"));
+    EXPECT_EQ(sum.CheckSum(), u"cbf43926"_s);
     EXPECT_TRUE(sum.Execute());
-    EXPECT_EQ(sum.CheckSum(), QStringLiteral("352441c2"));
+    EXPECT_EQ(sum.CheckSum(), u"352441c2"_s);
 
     // The text does not matter while the source is the file, the name does.
-    sum.setChkString(QStringLiteral("x"));
+    sum.setChkString(u"x"_s);
     EXPECT_TRUE(sum.Generate());
     sum.setChkFileName(path);
     EXPECT_TRUE(sum.Generate());
     sum.setChkFileName(other);
     EXPECT_FALSE(sum.Generate());
-    EXPECT_EQ(sum.CheckSum(), QStringLiteral("00000000"));
+    EXPECT_EQ(sum.CheckSum(), u"00000000"_s);
     EXPECT_EQ(sum.ChkLength(), 0);
 
     // Type and source clear even when set to the value they have.
@@ -274,7 +276,7 @@ TEST(CheckSum, ChangesClearTheResult)
     sum.setGenerate(true);
     sum.setChkFileName(path);
     EXPECT_TRUE(sum.Generate());
-    sum.setChkString(QStringLiteral("y"));
+    sum.setChkString(u"y"_s);
     EXPECT_FALSE(sum.Generate());
 }
 
@@ -294,5 +296,5 @@ TEST(CheckSum, CrcRegisterRunsWithoutInversion)
     TMD5Digest digest{};
     digest[0] = 0xab;
     digest[15] = 0x0f;
-    EXPECT_EQ(QorCheckSum::MD5ToString(digest), QStringLiteral("AB00000000000000000000000000000F"));
+    EXPECT_EQ(QorCheckSum::MD5ToString(digest), u"AB00000000000000000000000000000F"_s);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 
 TEST(Clipper, ValReadsWholeNumbersOnly)
@@ -23,19 +25,19 @@ TEST(Clipper, ValReadsWholeNumbersOnly)
 
 TEST(Clipper, PadCutsOrFillsToTheWidth)
 {
-    const QString abc = QStringLiteral("abc");
-    EXPECT_EQ(PadR(abc, 2), QStringLiteral("ab"));
-    EXPECT_EQ(PadL(abc, 2), QStringLiteral("bc"));
+    const QString abc = u"abc"_s;
+    EXPECT_EQ(PadR(abc, 2), u"ab"_s);
+    EXPECT_EQ(PadL(abc, 2), u"bc"_s);
     EXPECT_EQ(PadR(abc, 3), abc);
     EXPECT_EQ(PadL(abc, 3), abc);
-    EXPECT_EQ(PadR(QStringLiteral("ab"), 5, u'*'), QStringLiteral("ab***"));
-    EXPECT_EQ(PadR(QStringLiteral("ab"), 5), QStringLiteral("ab   "));
-    EXPECT_EQ(PadR(QStringLiteral("ab"), 5, QChar()), QStringLiteral("ab   "));
-    EXPECT_EQ(PadL(QStringLiteral("ab"), 5, u'0'), QStringLiteral("000ab"));
-    EXPECT_EQ(PadL(QStringLiteral("ab"), 5), QStringLiteral("   ab"));
+    EXPECT_EQ(PadR(u"ab"_s, 5, u'*'), u"ab***"_s);
+    EXPECT_EQ(PadR(u"ab"_s, 5), u"ab   "_s);
+    EXPECT_EQ(PadR(u"ab"_s, 5, QChar()), u"ab   "_s);
+    EXPECT_EQ(PadL(u"ab"_s, 5, u'0'), u"000ab"_s);
+    EXPECT_EQ(PadL(u"ab"_s, 5), u"   ab"_s);
     EXPECT_EQ(PadR(abc, 0), QString());
     EXPECT_EQ(PadL(abc, -3), QString());
-    EXPECT_EQ(PadR(QString(), 2, u'x'), QStringLiteral("xx"));
+    EXPECT_EQ(PadR(QString(), 2, u'x'), u"xx"_s);
 }
 
 TEST(Clipper, StrzeroKeepsTheLastDigitsAndTheSignInFront)
@@ -56,21 +58,21 @@ TEST(Clipper, StrzeroKeepsTheLastDigitsAndTheSignInFront)
 TEST(Clipper, BlanksAreSpacesOnly)
 {
     EXPECT_TRUE(Empty(QString()));
-    EXPECT_TRUE(Empty(QStringLiteral("   ")));
-    EXPECT_FALSE(Empty(QStringLiteral("\t")));
-    EXPECT_FALSE(Empty(QStringLiteral(" x ")));
-    EXPECT_EQ(RTrim(QStringLiteral("  a b  ")), QStringLiteral("  a b"));
-    EXPECT_EQ(RTrim(QStringLiteral("   ")), QString());
-    EXPECT_EQ(AllTrim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
-    EXPECT_EQ(AllTrim(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
-    EXPECT_EQ(Len(QStringLiteral("ação")), 4);
+    EXPECT_TRUE(Empty(u"   "_s));
+    EXPECT_FALSE(Empty(u"\t"_s));
+    EXPECT_FALSE(Empty(u" x "_s));
+    EXPECT_EQ(RTrim(u"  a b  "_s), u"  a b"_s);
+    EXPECT_EQ(RTrim(u"   "_s), QString());
+    EXPECT_EQ(AllTrim(u"  a b  "_s), u"a b"_s);
+    EXPECT_EQ(AllTrim(u"\ta\t"_s), u"\ta\t"_s);
+    EXPECT_EQ(Len(u"ação"_s), 4);
 }
 
 TEST(Clipper, SpaceAndReplicateRepeat)
 {
-    EXPECT_EQ(Space(3), QStringLiteral("   "));
+    EXPECT_EQ(Space(3), u"   "_s);
     EXPECT_EQ(Space(0), QString());
     EXPECT_EQ(Space(-2), QString());
-    EXPECT_EQ(Replicate(QStringLiteral("ab"), 3), QStringLiteral("ababab"));
-    EXPECT_EQ(Replicate(QStringLiteral("ab"), -1), QString());
+    EXPECT_EQ(Replicate(u"ab"_s, 3), u"ababab"_s);
+    EXPECT_EQ(Replicate(u"ab"_s, -1), QString());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 
 namespace {
@@ -112,17 +114,17 @@ TEST(CritCompet, WidensTwoDigitYearsAndRewritesTheDigits)
 
 TEST(CritCompet, FailedCountLeavesNoYear)
 {
-    const ResultadoCritCompet r = CritCompet(QStringLiteral("03200"), Four, false, junho2024);
+    const ResultadoCritCompet r = CritCompet(u"03200"_s, Four, false, junho2024);
     EXPECT_EQ(r.valores.Ano, 0);
     EXPECT_EQ(r.valores.Chave, 0);
-    EXPECT_EQ(r.valores.Texto, QStringLiteral("  /  "));
+    EXPECT_EQ(r.valores.Texto, u"  /  "_s);
 }
 
 TEST(CritCompet, RequiredRefusesAnEmptyValue)
 {
     EXPECT_EQ(CritCompet(QString(), Four, false, junho2024, true).valores.Mensagem,
-              QStringLiteral("Competência deve ser informada."));
-    EXPECT_EQ(CritCompet(QStringLiteral("062024"), Four, false, junho2024, true).valores.Mensagem, QString());
+              u"Competência deve ser informada."_s);
+    EXPECT_EQ(CritCompet(u"062024"_s, Four, false, junho2024, true).valores.Mensagem, QString());
 }
 
 TEST(DerivaCompetencia, FollowsTheDigitsWhileTyping)
@@ -151,14 +153,14 @@ TEST(DerivaCompetencia, FollowsTheDigitsWhileTyping)
         EXPECT_EQ(v.Ano, c.ano) << ctx;
         EXPECT_EQ(v.Chave, c.chave) << ctx;
     }
-    EXPECT_EQ(CompetenciaVazia(Four), QStringLiteral("  /    "));
-    EXPECT_EQ(CompetenciaVazia(Two), QStringLiteral("  /  "));
+    EXPECT_EQ(CompetenciaVazia(Four), u"  /    "_s);
+    EXPECT_EQ(CompetenciaVazia(Two), u"  /  "_s);
 }
 
 TEST(CritCompet, LaterCompetenciasHaveLargerKeys)
 {
-    const QStringList ordem = {QStringLiteral("121999"), QStringLiteral("012000"), QStringLiteral("022000"),
-                               QStringLiteral("122000"), QStringLiteral("132000")};
+    const QStringList ordem = {u"121999"_s, u"012000"_s, u"022000"_s,
+                               u"122000"_s, u"132000"_s};
     qint32 anterior = 0;
     for (const QString &d : ordem) {
         const qint32 chave = CritCompet(d, Four, true, junho2024).valores.Chave;
@@ -170,12 +172,12 @@ TEST(CritCompet, LaterCompetenciasHaveLargerKeys)
 TEST(CompetenciaCampo, YearFirstColumnsAreReordered)
 {
     using O = TMonthYearOrderOptions;
-    EXPECT_EQ(CompetenciaDoCampo(QStringLiteral("200503"), O::YM, Four), QStringLiteral("032005"));
-    EXPECT_EQ(CompetenciaParaCampo(QStringLiteral("032005"), O::YM), QStringLiteral("200503"));
-    EXPECT_EQ(CompetenciaDoCampo(QStringLiteral("0503"), O::YM, Two), QStringLiteral("0305"));
-    EXPECT_EQ(CompetenciaParaCampo(QStringLiteral("0305"), O::YM), QStringLiteral("0503"));
-    EXPECT_EQ(CompetenciaDoCampo(QStringLiteral("032005"), O::MY, Four), QStringLiteral("032005"));
-    EXPECT_EQ(CompetenciaParaCampo(QStringLiteral("032005"), O::MY), QStringLiteral("032005"));
+    EXPECT_EQ(CompetenciaDoCampo(u"200503"_s, O::YM, Four), u"032005"_s);
+    EXPECT_EQ(CompetenciaParaCampo(u"032005"_s, O::YM), u"200503"_s);
+    EXPECT_EQ(CompetenciaDoCampo(u"0503"_s, O::YM, Two), u"0305"_s);
+    EXPECT_EQ(CompetenciaParaCampo(u"0305"_s, O::YM), u"0503"_s);
+    EXPECT_EQ(CompetenciaDoCampo(u"032005"_s, O::MY, Four), u"032005"_s);
+    EXPECT_EQ(CompetenciaParaCampo(u"032005"_s, O::MY), u"032005"_s);
     EXPECT_EQ(CompetenciaDoCampo(QString(), O::YM, Four), QString());
     EXPECT_EQ(CompetenciaParaCampo(QString(), O::YM), QString());
 }

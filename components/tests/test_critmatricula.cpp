@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using qor::TCritMatricula;
 using qor::TTipo;
 
@@ -108,9 +110,9 @@ TEST(CritMatricula, CalcGivesTheCheckDigits)
 TEST(CritMatricula, EachValidationClearsTheLastMessage)
 {
     TCritMatricula crit;
-    EXPECT_FALSE(crit.CritCpf(QStringLiteral("123")));
+    EXPECT_FALSE(crit.CritCpf(u"123"_s));
     EXPECT_FALSE(crit.Mensagem().isEmpty());
-    EXPECT_TRUE(crit.CritCNPJ(QStringLiteral("11222333000181")));
+    EXPECT_TRUE(crit.CritCNPJ(u"11222333000181"_s));
     EXPECT_TRUE(crit.Mensagem().isEmpty());
 }
 

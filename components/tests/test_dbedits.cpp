@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 using vireo::db::DataSetState;
 
@@ -36,16 +38,16 @@ protected:
     {
         params = vireo::test::newDatabaseParams(dir);
         db = vireo::db::Database::create(params);
-        db.executeCommitted(QStringLiteral("CREATE TABLE RESPONSAVEL (ID INTEGER NOT NULL PRIMARY KEY, "
-                                           "CS_TIP_RESP CHAR(1), ID_RESPONSAVEL VARCHAR(14), "
-                                           "COMPETENCIA VARCHAR(6), COMPETENCIA_AM VARCHAR(6), NU_COMPETENCIA INTEGER)"));
-        db.executeCommitted(QStringLiteral("INSERT INTO RESPONSAVEL VALUES (1, '1', '11222333000181', '032005', "
-                                           "'200503', 200503)"));
-        db.executeCommitted(QStringLiteral("INSERT INTO RESPONSAVEL VALUES (2, '3', '11144477735', NULL, NULL, NULL)"));
+        db.executeCommitted(u"CREATE TABLE RESPONSAVEL (ID INTEGER NOT NULL PRIMARY KEY, "
+                             "CS_TIP_RESP CHAR(1), ID_RESPONSAVEL VARCHAR(14), "
+                             "COMPETENCIA VARCHAR(6), COMPETENCIA_AM VARCHAR(6), NU_COMPETENCIA INTEGER)"_s);
+        db.executeCommitted(u"INSERT INTO RESPONSAVEL VALUES (1, '1', '11222333000181', '032005', "
+                             "'200503', 200503)"_s);
+        db.executeCommitted(u"INSERT INTO RESPONSAVEL VALUES (2, '3', '11144477735', NULL, NULL, NULL)"_s);
         query = std::make_unique<vireo::db::Query>();
         query->setDatabase(db);
-        query->setSql(QStringLiteral("SELECT ID, CS_TIP_RESP, ID_RESPONSAVEL, COMPETENCIA, COMPETENCIA_AM, "
-                                     "NU_COMPETENCIA FROM RESPONSAVEL ORDER BY ID"));
+        query->setSql(u"SELECT ID, CS_TIP_RESP, ID_RESPONSAVEL, COMPETENCIA, COMPETENCIA_AM, "
+                       "NU_COMPETENCIA FROM RESPONSAVEL ORDER BY ID"_s);
         query->setLive(true);
         source.setDataSet(query.get());
         query->open();
@@ -100,7 +102,7 @@ protected:
     QString column(const char *name) const { return query->fieldByName(QString::fromUtf8(name))->asString(); }
     QVariant stored(int id, const char *name)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM RESPONSAVEL WHERE ID = %2").arg(QString::fromUtf8(name)).arg(id));
+        return db.scalar(u"SELECT %1 FROM RESPONSAVEL WHERE ID = %2"_s.arg(QString::fromUtf8(name)).arg(id));
     }
 
     vireo::test::TempDir dir;
@@ -118,26 +120,26 @@ protected:
 
 TEST_F(DBEditsTest, MatriculaShowsTheNumberAndWritesDigitsOnly)
 {
-    auto *edit = bound<TDBMatricula>(QStringLiteral("ID_RESPONSAVEL"));
-    EXPECT_EQ(edit->displayText(), QStringLiteral("11.222.333/0001-81"));
+    auto *edit = bound<TDBMatricula>(u"ID_RESPONSAVEL"_s);
+    EXPECT_EQ(edit->displayText(), u"11.222.333/0001-81"_s);
     QSignalSpy exited(edit, &TMatriculaEdit::exited);
 
     enter(edit);
-    QTest::keyClicks(edit, QStringLiteral("11.444.777/0001-61"));
+    QTest::keyClicks(edit, u"11.444.777/0001-61"_s);
     EXPECT_EQ(query->state(), DataSetState::Edit);
     leave();
     EXPECT_FALSE(edit->hasFocus());
     EXPECT_EQ(exited.count(), 1);
     EXPECT_EQ(edit->Mensagem(), QString());
-    EXPECT_EQ(column("ID_RESPONSAVEL"), QStringLiteral("11444777000161"));
-    EXPECT_EQ(edit->displayText(), QStringLiteral("11.444.777/0001-61"));
+    EXPECT_EQ(column("ID_RESPONSAVEL"), u"11444777000161"_s);
+    EXPECT_EQ(edit->displayText(), u"11.444.777/0001-61"_s);
     query->post();
-    EXPECT_EQ(stored(1, "ID_RESPONSAVEL").toString(), QStringLiteral("11444777000161"));
+    EXPECT_EQ(stored(1, "ID_RESPONSAVEL").toString(), u"11444777000161"_s);
 
     // The next row shows its own number.
     query->next();
     edit->setTpMatricula(TTipo::CPF);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("111.444.777-35"));
+    EXPECT_EQ(edit->displayText(), u"111.444.777-35"_s);
 }
 
 TEST_F(DBEditsTest, AnInvalidNumberKeepsTheFocusAndWritesNothing)
@@ -154,7 +156,7 @@ TEST_F(DBEditsTest, AnInvalidNumberKeepsTheFocusAndWritesNothing)
         {TTipo::CPF, u"11111111111", u"CPF Inválido."},
         {TTipo::CEI, u"300012345674", u"CEI inválido."},
     };
-    auto *edit = bound<TDBMatricula>(QStringLiteral("ID_RESPONSAVEL"));
+    auto *edit = bound<TDBMatricula>(u"ID_RESPONSAVEL"_s);
     for (const Case &c : cases) {
         const QString typed = QString::fromUtf16(c.typed);
         edit->setTpMatricula(c.tipo);
@@ -166,7 +168,7 @@ TEST_F(DBEditsTest, AnInvalidNumberKeepsTheFocusAndWritesNothing)
         EXPECT_TRUE(edit->hasFocus()) << typed.toStdString();
         EXPECT_EQ(edit->Mensagem(), QString::fromUtf16(c.mensagem));
         EXPECT_EQ(edit->Digitos(), typed); // what was typed stays for the user to correct
-        EXPECT_EQ(column("ID_RESPONSAVEL"), QStringLiteral("11222333000181"));
+        EXPECT_EQ(column("ID_RESPONSAVEL"), u"11222333000181"_s);
     }
     EXPECT_TRUE(errors.isEmpty()); // the form shows the message, not the edit
 
@@ -175,60 +177,60 @@ TEST_F(DBEditsTest, AnInvalidNumberKeepsTheFocusAndWritesNothing)
     edit->setTpMatricula(TTipo::CNPJ);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QStringLiteral("11222333000182"));
+    QTest::keyClicks(edit, u"11222333000182"_s);
     EXPECT_THROW(query->post(), vireo::db::Abort);
     EXPECT_TRUE(query->isEditing());
-    EXPECT_EQ(edit->Digitos(), QStringLiteral("11222333000182"));
-    EXPECT_EQ(errors, QStringList{QStringLiteral("DV do CNPJ inválido.")});
-    EXPECT_EQ(stored(1, "ID_RESPONSAVEL").toString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(edit->Digitos(), u"11222333000182"_s);
+    EXPECT_EQ(errors, QStringList{u"DV do CNPJ inválido."_s});
+    EXPECT_EQ(stored(1, "ID_RESPONSAVEL").toString(), u"11222333000181"_s);
 }
 
 TEST_F(DBEditsTest, TheKindSwitchesTheMaskOfTheSameNumber)
 {
     query->next(); // a CPF owner
-    auto *edit = bound<TDBMatricula>(QStringLiteral("ID_RESPONSAVEL"));
-    EXPECT_EQ(edit->displayText(), QStringLiteral("11.144.477/735 -  "));
+    auto *edit = bound<TDBMatricula>(u"ID_RESPONSAVEL"_s);
+    EXPECT_EQ(edit->displayText(), u"11.144.477/735 -  "_s);
     edit->setTpMatricula(TTipo::CPF);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("111.444.777-35"));
+    EXPECT_EQ(edit->displayText(), u"111.444.777-35"_s);
 
     // Typed digits survive the switch too, and are checked by the new kind's rule.
     enter(edit);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QStringLiteral("12345678909"));
+    QTest::keyClicks(edit, u"12345678909"_s);
     edit->setTpMatricula(TTipo::CNPJ);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("12.345.678/909 -  "));
+    EXPECT_EQ(edit->displayText(), u"12.345.678/909 -  "_s);
     edit->setTpMatricula(TTipo::CPF);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(edit->displayText(), u"123.456.789-09"_s);
     leave();
     EXPECT_EQ(edit->Mensagem(), QString());
-    EXPECT_EQ(column("ID_RESPONSAVEL"), QStringLiteral("12345678909"));
+    EXPECT_EQ(column("ID_RESPONSAVEL"), u"12345678909"_s);
 }
 
 TEST_F(DBEditsTest, MatriculaEscapeBringsTheColumnBack)
 {
-    auto *edit = bound<TDBMatricula>(QStringLiteral("ID_RESPONSAVEL"));
+    auto *edit = bound<TDBMatricula>(u"ID_RESPONSAVEL"_s);
     enter(edit);
-    QTest::keyClicks(edit, QStringLiteral("99"));
-    EXPECT_EQ(edit->displayText(), QStringLiteral("99.222.333/0001-81"));
+    QTest::keyClicks(edit, u"99"_s);
+    EXPECT_EQ(edit->displayText(), u"99.222.333/0001-81"_s);
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(edit->displayText(), u"11.222.333/0001-81"_s);
     EXPECT_EQ(edit->selectedText(), edit->text());
     leave();
     EXPECT_EQ(edit->Mensagem(), QString());
-    EXPECT_EQ(column("ID_RESPONSAVEL"), QStringLiteral("11222333000181"));
+    EXPECT_EQ(column("ID_RESPONSAVEL"), u"11222333000181"_s);
     EXPECT_FALSE(query->isModified());
 }
 
 TEST_F(DBEditsTest, EmptyMatriculaIsValid)
 {
-    auto *edit = bound<TDBMatricula>(QStringLiteral("ID_RESPONSAVEL"));
+    auto *edit = bound<TDBMatricula>(u"ID_RESPONSAVEL"_s);
     // Passing through an empty number writes nothing.
     query->append();
     enter(edit);
     leave();
     EXPECT_EQ(edit->Mensagem(), QString());
-    EXPECT_TRUE(query->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->isNull());
+    EXPECT_TRUE(query->fieldByName(u"ID_RESPONSAVEL"_s)->isNull());
     query->cancel();
     query->first();
 
@@ -245,12 +247,12 @@ TEST_F(DBEditsTest, EmptyMatriculaIsValid)
 
 TEST_F(DBEditsTest, MatriculaFollowsItsDataSource)
 {
-    auto *edit = bound<TDBMatricula>(QStringLiteral("ID_RESPONSAVEL"));
+    auto *edit = bound<TDBMatricula>(u"ID_RESPONSAVEL"_s);
     query->close();
     EXPECT_EQ(edit->Digitos(), QString());
     EXPECT_TRUE(edit->isReadOnly());
     query->open();
-    EXPECT_EQ(edit->Digitos(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(edit->Digitos(), u"11222333000181"_s);
     EXPECT_FALSE(edit->isReadOnly());
 
     auto *own = new vireo::db::DataSource;
@@ -266,15 +268,15 @@ TEST_F(DBEditsTest, APageControlOpensTheDataSetOfAMatriculaOnItsPage)
 {
     query->close();
     kvx::KvxDBPageControl pages;
-    pages.addTab(new QWidget, QStringLiteral("Cadastro"));
+    pages.addTab(new QWidget, u"Cadastro"_s);
     auto *page = new QWidget;
-    pages.addTab(page, QStringLiteral("Responsável"));
+    pages.addTab(page, u"Responsável"_s);
     auto *edit = new TDBMatricula(page);
     edit->setDataSource(&source);
-    edit->setDataField(QStringLiteral("ID_RESPONSAVEL"));
+    edit->setDataField(u"ID_RESPONSAVEL"_s);
     pages.setCurrentIndex(1);
     EXPECT_TRUE(query->isActive());
-    EXPECT_EQ(edit->Digitos(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(edit->Digitos(), u"11222333000181"_s);
 }
 
 // --- competências
@@ -294,40 +296,40 @@ TEST_F(DBEditsTest, CompetenciaInEitherOrderOfTheColumn)
     for (const Case &c : cases) {
         auto *edit = competencia(QString::fromUtf8(c.field));
         edit->setMonthYearOrder(c.ordem);
-        EXPECT_EQ(edit->displayText(), QStringLiteral("03/2005")) << c.field;
+        EXPECT_EQ(edit->displayText(), u"03/2005"_s) << c.field;
         EXPECT_EQ(edit->Chave(), 200503);
         enter(edit);
-        QTest::keyClicks(edit, QStringLiteral("042009"));
+        QTest::keyClicks(edit, u"042009"_s);
         leave();
         EXPECT_EQ(edit->Mensagem(), QString()) << c.field;
         EXPECT_EQ(column(c.field), QString::fromUtf16(c.written));
         EXPECT_EQ(edit->Ano(), 2009);
     }
     query->post();
-    EXPECT_EQ(stored(1, "COMPETENCIA").toString(), QStringLiteral("042009"));
-    EXPECT_EQ(stored(1, "COMPETENCIA_AM").toString(), QStringLiteral("200904"));
+    EXPECT_EQ(stored(1, "COMPETENCIA").toString(), u"042009"_s);
+    EXPECT_EQ(stored(1, "COMPETENCIA_AM").toString(), u"200904"_s);
     EXPECT_EQ(stored(1, "NU_COMPETENCIA").toInt(), 200904);
 }
 
 TEST_F(DBEditsTest, CompetenciaWrittenAsValidated)
 {
     // A two-digit year is widened and a blank counts as 0 before the column gets the value.
-    auto *edit = competencia(QStringLiteral("COMPETENCIA_AM"));
+    auto *edit = competencia(u"COMPETENCIA_AM"_s);
     edit->setMonthYearOrder(TMonthYearOrderOptions::YM);
     enter(edit);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QStringLiteral("0399"));
+    QTest::keyClicks(edit, u"0399"_s);
     leave();
-    EXPECT_EQ(edit->displayText(), QStringLiteral("03/1999"));
-    EXPECT_EQ(column("COMPETENCIA_AM"), QStringLiteral("199903"));
+    EXPECT_EQ(edit->displayText(), u"03/1999"_s);
+    EXPECT_EQ(column("COMPETENCIA_AM"), u"199903"_s);
 
     enter(edit);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->displayText(), QStringLiteral(" 3/1999"));
+    EXPECT_EQ(edit->displayText(), u" 3/1999"_s);
     leave();
-    EXPECT_EQ(edit->displayText(), QStringLiteral("03/1999"));
-    EXPECT_EQ(column("COMPETENCIA_AM"), QStringLiteral("199903"));
+    EXPECT_EQ(edit->displayText(), u"03/1999"_s);
+    EXPECT_EQ(column("COMPETENCIA_AM"), u"199903"_s);
     EXPECT_EQ(edit->Mes(), 3);
 }
 
@@ -343,7 +345,7 @@ TEST_F(DBEditsTest, AnInvalidCompetenciaKeepsTheFocusAndWritesNothing)
         {u"072010", u"Competência posterior a data atual."},
         {u"03", u"Competência inválida."},
     };
-    auto *edit = competencia(QStringLiteral("COMPETENCIA"));
+    auto *edit = competencia(u"COMPETENCIA"_s);
     for (const Case &c : cases) {
         enter(edit);
         edit->selectAll();
@@ -353,20 +355,20 @@ TEST_F(DBEditsTest, AnInvalidCompetenciaKeepsTheFocusAndWritesNothing)
         EXPECT_TRUE(edit->hasFocus()) << QString::fromUtf16(c.typed).toStdString();
         EXPECT_TRUE(edit->Invalido());
         EXPECT_EQ(edit->Mensagem(), QString::fromUtf16(c.mensagem));
-        EXPECT_EQ(column("COMPETENCIA"), QStringLiteral("032005"));
+        EXPECT_EQ(column("COMPETENCIA"), u"032005"_s);
     }
     // The current month is fine.
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QStringLiteral("062010"));
+    QTest::keyClicks(edit, u"062010"_s);
     leave();
     EXPECT_FALSE(edit->hasFocus());
-    EXPECT_EQ(column("COMPETENCIA"), QStringLiteral("062010"));
+    EXPECT_EQ(column("COMPETENCIA"), u"062010"_s);
 }
 
 TEST_F(DBEditsTest, RequiredCompetenciaRefusesAnEmptyValue)
 {
-    auto *edit = competencia(QStringLiteral("COMPETENCIA"));
+    auto *edit = competencia(u"COMPETENCIA"_s);
     edit->setRequired(true);
     // Browsing through an empty one asks for nothing.
     query->next();
@@ -380,11 +382,11 @@ TEST_F(DBEditsTest, RequiredCompetenciaRefusesAnEmptyValue)
     enter(edit);
     leave();
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(edit->Mensagem(), QStringLiteral("Competência deve ser informada."));
-    QTest::keyClicks(edit, QStringLiteral("122009"));
+    EXPECT_EQ(edit->Mensagem(), u"Competência deve ser informada."_s);
+    QTest::keyClicks(edit, u"122009"_s);
     leave();
     EXPECT_FALSE(edit->hasFocus());
-    EXPECT_EQ(column("COMPETENCIA"), QStringLiteral("122009"));
+    EXPECT_EQ(column("COMPETENCIA"), u"122009"_s);
 
     // Not required: erasing empties the column.
     edit->setRequired(false);
@@ -393,29 +395,29 @@ TEST_F(DBEditsTest, RequiredCompetenciaRefusesAnEmptyValue)
     QTest::keyClick(edit, Qt::Key_Backspace);
     leave();
     EXPECT_FALSE(edit->hasFocus());
-    EXPECT_TRUE(query->fieldByName(QStringLiteral("COMPETENCIA"))->isNull());
+    EXPECT_TRUE(query->fieldByName(u"COMPETENCIA"_s)->isNull());
 }
 
 TEST_F(DBEditsTest, CompetenciaEscapeAndColumnsThatTakeOnlyNumbers)
 {
-    auto *edit = competencia(QStringLiteral("COMPETENCIA"));
+    auto *edit = competencia(u"COMPETENCIA"_s);
     enter(edit);
-    QTest::keyClicks(edit, QStringLiteral("04"));
-    EXPECT_EQ(edit->displayText(), QStringLiteral("04/2005"));
+    QTest::keyClicks(edit, u"04"_s);
+    EXPECT_EQ(edit->displayText(), u"04/2005"_s);
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("03/2005"));
+    EXPECT_EQ(edit->displayText(), u"03/2005"_s);
     EXPECT_EQ(edit->selectedText(), edit->text());
     leave();
-    EXPECT_EQ(column("COMPETENCIA"), QStringLiteral("032005"));
+    EXPECT_EQ(column("COMPETENCIA"), u"032005"_s);
     query->cancel();
 
     // A key a numeric column cannot take does not even start editing.
-    auto *numero = competencia(QStringLiteral("NU_COMPETENCIA"));
+    auto *numero = competencia(u"NU_COMPETENCIA"_s);
     numero->setMonthYearOrder(TMonthYearOrderOptions::YM);
     enter(numero);
-    QTest::keyClicks(numero, QStringLiteral("x"));
+    QTest::keyClicks(numero, u"x"_s);
     EXPECT_EQ(query->state(), DataSetState::Browse);
-    EXPECT_EQ(numero->displayText(), QStringLiteral("03/2005"));
+    EXPECT_EQ(numero->displayText(), u"03/2005"_s);
 }
 
 // --- both
@@ -423,13 +425,13 @@ TEST_F(DBEditsTest, CompetenciaEscapeAndColumnsThatTakeOnlyNumbers)
 TEST_F(DBEditsTest, ADataSetThatCannotChangeMakesTheEditsReadOnly)
 {
     query->setReadOnly(true);
-    auto *matricula = bound<TDBMatricula>(QStringLiteral("ID_RESPONSAVEL"));
-    auto *compet = competencia(QStringLiteral("COMPETENCIA"));
+    auto *matricula = bound<TDBMatricula>(u"ID_RESPONSAVEL"_s);
+    auto *compet = competencia(u"COMPETENCIA"_s);
     for (QLineEdit *edit : {static_cast<QLineEdit *>(matricula), static_cast<QLineEdit *>(compet)}) {
         enter(edit);
         EXPECT_TRUE(edit->isReadOnly());
         const QString before = edit->displayText();
-        QTest::keyClicks(edit, QStringLiteral("42"));
+        QTest::keyClicks(edit, u"42"_s);
         QTest::keyClick(edit, Qt::Key_Delete);
         EXPECT_EQ(edit->displayText(), before);
         leave();

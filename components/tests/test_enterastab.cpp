@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 
 namespace {
@@ -44,9 +46,9 @@ protected:
         EXPECT_EQ(QApplication::focusWidget(), w);
         const Qt::Key key = keypad ? Qt::Key_Enter : Qt::Key_Return;
         const Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
-        QKeyEvent press(QEvent::KeyPress, key, mods, QStringLiteral("\r"));
+        QKeyEvent press(QEvent::KeyPress, key, mods, u"\r"_s);
         QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, key, mods, u"\r"_s);
         QApplication::sendEvent(QApplication::focusWidget(), &release);
         QCoreApplication::processEvents();
         return QApplication::focusWidget();
@@ -57,8 +59,8 @@ protected:
     QLineEdit *second = new QLineEdit;
     QPlainTextEdit *memo = new QPlainTextEdit;
     QTextEdit *rich = new QTextEdit;
-    QPushButton *button = new QPushButton(QStringLiteral("Gravar"));
-    QCheckBox *check = new QCheckBox(QStringLiteral("Ativo"));
+    QPushButton *button = new QPushButton(u"Gravar"_s);
+    QCheckBox *check = new QCheckBox(u"Ativo"_s);
     QSpinBox *spin = new QSpinBox;
     QLineEdit *last = new QLineEdit;
     TEnterAsTab enterAsTab;
@@ -97,7 +99,7 @@ TEST_F(EnterAsTabForm, TheControlStillGetsItsEnter)
 TEST_F(EnterAsTabForm, ExcludedControlsKeepTheirEnter)
 {
     EXPECT_EQ(enterIn(memo), memo);
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n"));
+    EXPECT_EQ(memo->toPlainText(), u"\n"_s);
     EXPECT_EQ(enterIn(rich), rich);
     EXPECT_EQ(enterIn(button), button);
 }
@@ -106,7 +108,7 @@ TEST_F(EnterAsTabForm, ExcludeComponentsReplacesTheList)
 {
     // The host's own list; the memo names cover the plain and the rich text edits.
     enterAsTab.setExcludeComponents(
-        {QStringLiteral("TBitBtn"), QStringLiteral("TButton"), QStringLiteral("TDBMemo"), QStringLiteral("TMemo")});
+        {u"TBitBtn"_s, u"TButton"_s, u"TDBMemo"_s, u"TMemo"_s});
     EXPECT_EQ(enterIn(rich), rich);
     EXPECT_EQ(enterIn(memo), memo);
 
@@ -117,10 +119,10 @@ TEST_F(EnterAsTabForm, ExcludeComponentsReplacesTheList)
         QWidget *from;
         QWidget *to;
     } cases[] = {
-        {"desktop name of the edit", {QStringLiteral("tedit")}, first, first},
-        {"Qt class name", {QStringLiteral("QLineEdit")}, first, first},
-        {"Qt base class name", {QStringLiteral("QAbstractSpinBox")}, spin, spin},
-        {"buttons no longer excluded", {QStringLiteral("TMemo")}, button, check},
+        {"desktop name of the edit", {u"tedit"_s}, first, first},
+        {"Qt class name", {u"QLineEdit"_s}, first, first},
+        {"Qt base class name", {u"QAbstractSpinBox"_s}, spin, spin},
+        {"buttons no longer excluded", {u"TMemo"_s}, button, check},
         {"empty list", {}, second, memo},
     };
     for (const auto &c : cases) {
@@ -157,8 +159,8 @@ TEST_F(EnterAsTabForm, DefaultsOfANewComponent)
     EXPECT_EQ(fresh.KeyboardEnterType(), kyTab);
     EXPECT_EQ(fresh.KeypadEnterType(), kyTab);
     EXPECT_EQ(fresh.ExcludeComponents(),
-              QStringList({QStringLiteral("TBitBtn"), QStringLiteral("TButton"), QStringLiteral("TDBMemo"),
-                           QStringLiteral("TDBRichEdit"), QStringLiteral("TMemo"), QStringLiteral("TRichEdit")}));
+              QStringList({u"TBitBtn"_s, u"TButton"_s, u"TDBMemo"_s,
+                           u"TDBRichEdit"_s, u"TMemo"_s, u"TRichEdit"_s}));
     EXPECT_FALSE(fresh.isEnabled());
 }
 

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 using vireo::test::TempDir;
 
@@ -28,7 +30,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return vireo::test::sourceDir() + QStringLiteral("/components/tests/fixtures/pe/") + name;
+    return vireo::test::sourceDir() + u"/components/tests/fixtures/pe/"_s + name;
 }
 
 QByteArray contents(const QString &path)
@@ -58,9 +60,9 @@ std::optional<QByteArray> blockOf(const QByteArray &file)
 // The project's version as the version block keeps it, in four parts.
 QString projectVersion4()
 {
-    QStringList parts = QStringLiteral(VIREO_PROJECT_VERSION).split(u'.');
+    QStringList parts = QString::fromUtf8(VIREO_PROJECT_VERSION).split(u'.');
     while (parts.size() < 4)
-        parts << QStringLiteral("0");
+        parts << u"0"_s;
     return parts.join(u'.');
 }
 
@@ -172,8 +174,8 @@ QByteArray sampleBlock()
     w.setFileVersion({7, 1, 2, 3});
     w.setProductVersion({7, 1, 0, 0});
     w.setTranslation(0x0416, 0x04E4);
-    w.addString(QStringLiteral("CompanyName"), QStringLiteral("Prefeitura de Três Corações"));
-    w.addString(QStringLiteral("FileVersion"), QStringLiteral("7.1.2.3"));
+    w.addString(u"CompanyName"_s, u"Prefeitura de Três Corações"_s);
+    w.addString(u"FileVersion"_s, u"7.1.2.3"_s);
     return *w.block();
 }
 
@@ -182,22 +184,22 @@ QByteArray sampleBlock()
 TEST(FileVersion, ReadsTheVersionStringsOfEachFile)
 {
     const std::vector<FileCase> cases = {
-        {"64-bit PE, second table, no Comments", fixture(QStringLiteral("version64.exe")),
-         {QStringLiteral("Prefeitura Municipal de São José"), QStringLiteral("Cadastro de Obras"),
-          QStringLiteral("5.0.1.3"), QStringLiteral("VireoPref"), QStringLiteral("© 2024 Prefeitura Municipal"),
-          QStringLiteral("Vireo®"), QStringLiteral("VireoPref.exe"), QStringLiteral("Vireo"), QStringLiteral("5.0"),
+        {"64-bit PE, second table, no Comments", fixture(u"version64.exe"_s),
+         {u"Prefeitura Municipal de São José"_s, u"Cadastro de Obras"_s,
+          u"5.0.1.3"_s, u"VireoPref"_s, u"© 2024 Prefeitura Municipal"_s,
+          u"Vireo®"_s, u"VireoPref.exe"_s, u"Vireo"_s, u"5.0"_s,
           QString()}},
-        {"32-bit PE, lower-case table name, one empty value", fixture(QStringLiteral("version32.exe")),
-         {QStringLiteral("ZENTA Sistemas"), QStringLiteral("Update verifier"), QStringLiteral("1.2.3.4"),
-          QStringLiteral("updverify"), QStringLiteral("(c) ZENTA"), QString(), QStringLiteral("updverify.exe"),
-          QStringLiteral("ZENTA"), QStringLiteral("1.2"), QStringLiteral("32-bit build")}},
-        {"ELF made by qor_add_version_block", QStringLiteral(QOR_SAMPLE_EXE),
-         {QStringLiteral("Prefeitura Municipal de São Tomé das Letras"), QStringLiteral("Amostra de bloco de versão"),
-          projectVersion4(), QStringLiteral("fileinfo_sample"), QStringLiteral("© Prefeitura"), QString(),
-          QStringLiteral("fileinfo_sample"), QStringLiteral("Vireo"), projectVersion4(),
-          QStringLiteral("Só para os testes")}},
-        {"PE without resources", fixture(QStringLiteral("noresource64.exe")), {}},
-        {"PE with resources but no version", fixture(QStringLiteral("noversion32.exe")), {}},
+        {"32-bit PE, lower-case table name, one empty value", fixture(u"version32.exe"_s),
+         {u"ZENTA Sistemas"_s, u"Update verifier"_s, u"1.2.3.4"_s,
+          u"updverify"_s, u"(c) ZENTA"_s, QString(), u"updverify.exe"_s,
+          u"ZENTA"_s, u"1.2"_s, u"32-bit build"_s}},
+        {"ELF made by qor_add_version_block", QString::fromUtf8(QOR_SAMPLE_EXE),
+         {u"Prefeitura Municipal de São Tomé das Letras"_s, u"Amostra de bloco de versão"_s,
+          projectVersion4(), u"fileinfo_sample"_s, u"© Prefeitura"_s, QString(),
+          u"fileinfo_sample"_s, u"Vireo"_s, projectVersion4(),
+          u"Só para os testes"_s}},
+        {"PE without resources", fixture(u"noresource64.exe"_s), {}},
+        {"PE with resources but no version", fixture(u"noversion32.exe"_s), {}},
     };
     for (const FileCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,40 +222,40 @@ TEST(FileVersion, ReadsTheVersionStringsOfEachFile)
 
 TEST(FileVersion, FixedPartOfThePeFixtures)
 {
-    const auto block64 = VersionResource::readBlock(fixture(QStringLiteral("version64.exe")));
+    const auto block64 = VersionResource::readBlock(fixture(u"version64.exe"_s));
     ASSERT_TRUE(block64);
     const auto r64 = VersionResource::parse(*block64);
     ASSERT_TRUE(r64 && r64->fixedInfo());
-    EXPECT_EQ(VersionNumberText(r64->fixedInfo(), 4), QStringLiteral("5.013"));
+    EXPECT_EQ(VersionNumberText(r64->fixedInfo(), 4), u"5.013"_s);
     ASSERT_EQ(r64->translations().size(), 2);
-    EXPECT_EQ(r64->translations()[0].tableName(), QStringLiteral("041604E4"));
-    EXPECT_EQ(r64->translations()[1].tableName(), QStringLiteral("040904B0"));
-    EXPECT_EQ(r64->value(QStringLiteral("040904b0"), QStringLiteral("comments")),
-              QStringLiteral("Only in the English table"));
+    EXPECT_EQ(r64->translations()[0].tableName(), u"041604E4"_s);
+    EXPECT_EQ(r64->translations()[1].tableName(), u"040904B0"_s);
+    EXPECT_EQ(r64->value(u"040904b0"_s, u"comments"_s),
+              u"Only in the English table"_s);
 
-    const auto block32 = VersionResource::readBlock(fixture(QStringLiteral("version32.exe")));
+    const auto block32 = VersionResource::readBlock(fixture(u"version32.exe"_s));
     ASSERT_TRUE(block32);
     const auto r32 = VersionResource::parse(*block32);
     ASSERT_TRUE(r32);
-    EXPECT_EQ(VersionNumberText(r32->fixedInfo(), 3), QStringLiteral("1.23"));
+    EXPECT_EQ(VersionNumberText(r32->fixedInfo(), 3), u"1.23"_s);
 }
 
 TEST(FileVersion, BlankNameAndRereading)
 {
-    QorFileVersion v(nullptr, fixture(QStringLiteral("version64.exe")));
+    QorFileVersion v(nullptr, fixture(u"version64.exe"_s));
     ASSERT_FALSE(v.CompanyName().isEmpty());
-    v.setFileName(QStringLiteral("   "));
+    v.setFileName(u"   "_s);
     EXPECT_TRUE(v.FileName().isEmpty());
     expectDefaults(v);
 
-    v.setFileName(QStringLiteral("  ") + fixture(QStringLiteral("version32.exe")) + QStringLiteral("\t"));
-    EXPECT_EQ(v.FileName(), fixture(QStringLiteral("version32.exe")));
-    EXPECT_EQ(v.CompanyName(), QStringLiteral("ZENTA Sistemas"));
+    v.setFileName(u"  "_s + fixture(u"version32.exe"_s) + u"\t"_s);
+    EXPECT_EQ(v.FileName(), fixture(u"version32.exe"_s));
+    EXPECT_EQ(v.CompanyName(), u"ZENTA Sistemas"_s);
 
     // Nothing of the previous file stays behind.
-    v.setFileName(fixture(QStringLiteral("noresource64.exe")));
+    v.setFileName(fixture(u"noresource64.exe"_s));
     expectDefaults(v);
-    v.setFileName(QStringLiteral("/no/such/file.exe"));
+    v.setFileName(u"/no/such/file.exe"_s);
     expectDefaults(v);
 
     const QorFileVersion fresh;
@@ -264,7 +266,7 @@ TEST(FileVersion, BlankNameAndRereading)
 TEST(FileVersion, FileAgeIsTheLocalShortDateAndLongTime)
 {
     const TempDir dir;
-    const QString path = writeFile(dir, QStringLiteral("v.exe"), contents(fixture(QStringLiteral("version64.exe"))));
+    const QString path = writeFile(dir, u"v.exe"_s, contents(fixture(u"version64.exe"_s)));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), QFileDevice::FileModificationTime));
@@ -285,8 +287,8 @@ TEST(FileVersion, FileAgeIsTheLocalShortDateAndLongTime)
 TEST(FileVersion, BrokenFilesGiveTheDefaults)
 {
     const TempDir dir;
-    const QByteArray pe = contents(fixture(QStringLiteral("version64.exe")));
-    const QByteArray elf = contents(QStringLiteral(QOR_SAMPLE_EXE));
+    const QByteArray pe = contents(fixture(u"version64.exe"_s));
+    const QByteArray elf = contents(QString::fromUtf8(QOR_SAMPLE_EXE));
     auto patched = [](QByteArray data, qint64 at, quint32 value) {
         for (int i = 0; i < 4; ++i)
             data[at + i] = char((value >> (8 * i)) & 0xFF);
@@ -295,7 +297,7 @@ TEST(FileVersion, BrokenFilesGiveTheDefaults)
     const quint32 peAt = quint32(quint8(pe[0x3C])) | quint32(quint8(pe[0x3D])) << 8;
     const qint64 optionalHeader = peAt + 24;
     const qint64 resourceDirectory = optionalHeader + 112 + 16; // PE32+
-    const QString key = QStringLiteral("VS_VERSION_INFO");
+    const QString key = u"VS_VERSION_INFO"_s;
     const qsizetype blockAt = pe.indexOf(QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2));
     ASSERT_GT(blockAt, 0);
     const struct
@@ -321,7 +323,7 @@ TEST(FileVersion, BrokenFilesGiveTheDefaults)
     expectDefaults(directory);
 #ifdef Q_OS_UNIX
     // Not even opened: a pipe would keep the reader waiting for a writer.
-    const QString pipe = dir.file(QStringLiteral("pipe"));
+    const QString pipe = dir.file(u"pipe"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QorFileVersion fromPipe(nullptr, pipe);
     expectDefaults(fromPipe);
@@ -331,8 +333,8 @@ TEST(FileVersion, BrokenFilesGiveTheDefaults)
 TEST(FileVersion, NoPrefixOfAFileReadsPastItsEnd)
 {
     // Every cut of a real file either finds the whole block or nothing.
-    for (const QString &path : {fixture(QStringLiteral("version64.exe")), fixture(QStringLiteral("version32.exe")),
-                                QStringLiteral(QOR_SAMPLE_EXE)}) {
+    for (const QString &path : {fixture(u"version64.exe"_s), fixture(u"version32.exe"_s),
+                                QString::fromUtf8(QOR_SAMPLE_EXE)}) {
         SCOPED_TRACE(path.toStdString());
         const QByteArray data = contents(path);
         const std::optional<QByteArray> full = blockOf(data);
@@ -350,7 +352,7 @@ TEST(FileVersion, NoPrefixOfAFileReadsPastItsEnd)
 TEST(FileVersion, RandomDamageNeverCrashes)
 {
     std::mt19937 random(20240305);
-    for (const QString &path : {fixture(QStringLiteral("version64.exe")), fixture(QStringLiteral("version32.exe"))}) {
+    for (const QString &path : {fixture(u"version64.exe"_s), fixture(u"version32.exe"_s)}) {
         const QByteArray data = contents(path);
         for (int round = 0; round < 3000; ++round) {
             QByteArray damaged = data;
@@ -366,7 +368,7 @@ TEST(FileVersion, RandomDamageNeverCrashes)
         QByteArray damaged = block;
         damaged[random() % damaged.size()] = char(random());
         if (const auto r = VersionResource::parse(damaged))
-            r->value(QStringLiteral("041604E4"), QStringLiteral("CompanyName"));
+            r->value(u"041604E4"_s, u"CompanyName"_s);
     }
 }
 
@@ -426,7 +428,7 @@ TEST(FileVersion, HandMadeElfFiles)
 TEST(FileVersion, BlockWithoutTranslationGivesNothing)
 {
     QByteArray block = sampleBlock();
-    const QString key = QStringLiteral("Translation");
+    const QString key = u"Translation"_s;
     const QByteArray utf16(reinterpret_cast<const char *>(key.utf16()), key.size() * 2);
     const qsizetype at = block.indexOf(utf16);
     ASSERT_GE(at, 0);
@@ -435,7 +437,7 @@ TEST(FileVersion, BlockWithoutTranslationGivesNothing)
     ElfBuilder b;
     b.section = block;
     const TempDir dir;
-    const QorFileVersion v(nullptr, writeFile(dir, QStringLiteral("notranslation"), b.build()));
+    const QorFileVersion v(nullptr, writeFile(dir, u"notranslation"_s, b.build()));
     expectDefaults(v);
 }
 
@@ -468,10 +470,10 @@ TEST(VersionNumber, PartsAndStarPatterns)
 TEST(VersionNumber, TheRunningProgramsOwnVersion)
 {
     // This test program carries version 5.0.1.3 (see tests/fileinfo.cmake).
-    EXPECT_EQ(VersionInfo(1), QStringLiteral("5"));
-    EXPECT_EQ(VersionInfo(2), QStringLiteral("5.0"));
-    EXPECT_EQ(VersionInfo(3), QStringLiteral("5.01"));
-    EXPECT_EQ(VersionInfo(4), QStringLiteral("5.013"));
+    EXPECT_EQ(VersionInfo(1), u"5"_s);
+    EXPECT_EQ(VersionInfo(2), u"5.0"_s);
+    EXPECT_EQ(VersionInfo(3), u"5.01"_s);
+    EXPECT_EQ(VersionInfo(4), u"5.013"_s);
     EXPECT_EQ(VersionInfo(5), QString());
 }
 
@@ -497,14 +499,14 @@ TEST(VersionBlockWriter, VersionTexts)
 TEST(VersionBlockWriter, TextsThatDoNotFitAreRefused)
 {
     VersionBlockWriter w;
-    w.addString(QStringLiteral("Comments"), QString(40000, u'x'));
+    w.addString(u"Comments"_s, QString(40000, u'x'));
     EXPECT_FALSE(w.block());
 
     VersionBlockWriter fits;
-    fits.addString(QStringLiteral("Comments"), QString(30000, u'x'));
+    fits.addString(u"Comments"_s, QString(30000, u'x'));
     const auto block = fits.block();
     ASSERT_TRUE(block);
     const auto r = VersionResource::parse(*block);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->value(QStringLiteral("041604E4"), QStringLiteral("Comments")), QString(30000, u'x'));
+    EXPECT_EQ(r->value(u"041604E4"_s, u"Comments"_s), QString(30000, u'x'));
 }

@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace Qt::StringLiterals;
+
 using namespace qor;
 
 namespace {
@@ -21,7 +23,7 @@ QByteArray bytes(std::initializer_list<unsigned char> b)
 
 TEST(CodePages, DecodeAndEncodeBothCodePages)
 {
-    const QString text = QStringLiteral("Ação São João § ª º ´ ¨");
+    const QString text = u"Ação São João § ª º ´ ¨"_s;
     bool ok = false;
     const QByteArray w = toWindows1252(text, &ok);
     EXPECT_TRUE(ok);
@@ -40,21 +42,21 @@ TEST(CodePages, EveryByteRoundTrips)
         all += char(b);
     EXPECT_EQ(toWindows1252(fromWindows1252(all)), all);
     EXPECT_EQ(toCodePage850(fromCodePage850(all)), all);
-    EXPECT_EQ(fromWindows1252(bytes({0x80, 0x8E, 0x9F, 0x81})), QStringLiteral("\u20AC\u017D\u0178\u0081"));
-    EXPECT_EQ(fromCodePage850(bytes({0x80, 0xB0, 0xFF})), QStringLiteral("Ç\u2591\u00A0"));
+    EXPECT_EQ(fromWindows1252(bytes({0x80, 0x8E, 0x9F, 0x81})), u"\u20AC\u017D\u0178\u0081"_s);
+    EXPECT_EQ(fromCodePage850(bytes({0x80, 0xB0, 0xFF})), u"Ç\u2591\u00A0"_s);
 }
 
 TEST(CodePages, UnrepresentableCharactersBecomeQuestionMarks)
 {
     bool ok = true;
-    EXPECT_EQ(toWindows1252(QStringLiteral("a\u0100b"), &ok), QByteArray("a?b"));
+    EXPECT_EQ(toWindows1252(u"a\u0100b"_s, &ok), QByteArray("a?b"));
     EXPECT_FALSE(ok);
     // One mark for a character outside the basic plane.
     EXPECT_EQ(toWindows1252(QString::fromUcs4(U"x\U0001F600y"), &ok), QByteArray("x?y"));
-    EXPECT_EQ(toCodePage850(QStringLiteral("€"), &ok), QByteArray("?"));
+    EXPECT_EQ(toCodePage850(u"€"_s, &ok), QByteArray("?"));
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(fitsWindows1252(QStringLiteral("€ção")));
-    EXPECT_FALSE(fitsCodePage850(QStringLiteral("€")));
+    EXPECT_TRUE(fitsWindows1252(u"€ção"_s));
+    EXPECT_FALSE(fitsCodePage850(u"€"_s));
 }
 
 TEST(TrocaCaracteres, TableRowsAreTheSameCharacterInBothCodePages)
@@ -103,10 +105,10 @@ TEST(TrocaCaracteres, ConvertMapsTheSignsThatDiffer)
 {
     // Letters are the same letters in the other code page; the two signs of rows 56 and 57
     // are different characters.
-    EXPECT_EQ(TrocaCaracteres(QStringLiteral("Ação ´¨ '\""), TCaracterSet::ctWindows, true),
-              QStringLiteral("Ação '\" '\""));
-    EXPECT_EQ(TrocaCaracteres(QStringLiteral("Ação ´¨ '\""), TCaracterSet::ctDOS, true),
-              QStringLiteral("Ação ´¨ ´¨"));
+    EXPECT_EQ(TrocaCaracteres(u"Ação ´¨ '\""_s, TCaracterSet::ctWindows, true),
+              u"Ação '\" '\""_s);
+    EXPECT_EQ(TrocaCaracteres(u"Ação ´¨ '\""_s, TCaracterSet::ctDOS, true),
+              u"Ação ´¨ ´¨"_s);
 }
 
 TEST(TrocaCaracteres, BytesBothWays)

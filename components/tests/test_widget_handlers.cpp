@@ -18,6 +18,8 @@
 
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using qor::ErrorReporter;
 using qor::TBackupFile;
 
@@ -66,13 +68,13 @@ protected:
         QRandomGenerator gen(7);
         for (char &c : bytes)
             c = char(gen.bounded(256));
-        const QString name = dir.filePath(QStringLiteral("dados.bin"));
+        const QString name = dir.filePath(u"dados.bin"_s);
         QFile f(name);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return name;
     }
-    QString archive() const { return dir.filePath(QStringLiteral("copia.bks")); }
+    QString archive() const { return dir.filePath(u"copia.bks"_s); }
 
     QTemporaryDir dir;
 };
@@ -85,8 +87,8 @@ TEST_F(WidgetHandlers, AnErrorWithoutItsEventOpensTheErrorBoxOnTop)
     a.MessageError(TBackupFile::ErrCompression);
     EXPECT_FALSE(driver.timedOut());
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].title, QStringLiteral("Erro"));
-    EXPECT_EQ(seen[0].text, QStringLiteral("Erro na compressão"));
+    EXPECT_EQ(seen[0].title, u"Erro"_s);
+    EXPECT_EQ(seen[0].text, u"Erro na compressão"_s);
     EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
     EXPECT_EQ(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_TRUE(seen[0].onTop);
@@ -95,7 +97,7 @@ TEST_F(WidgetHandlers, AnErrorWithoutItsEventOpensTheErrorBoxOnTop)
     QString reported;
     a.setOnError([&](TBackupFile &, qint32, const QString &text) { reported = text; });
     a.MessageError(TBackupFile::ErrArchiveType);
-    EXPECT_EQ(reported, QStringLiteral("Tipo de arquivo inválido"));
+    EXPECT_EQ(reported, u"Tipo de arquivo inválido"_s);
     EXPECT_EQ(seen.size(), 1u);
 }
 
@@ -113,8 +115,8 @@ TEST_F(WidgetHandlers, TheNextVolumeIsAskedForInAQuestionBox)
         const bool done = a.Backup({file}, archive());
         EXPECT_FALSE(driver.timedOut());
         ASSERT_GE(seen.size(), 1u);
-        EXPECT_EQ(seen[0].title, QStringLiteral("Informação"));
-        EXPECT_EQ(seen[0].text, QStringLiteral("Por favor, insira o disquete nº 2 para continuar."));
+        EXPECT_EQ(seen[0].title, u"Informação"_s);
+        EXPECT_EQ(seen[0].text, u"Por favor, insira o disquete nº 2 para continuar."_s);
         EXPECT_EQ(seen[0].icon, QMessageBox::Question);
         EXPECT_EQ(seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
         EXPECT_TRUE(seen[0].onTop);

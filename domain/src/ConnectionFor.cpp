@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain {
 
 namespace {
-const QString kDatabase = QStringLiteral("DATABASE");
+const QString kDatabase = u"DATABASE"_s;
 } // namespace
 
 ConnectionSettings ConnectionSettings::read(const QString &file)
@@ -21,9 +23,9 @@ ConnectionSettings ConnectionSettings::read(const QString &file)
         return s;
     s.readableByOthers = QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const os::IniFile ini(file);
-    s.appPassword = ini.readString(kDatabase, QStringLiteral("APP_PASSWORD"));
-    s.adminUser = ini.readString(kDatabase, QStringLiteral("ADMIN_USER"));
-    s.adminPassword = ini.readString(kDatabase, QStringLiteral("ADMIN_PASSWORD"));
+    s.appPassword = ini.readString(kDatabase, u"APP_PASSWORD"_s);
+    s.adminUser = ini.readString(kDatabase, u"ADMIN_USER"_s);
+    s.adminPassword = ini.readString(kDatabase, u"ADMIN_PASSWORD"_s);
     return s;
 }
 
@@ -37,7 +39,7 @@ db::ConnectionParams connectionFor(const QString &path, const ConnectionSettings
     const bool remote = p.isRemote();
     bool passwordFromSettings = false;
     if (overrides.account == ConnectionOverrides::Account::Application) {
-        p.userName = overrides.userName.value_or(QStringLiteral("VIREO"));
+        p.userName = overrides.userName.value_or(u"VIREO"_s);
         if (overrides.password) {
             p.password = *overrides.password;
         } else {
@@ -47,14 +49,14 @@ db::ConnectionParams connectionFor(const QString &path, const ConnectionSettings
     } else if (!remote) {
         // The embedded engine checks no password; the user name owns what it creates.
         p.serverName = QFileInfo(path).absoluteFilePath();
-        p.userName = overrides.userName.value_or(QStringLiteral("SYSDBA"));
+        p.userName = overrides.userName.value_or(u"SYSDBA"_s);
         p.password = overrides.password.value_or(QString());
     } else if (overrides.userName) {
         // Another account never gets the administrator's password of the file.
         p.userName = *overrides.userName;
         p.password = overrides.password.value_or(QString());
         if (p.password.isEmpty())
-            throw db::DbUsageError(QStringLiteral("Informe a senha do usuário %1 do servidor.").arg(p.userName));
+            throw db::DbUsageError(u"Informe a senha do usuário %1 do servidor."_s.arg(p.userName));
     } else {
         p.userName = settings.adminUser;
         if (overrides.password) {
@@ -65,14 +67,14 @@ db::ConnectionParams connectionFor(const QString &path, const ConnectionSettings
         }
         if (p.userName.isEmpty() || p.password.isEmpty()) {
             throw db::DbUsageError(
-                QStringLiteral("Informe o usuário e a senha do servidor (--usuario e --senha-stdin) ou configure "
-                               "ADMIN_USER e ADMIN_PASSWORD na seção [DATABASE] de %1.")
+                u"Informe o usuário e a senha do servidor (--usuario e --senha-stdin) ou configure "
+                 "ADMIN_USER e ADMIN_PASSWORD na seção [DATABASE] de %1."_s
                     .arg(QDir::toNativeSeparators(settings.file)));
         }
     }
     // Only a server checks the password, so only then does a readable file give it away.
     if (warning && remote && passwordFromSettings && settings.readableByOthers && !p.password.isEmpty())
-        *warning = QStringLiteral("%1 guarda uma senha e pode ser lido por outros usuários.")
+        *warning = u"%1 guarda uma senha e pode ser lido por outros usuários."_s
                        .arg(QDir::toNativeSeparators(settings.file));
     return p;
 }

@@ -8,6 +8,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain::VireoLib {
 
 using detail::applicationDatabase;
@@ -16,7 +18,7 @@ namespace {
 
 // A typed code compared with a column: as a parameter wide enough for anything a user may
 // type, so a long code simply finds nothing.
-const QString kParametroTexto = QStringLiteral("CAST(? AS VARCHAR(255))");
+const QString kParametroTexto = u"CAST(? AS VARCHAR(255))"_s;
 
 QString texto(const CamposRegistro &r, const QString &campo) { return r.valor(campo).toString(); }
 bool vazio(const CamposRegistro &r, const QString &campo) { return texto(r, campo).isEmpty(); }
@@ -102,43 +104,43 @@ QString verificaAreas(const CamposRegistro &r)
         QString m = verificaIntervencao(r, i);
         if (!m.isEmpty())
             return m;
-        if (i.exigeExistente && numero(r, QString::fromUtf16(i.area)) != 0 && numero(r, QStringLiteral("VL_AREA_EXISTENTE")) == 0)
-            return QStringLiteral("A Área Existente deve ser informada.");
+        if (i.exigeExistente && numero(r, QString::fromUtf16(i.area)) != 0 && numero(r, u"VL_AREA_EXISTENTE"_s) == 0)
+            return u"A Área Existente deve ser informada."_s;
     }
 
-    const double existente = numero(r, QStringLiteral("VL_AREA_EXISTENTE"));
-    const double constr = numero(r, QStringLiteral("VL_AREA_CONSTR"));
-    const double demol = numero(r, QStringLiteral("VL_AREA_DEMOL"));
-    const double acres = numero(r, QStringLiteral("VL_AREA_ACRES"));
-    const double refor = numero(r, QStringLiteral("VL_AREA_REFOR"));
+    const double existente = numero(r, u"VL_AREA_EXISTENTE"_s);
+    const double constr = numero(r, u"VL_AREA_CONSTR"_s);
+    const double demol = numero(r, u"VL_AREA_DEMOL"_s);
+    const double acres = numero(r, u"VL_AREA_ACRES"_s);
+    const double refor = numero(r, u"VL_AREA_REFOR"_s);
     if (existente == 0 && constr == 0 && (demol != 0 || acres != 0 || refor != 0))
-        return QStringLiteral("A Área Existente deve ser informada");
+        return u"A Área Existente deve ser informada"_s;
     if (existente == demol && (acres != 0 || refor != 0))
-        return QStringLiteral("Em caso de demolição total, só poderá ser informado Construção Nova");
+        return u"Em caso de demolição total, só poderá ser informado Construção Nova"_s;
     if (constr > 0 && existente != demol)
-        return QStringLiteral("A Construção Nova só pode ser informada se a Área Demolida for igual a Área Existente");
+        return u"A Construção Nova só pode ser informada se a Área Demolida for igual a Área Existente"_s;
     if (refor > 0 && existente < refor)
-        return QStringLiteral("A Área Reformada não pode ser maior que a Área Existente");
+        return u"A Área Reformada não pode ser maior que a Área Existente"_s;
     if (existente < demol)
-        return QStringLiteral("A Área de Demolição não pode ser maior que a Área Existente");
+        return u"A Área de Demolição não pode ser maior que a Área Existente"_s;
 
     bool semTipos = true;
     for (const Intervencao &i : kIntervencoes)
         semTipos = semTipos && codigoVazio(r, QString::fromUtf16(i.ocupacao)) && codigoVazio(r, QString::fromUtf16(i.construcao));
     if (semTipos && constr == 0 && demol == 0 && acres == 0 && refor == 0 && existente == 0)
-        return QStringLiteral("Deve ser informado pelo menos um Tipo de Ocupação com Tipo de Construção e Área.");
+        return u"Deve ser informado pelo menos um Tipo de Ocupação com Tipo de Construção e Área."_s;
     return {};
 }
 
 // Another work already holds the permit number; an edited work does not collide with itself.
 bool alvaraRepetido(const CamposRegistro &r)
 {
-    const QString alvara = texto(r, QStringLiteral("ID_ALVARA"));
-    const QVariant idObra = r.valor(QStringLiteral("ID_OBRA"));
-    QString sql = QStringLiteral("SELECT ID_ALVARA FROM OBRA WHERE ID_ALVARA = ") + kParametroTexto;
+    const QString alvara = texto(r, u"ID_ALVARA"_s);
+    const QVariant idObra = r.valor(u"ID_OBRA"_s);
+    QString sql = u"SELECT ID_ALVARA FROM OBRA WHERE ID_ALVARA = "_s + kParametroTexto;
     std::vector<db::Value> params{alvara};
     if (!db::isNull(idObra)) {
-        sql += QStringLiteral(" AND ID_OBRA <> ?");
+        sql += u" AND ID_OBRA <> ?"_s;
         params.push_back(detail::asInt32(idObra));
     }
     db::Database db = applicationDatabase();
@@ -212,7 +214,7 @@ QString VerificaResponsavel(const CamposRegistro &r)
     }};
 
     QString m = primeiraFalha(r, localizacao);
-    if (m.isEmpty() && !vazio(r, QStringLiteral("NU_CEP_CORR")))
+    if (m.isEmpty() && !vazio(r, u"NU_CEP_CORR"_s))
         m = primeiraFalha(r, correspondencia);
     if (m.isEmpty())
         m = primeiraFalha(r, telefones);
@@ -242,27 +244,27 @@ QString VerificaObra(const CamposRegistro &r, const QString &qualificacao)
     QString m = primeiraFalha(r, inicio);
     if (!m.isEmpty())
         return m;
-    if (texto(r, QStringLiteral("ID_MUNICIPIO")) != prefeitura.IdMunicipio)
-        return QStringLiteral("Só é permitido o cadastramento de Obras deste município.");
+    if (texto(r, u"ID_MUNICIPIO"_s) != prefeitura.IdMunicipio)
+        return u"Só é permitido o cadastramento de Obras deste município."_s;
     m = primeiraFalha(r, endereco);
     if (!m.isEmpty())
         return m;
-    m = CriticaData(QStringLiteral("Data de Início da Obra"), data(r, QStringLiteral("DT_INICIO")), QDateTime(), true, true);
+    m = CriticaData(u"Data de Início da Obra"_s, data(r, u"DT_INICIO"_s), QDateTime(), true, true);
     if (!m.isEmpty())
         return m;
     m = verificaAreas(r);
     if (!m.isEmpty())
         return m;
-    if (numero(r, QStringLiteral("NU_UNIDADE")) < 1)
-        return QStringLiteral("O número de unidades deve ser informado.");
-    if (numero(r, QStringLiteral("NU_PAVIMENTO")) < 1)
-        return QStringLiteral("O número de pavimentos deve ser informado.");
-    if (!vazio(r, QStringLiteral("ID_ALVARA")) && alvaraRepetido(r))
-        return QStringLiteral("O Nº do Alvará informado já existe.");
+    if (numero(r, u"NU_UNIDADE"_s) < 1)
+        return u"O número de unidades deve ser informado."_s;
+    if (numero(r, u"NU_PAVIMENTO"_s) < 1)
+        return u"O número de pavimentos deve ser informado."_s;
+    if (!vazio(r, u"ID_ALVARA"_s) && alvaraRepetido(r))
+        return u"O Nº do Alvará informado já existe."_s;
     m = primeiraFalha(r, telefones);
     if (!m.isEmpty())
         return m;
-    if (!qualificacao.isEmpty() && qualificacao != QStringLiteral("51"))
+    if (!qualificacao.isEmpty() && qualificacao != u"51"_s)
         return primeiraFalha(r, kConstrutora);
     return {};
 }
@@ -272,25 +274,25 @@ QString CriticaData(const QString &legenda, const QDateTime &data, const QDateTi
 {
     const bool temData = data.isValid();
     if (temData && data > QDateTime::currentDateTime() && !futuraPermitida)
-        return legenda + QStringLiteral(" não pode ser futura.");
+        return legenda + u" não pode ser futura."_s;
     // An empty date counts as the zero date, earlier than any earliest date.
     if (minima.isValid() && (!temData || data < minima))
-        return legenda + QStringLiteral(" deve ser posterior a ") + minima.toString(QStringLiteral("dd/MM/yyyy")) + u'.';
+        return legenda + u" deve ser posterior a "_s + minima.toString(u"dd/MM/yyyy"_s) + u'.';
     if (!temData && obrigatoria)
-        return legenda + QStringLiteral(" deve ser informada.");
+        return legenda + u" deve ser informada."_s;
     return {};
 }
 
 QString CriticaCep(const QString &codigo, rCep &cep)
 {
-    const std::vector<db::Row> rows = leitura(QStringLiteral("SELECT ID_TIPO_LOGR, TE_DESCRICAO_CEP, "
-                                                             "NM_BAIRRO, SG_UF, ID_MUNI_PREV, ID_PAF "
-                                                             "FROM TAB_CEP "
-                                                             "WHERE NU_CEP = ")
+    const std::vector<db::Row> rows = leitura(u"SELECT ID_TIPO_LOGR, TE_DESCRICAO_CEP, "
+                                               "NM_BAIRRO, SG_UF, ID_MUNI_PREV, ID_PAF "
+                                               "FROM TAB_CEP "
+                                               "WHERE NU_CEP = "_s
                                                   + kParametroTexto,
                                               {codigo});
     if (rows.empty())
-        return QStringLiteral("CEP inexistente.");
+        return u"CEP inexistente."_s;
 
     const db::Row &r = rows.front();
     cep.IdTipoLogr = r[0].toString();
@@ -302,8 +304,8 @@ QString CriticaCep(const QString &codigo, rCep &cep)
     cep.IdPaf = r[5].toString();
     cep.NmMunic = PegaNomeMunicipio(cep.IdMuniPrev);
     if (cep.NmMunic.isEmpty())
-        return QStringLiteral("Código do municipio (") + cep.IdMuniPrev +
-               QStringLiteral(") da tabela de CEP, não encontrado na tabela de Municipio.");
+        return u"Código do municipio ("_s + cep.IdMuniPrev +
+               u") da tabela de CEP, não encontrado na tabela de Municipio."_s;
     return {};
 }
 
@@ -313,8 +315,8 @@ QString PegaNomeMunicipio(const QString &codigo)
     // keeps exactly the rows that comparison alone would find (a shorter code matches only
     // an equally short key).
     const std::vector<db::Row> rows =
-        leitura(QStringLiteral("SELECT NM_MUNIC FROM TAB_MUNI WHERE ID_MUNIC STARTING WITH ") + kParametroTexto
-                    + QStringLiteral(" AND SUBSTR(ID_MUNIC, 1, 5) = ") + kParametroTexto,
+        leitura(u"SELECT NM_MUNIC FROM TAB_MUNI WHERE ID_MUNIC STARTING WITH "_s + kParametroTexto
+                    + u" AND SUBSTR(ID_MUNIC, 1, 5) = "_s + kParametroTexto,
                 {codigo, codigo});
     return rows.empty() ? QString() : rows.front().front().toString();
 }
@@ -322,12 +324,12 @@ QString PegaNomeMunicipio(const QString &codigo)
 bool MunicipioValido(const QString &codigo)
 {
     return !db::isNull(
-        consulta(QStringLiteral("SELECT ID_MUNI_PREV FROM TAB_CEP WHERE ID_MUNI_PREV = ") + kParametroTexto, codigo.left(5)));
+        consulta(u"SELECT ID_MUNI_PREV FROM TAB_CEP WHERE ID_MUNI_PREV = "_s + kParametroTexto, codigo.left(5)));
 }
 
 int TemHabitese(int idObra)
 {
-    return detail::asInt32(consulta(QStringLiteral("SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = ?"), idObra));
+    return detail::asInt32(consulta(u"SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = ?"_s, idObra));
 }
 
 } // namespace vireo::domain::VireoLib

@@ -2,6 +2,8 @@
 
 #include "SystemPrinterStatus.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain::VireoLib {
 
 namespace {
@@ -20,7 +22,7 @@ bool Impressora_Online()
     if (entry.isEmpty())
         return false;
     QString name = entry;
-    for (const QString &joint : {QStringLiteral(" on "), QStringLiteral(" em ")}) {
+    for (const QString &joint : {u" on "_s, u" em "_s}) {
         const qsizetype at = entry.indexOf(joint);
         if (at >= 0) {
             name = entry.mid(at + joint.size());

@@ -11,6 +11,8 @@
 
 namespace vireo::domain::detail {
 
+using namespace Qt::StringLiterals;
+
 // The application's one open database, on which every library helper works.
 inline db::Database applicationDatabase() { return db::Session::first(); }
 
@@ -25,7 +27,7 @@ inline std::int32_t asInt32(const db::Value &v)
         const double d = v.toDouble(&ok);
         if (ok)
             return static_cast<std::int32_t>(d);
-        throw db::DbUsageError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(v.toString()));
+        throw db::DbUsageError(u"'%1' não é um valor inteiro válido."_s.arg(v.toString()));
     }
     return static_cast<std::int32_t>(n);
 }

@@ -6,11 +6,13 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain {
 
 namespace {
 
-const QString kScheme = QStringLiteral("pbkdf2-sha256");
+const QString kScheme = u"pbkdf2-sha256"_s;
 // Enough for any stored text while keeping a forged one from costing minutes.
 constexpr int kMaxIterations = 10'000'000;
 

@@ -18,6 +18,8 @@
 #include <shellapi.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain::VireoLib {
 
 namespace {
@@ -61,7 +63,7 @@ QString runningProgram()
     const DWORD n = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
     return QString::fromWCharArray(buffer, int(n));
 #else
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QFileInfo(u"/proc/self/exe"_s).symLinkTarget();
 #endif
 }
 
@@ -76,7 +78,7 @@ QString firstCommandLineItem()
     LocalFree(argv);
     return first;
 #else
-    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+    QFile cmdline(u"/proc/self/cmdline"_s);
     if (!cmdline.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray all = cmdline.readAll();
@@ -135,21 +137,21 @@ QString BarDir(const QString &path)
 QString VireoNetPath(const FileChooser &choose)
 {
     const QString app = AppPath();
-    const vireo::os::IniFile ini(app + QStringLiteral("Vireo.INI"));
-    QString folder = ini.readString(QStringLiteral("NET"), QStringLiteral("PATH"));
+    const vireo::os::IniFile ini(app + u"Vireo.INI"_s);
+    QString folder = ini.readString(u"NET"_s, u"PATH"_s);
     // An empty value would look for the program in whatever folder is current.
-    folder = folder.isEmpty() ? app + QStringLiteral("VireoNet") + QDir::separator() : BarDir(folder);
-    if (QFileInfo::exists(folder + QStringLiteral("VireoNet.exe")))
+    folder = folder.isEmpty() ? app + u"VireoNet"_s + QDir::separator() : BarDir(folder);
+    if (QFileInfo::exists(folder + u"VireoNet.exe"_s))
         return folder;
 
     if (!choose)
         return folder;
-    const std::optional<QString> chosen = choose({QStringLiteral("Informe o caminho para o VireoNet.exe"),
-                                                  QStringLiteral("VireoNet (VireoNet.exe)"), app});
+    const std::optional<QString> chosen = choose({u"Informe o caminho para o VireoNet.exe"_s,
+                                                  u"VireoNet (VireoNet.exe)"_s, app});
     if (!chosen || chosen->isEmpty() || !QFileInfo(*chosen).isFile())
         return folder;
     const QString picked = folderOf(*chosen);
-    ini.writeString(QStringLiteral("NET"), QStringLiteral("PATH"), picked);
+    ini.writeString(u"NET"_s, u"PATH"_s, picked);
     return picked;
 }
 

@@ -174,7 +174,7 @@ QString streetName(Rng &rng, bool rural)
 
 QString cepText(int prefix, int suffix)
 {
-    return QStringLiteral("%1%2").arg(prefix, 5, 10, QLatin1Char('0')).arg(suffix, 3, 10, QLatin1Char('0'));
+    return u"%1%2"_s.arg(prefix, 5, 10, QLatin1Char('0')).arg(suffix, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "vireo/db/FbError.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain::SqlText {
 
 QString literal(const QString &text)
 {
     QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
+    quoted.replace(u'\'', u"''"_s);
     return u'\'' + quoted + u'\'';
 }
 
@@ -29,7 +31,7 @@ bool isPlainName(const QString &identifier)
 QString name(const QString &identifier)
 {
     if (!isPlainName(identifier))
-        throw db::DbUsageError(QStringLiteral("Nome inválido em um comando SQL: \"%1\".").arg(identifier));
+        throw db::DbUsageError(u"Nome inválido em um comando SQL: \"%1\"."_s.arg(identifier));
     return identifier;
 }
 

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain {
 
 namespace {
@@ -33,7 +35,7 @@ QPixmap banner()
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(pixmap.rect().adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vireo"));
+    p.drawText(pixmap.rect().adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, u"Vireo"_s);
     return pixmap;
 }
 
@@ -42,16 +44,16 @@ QPixmap banner()
 TfrmStatus::TfrmStatus(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmStatus"));
-    setWindowTitle(QStringLiteral("MERV"));
+    setObjectName(u"frmStatus"_s);
+    setWindowTitle(u"MERV"_s);
 
     m_picture = new QLabel(this);
-    m_picture->setObjectName(QStringLiteral("imgStatus"));
+    m_picture->setObjectName(u"imgStatus"_s);
     m_picture->setPixmap(banner());
     m_picture->setAlignment(Qt::AlignCenter);
 
-    m_line = new QLabel(QStringLiteral("Inicializando..."), this);
-    m_line->setObjectName(QStringLiteral("lblStatus"));
+    m_line = new QLabel(u"Inicializando..."_s, this);
+    m_line->setObjectName(u"lblStatus"_s);
     QFont bold = m_line->font();
     bold.setBold(true);
     m_line->setFont(bold);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain::VireoLib {
 
 namespace {
@@ -19,18 +21,18 @@ std::function<EstadoVisualizadorHtml()> &sonda()
 QFileInfo biblioteca()
 {
 #ifdef Q_OS_WIN
-    return QFileInfo(QDir(QLibraryInfo::path(QLibraryInfo::BinariesPath)).filePath(QStringLiteral("Qt6WebEngineWidgets.dll")));
+    return QFileInfo(QDir(QLibraryInfo::path(QLibraryInfo::BinariesPath)).filePath(u"Qt6WebEngineWidgets.dll"_s));
 #else
-    return QFileInfo(QDir(QLibraryInfo::path(QLibraryInfo::LibrariesPath)).filePath(QStringLiteral("libQt6WebEngineWidgets.so.6")));
+    return QFileInfo(QDir(QLibraryInfo::path(QLibraryInfo::LibrariesPath)).filePath(u"libQt6WebEngineWidgets.so.6"_s));
 #endif
 }
 
 QFileInfo processoAuxiliar()
 {
 #ifdef Q_OS_WIN
-    const QString nome = QStringLiteral("QtWebEngineProcess.exe");
+    const QString nome = u"QtWebEngineProcess.exe"_s;
 #else
-    const QString nome = QStringLiteral("QtWebEngineProcess");
+    const QString nome = u"QtWebEngineProcess"_s;
 #endif
     return QFileInfo(QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(nome));
 }
@@ -59,14 +61,14 @@ bool VerificaIE(bool mostrarMensagens)
         return true;
     case EstadoVisualizadorHtml::Ausente:
         if (mostrarMensagens)
-            kvx::ShowError(QStringLiteral("O Internet Explorer não está instalado ou a versão é anterior a 3.0.\r"
-                                          "Instale ou substitua por uma versão mais atual. Caso contrário, as opções "
-                                          "de Impressão de Alvará/Habite-se ficarão desabilitadas."));
+            kvx::ShowError(u"O Internet Explorer não está instalado ou a versão é anterior a 3.0.\r"
+                            "Instale ou substitua por uma versão mais atual. Caso contrário, as opções "
+                            "de Impressão de Alvará/Habite-se ficarão desabilitadas."_s);
         return false;
     case EstadoVisualizadorHtml::Inacessivel:
         if (mostrarMensagens)
-            kvx::ShowError(QStringLiteral("Para acessar este módulo, é necessário que \ro uauário possuia privilégio "
-                                          "de Administrador do Windows."));
+            kvx::ShowError(u"Para acessar este módulo, é necessário que \ro uauário possuia privilégio "
+                            "de Administrador do Windows."_s);
         return false;
     }
     return false;

@@ -3,6 +3,8 @@
 #include "Library.h"
 #include "vireo/domain/SqlText.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain::VireoLib {
 
 using detail::applicationDatabase;
@@ -10,8 +12,8 @@ using detail::asInt32;
 
 bool ExisteGenerator(const QString &nome)
 {
-    const QString sql = QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS\n"
-                                       "WHERE LOWER(RDB$GENERATOR_NAME) = ")
+    const QString sql = u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS\n"
+                         "WHERE LOWER(RDB$GENERATOR_NAME) = "_s
                         + SqlText::literal(nome.toLower());
     db::Database db = applicationDatabase();
     return db.autoRun([&](db::Transaction &t) { return !t.queryAll(sql).empty(); });
@@ -24,23 +26,23 @@ bool CriaGenerator(const QString &nome, std::int32_t valorInicial)
     const QString upper = SqlText::name(nome).toUpper();
     db::Database db = applicationDatabase();
     db.autoRun([&](db::Transaction &t) {
-        t.executeImmediate(QStringLiteral("CREATE GENERATOR ") + upper);
-        t.executeImmediate(QStringLiteral("SET GENERATOR %1 TO %2").arg(upper).arg(valorInicial));
+        t.executeImmediate(u"CREATE GENERATOR "_s + upper);
+        t.executeImmediate(u"SET GENERATOR %1 TO %2"_s.arg(upper).arg(valorInicial));
     });
     return ExisteGenerator(nome);
 }
 
 std::int32_t PegaGenerator(const QString &nome, bool incrementa)
 {
-    const QString sql = QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
-                            .arg(SqlText::name(nome), incrementa ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString sql = u"SELECT GEN_ID(%1, %2) FROM RDB$DATABASE"_s
+                            .arg(SqlText::name(nome), incrementa ? u"1"_s : u"0"_s);
     db::Database db = applicationDatabase();
     return db.autoRun([&](db::Transaction &t) { return asInt32(t.scalar(sql)); });
 }
 
 void AlteraGenerator(const QString &nome, std::int32_t valor)
 {
-    const QString sql = QStringLiteral("SET GENERATOR %1 to %2").arg(SqlText::name(nome)).arg(valor);
+    const QString sql = u"SET GENERATOR %1 to %2"_s.arg(SqlText::name(nome)).arg(valor);
     db::Database db = applicationDatabase();
     db.autoRun([&](db::Transaction &t) { t.executeImmediate(sql); });
 }
@@ -50,7 +52,7 @@ TRegPrefeitura PegaDadosPrefeitura()
     db::Database db = applicationDatabase();
     return db.autoRun([&](db::Transaction &t) {
         TRegPrefeitura r;
-        db::Statement s = db.prepare(t, QStringLiteral("SELECT * FROM PREFEITURA"));
+        db::Statement s = db.prepare(t, u"SELECT * FROM PREFEITURA"_s);
         s.execute(t);
         if (!s.fetch())
             return r;
@@ -69,8 +71,8 @@ TRegPrefeitura PegaDadosPrefeitura()
         r.NuTelefone = text("NU_TELEFONE");
         r.TeEmail = text("TE_EMAIL");
         r.IdDepartamento = text("ID_DEPARTAMENTO");
-        r.SeqAlvara = text("CS_SEQ_ALVARA") == QStringLiteral("T");
-        r.SeqHabitese = text("CS_SEQ_HABITESE") == QStringLiteral("T");
+        r.SeqAlvara = text("CS_SEQ_ALVARA") == u"T"_s;
+        r.SeqHabitese = text("CS_SEQ_HABITESE") == u"T"_s;
         s.closeCursor();
         return r;
     });
@@ -79,7 +81,7 @@ TRegPrefeitura PegaDadosPrefeitura()
 std::int32_t PegaMaiorValorCampo(const QString &tabela, const QString &campo)
 {
     const QString sql =
-        QStringLiteral("SELECT MAX(%1) SEQ FROM %2").arg(SqlText::name(campo), SqlText::name(tabela));
+        u"SELECT MAX(%1) SEQ FROM %2"_s.arg(SqlText::name(campo), SqlText::name(tabela));
     db::Database db = applicationDatabase();
     return db.autoRun([&](db::Transaction &t) { return asInt32(t.scalar(sql)); });
 }
@@ -87,7 +89,7 @@ std::int32_t PegaMaiorValorCampo(const QString &tabela, const QString &campo)
 bool ExisteView(const QString &nome)
 {
     const QString sql =
-        QStringLiteral("select distinct rdb$view_name from rdb$view_relations where rdb$view_name = ")
+        u"select distinct rdb$view_name from rdb$view_relations where rdb$view_name = "_s
         + SqlText::literal(nome.toUpper());
     db::Database db = applicationDatabase();
     return db.autoRun([&](db::Transaction &t) { return !t.queryAll(sql).empty(); });
@@ -95,7 +97,7 @@ bool ExisteView(const QString &nome)
 
 bool ExisteCampo(const QString &tabela, const QString &campo)
 {
-    const QString sql = QStringLiteral("SELECT * FROM ") + SqlText::name(tabela) + QStringLiteral("\n   WHERE 1 = 0");
+    const QString sql = u"SELECT * FROM "_s + SqlText::name(tabela) + u"\n   WHERE 1 = 0"_s;
     const QString wanted = campo.toUpper();
     db::Database db = applicationDatabase();
     return db.autoRun([&](db::Transaction &t) {
@@ -113,7 +115,7 @@ void AtualizaDescricao(const QString &tabela, const QString &campo, const QStrin
 {
     // The catalogue cannot be updated directly; COMMENT ON takes no parameters, so the
     // description goes in as a quoted literal.
-    const QString sql = QStringLiteral("COMMENT ON COLUMN %1.%2 IS ")
+    const QString sql = u"COMMENT ON COLUMN %1.%2 IS "_s
                             .arg(SqlText::name(tabela).toUpper(), SqlText::name(campo).toUpper())
                         + SqlText::literal(descricao);
     db::Database db = applicationDatabase();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::domain::VireoLib {
 
 using detail::applicationDatabase;
@@ -32,7 +34,7 @@ QString LoginDoPainel(const QString &painel)
 
 bool PegaUsuarioLogado(QObject *componente, TRegUser &usuario)
 {
-    QObject *status = PegaComponenteDoMain(componente, QStringLiteral("stbMain"));
+    QObject *status = PegaComponenteDoMain(componente, u"stbMain"_s);
     if (!status)
         return false;
     const QStringList panels = status->property("Panels").toStringList();
@@ -40,7 +42,7 @@ bool PegaUsuarioLogado(QObject *componente, TRegUser &usuario)
 
     db::Database db = applicationDatabase();
     const std::vector<db::Row> rows = db.autoRun([&](db::Transaction &t) {
-        return t.queryAll(QStringLiteral("SELECT TX_NOME, TX_EMAIL, CS_ACESSO FROM USUARIOS WHERE ID_USUARIO = ?"),
+        return t.queryAll(u"SELECT TX_NOME, TX_EMAIL, CS_ACESSO FROM USUARIOS WHERE ID_USUARIO = ?"_s,
                           {login});
     });
     TRegUser r;

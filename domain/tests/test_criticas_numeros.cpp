@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::domain::VireoLib;
 
 TEST(SoNumeros, OnlyAsciiDigitsCount)
@@ -15,9 +17,9 @@ TEST(SoNumeros, OnlyAsciiDigitsCount)
     EXPECT_TRUE(IsNumber(u'9'));
     EXPECT_FALSE(IsNumber(u'-'));
     EXPECT_FALSE(IsNumber(u'٣')); // an Arabic-Indic digit is not one of ours
-    EXPECT_EQ(LenSoNumeros(QStringLiteral("(41) 3333-4444")), 10);
-    EXPECT_EQ(SoNumeros(QStringLiteral("(41) 3333-4444")), QStringLiteral("4133334444"));
-    EXPECT_EQ(SoNumeros(QStringLiteral("-1,5 m²")), QStringLiteral("15"));
+    EXPECT_EQ(LenSoNumeros(u"(41) 3333-4444"_s), 10);
+    EXPECT_EQ(SoNumeros(u"(41) 3333-4444"_s), u"4133334444"_s);
+    EXPECT_EQ(SoNumeros(u"-1,5 m²"_s), u"15"_s);
     EXPECT_EQ(LenSoNumeros(QString()), 0);
 }
 
@@ -74,7 +76,7 @@ class CriticaDataTest : public ::testing::TestWithParam<DataCase>
 TEST_P(CriticaDataTest, FirstMatchingRule)
 {
     const DataCase &c = GetParam();
-    EXPECT_EQ(CriticaData(QStringLiteral("Data do Alvará"), c.data, c.minima, c.obrigatoria, c.futura), c.esperado);
+    EXPECT_EQ(CriticaData(u"Data do Alvará"_s, c.data, c.minima, c.obrigatoria, c.futura), c.esperado);
 }
 
 const QDateTime kMinima(QDate(2020, 2, 1), QTime(0, 0));
@@ -85,14 +87,14 @@ const QDateTime kFutura = QDateTime::currentDateTime().addDays(2);
 INSTANTIATE_TEST_SUITE_P(
     Casos, CriticaDataTest,
     ::testing::Values(
-        DataCase{"futura_proibida", kFutura, QDateTime(), true, false, QStringLiteral("Data do Alvará não pode ser futura.")},
+        DataCase{"futura_proibida", kFutura, QDateTime(), true, false, u"Data do Alvará não pode ser futura."_s},
         DataCase{"futura_permitida", kFutura, QDateTime(), true, true, QString()},
         DataCase{"anterior_a_minima", kAntes, kMinima, true, false,
-                 QStringLiteral("Data do Alvará deve ser posterior a 01/02/2020.")},
+                 u"Data do Alvará deve ser posterior a 01/02/2020."_s},
         // An empty date is the zero date: earlier than the earliest, not "missing".
         DataCase{"vazia_com_minima", QDateTime(), kMinima, true, false,
-                 QStringLiteral("Data do Alvará deve ser posterior a 01/02/2020.")},
-        DataCase{"vazia_obrigatoria", QDateTime(), QDateTime(), true, false, QStringLiteral("Data do Alvará deve ser informada.")},
+                 u"Data do Alvará deve ser posterior a 01/02/2020."_s},
+        DataCase{"vazia_obrigatoria", QDateTime(), QDateTime(), true, false, u"Data do Alvará deve ser informada."_s},
         DataCase{"vazia_opcional", QDateTime(), QDateTime(), false, false, QString()},
         DataCase{"posterior_a_minima", kDepois, kMinima, true, false, QString()},
         DataCase{"igual_a_minima", kMinima, kMinima, true, false, QString()}),

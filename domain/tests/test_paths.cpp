@@ -17,6 +17,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using vireo::test::TempDir;
 
 namespace {
@@ -47,8 +49,8 @@ TEST(Paths, ProgramFolderEndsWithTheSeparator)
 TEST(Paths, BarDir)
 {
     EXPECT_EQ(VireoLib::BarDir(QString()), QString());
-    EXPECT_EQ(VireoLib::BarDir(native(QStringLiteral("/opt/vireo"))), native(QStringLiteral("/opt/vireo/")));
-    EXPECT_EQ(VireoLib::BarDir(native(QStringLiteral("/opt/vireo/"))), native(QStringLiteral("/opt/vireo/")));
+    EXPECT_EQ(VireoLib::BarDir(native(u"/opt/vireo"_s)), native(u"/opt/vireo/"_s));
+    EXPECT_EQ(VireoLib::BarDir(native(u"/opt/vireo/"_s)), native(u"/opt/vireo/"_s));
 }
 
 TEST(Paths, ELocal)
@@ -76,21 +78,21 @@ TEST(Paths, ELocal)
 TEST(Paths, CriptScramblesWithTheKeysFirstCharacterAndLength)
 {
     // m = 'Z' (90) - 9 = 81 = 0x51.
-    EXPECT_EQ(VireoLib::Cript(QStringLiteral("ZENTA_APP"), QStringLiteral("abc")), QStringLiteral("032"));
-    EXPECT_EQ(VireoLib::Cript(QStringLiteral("ZENTA_APP"), QStringLiteral("Q")), QString(QChar(0)));
-    EXPECT_EQ(VireoLib::Cript(QStringLiteral("ZENTA_APP"), QString()), QString());
+    EXPECT_EQ(VireoLib::Cript(u"ZENTA_APP"_s, u"abc"_s), u"032"_s);
+    EXPECT_EQ(VireoLib::Cript(u"ZENTA_APP"_s, u"Q"_s), QString(QChar(0)));
+    EXPECT_EQ(VireoLib::Cript(u"ZENTA_APP"_s, QString()), QString());
     // A first character below the length wraps modulo 256: 1 - 4 = -3 -> 0xFD.
-    EXPECT_EQ(VireoLib::Cript(QString(QChar(1)) + QStringLiteral("abc"), QStringLiteral("\x02")), QString(QChar(0xFF)));
+    EXPECT_EQ(VireoLib::Cript(QString(QChar(1)) + u"abc"_s, u"\x02"_s), QString(QChar(0xFF)));
 
-    const QString text = QStringLiteral("Senha-Çé 123");
-    for (const QString &key : {QStringLiteral("admin"), QStringLiteral("JOSE"), QStringLiteral("x")}) {
+    const QString text = u"Senha-Çé 123"_s;
+    for (const QString &key : {u"admin"_s, u"JOSE"_s, u"x"_s}) {
         const QString scrambled = VireoLib::Cript(key, text);
         EXPECT_EQ(scrambled.size(), text.size());
         EXPECT_NE(scrambled, text);
         EXPECT_EQ(VireoLib::Cript(key, scrambled), text) << key.toStdString();
     }
-    EXPECT_EQ(VireoLib::Cript(QStringLiteral("admin"), text), VireoLib::Cript(QStringLiteral("axxxx"), text));
-    EXPECT_NE(VireoLib::Cript(QStringLiteral("admin"), text), VireoLib::Cript(QStringLiteral("admins"), text));
+    EXPECT_EQ(VireoLib::Cript(u"admin"_s, text), VireoLib::Cript(u"axxxx"_s, text));
+    EXPECT_NE(VireoLib::Cript(u"admin"_s, text), VireoLib::Cript(u"admins"_s, text));
     EXPECT_THROW(VireoLib::Cript(QString(), text), std::invalid_argument);
 }
 
@@ -125,7 +127,7 @@ TEST(Paths, ImpressoraOnlineAsksForTheNameAfterOnOrEm)
         {u"Laser on ", u"", false},           // empty name
     };
     FakePrinters printers;
-    printers.ready = {QStringLiteral("LPT1:"), QStringLiteral("\\\\servidor\\fila"), QStringLiteral("PDF")};
+    printers.ready = {u"LPT1:"_s, u"\\\\servidor\\fila"_s, u"PDF"_s};
     VireoLib::setPrinterStatus(&printers);
     for (const Case &c : cases) {
         printers.entry = QString::fromUtf16(c.entry);
@@ -139,9 +141,9 @@ TEST(Paths, ImpressoraOnlineAsksForTheNameAfterOnOrEm)
 TEST(Paths, ExecutaEAguardaWaitsForTheProgramToEnd)
 {
     TempDir dir;
-    const QString marker = dir.file(QStringLiteral("feito dentro.txt"));
+    const QString marker = dir.file(u"feito dentro.txt"_s);
     // The argument with blanks and quotes must reach the program as one item.
-    VireoLib::ExecutaEAguarda(QStringLiteral("/bin/sh -c \"sleep 0.3; echo ok > '%1'\"").arg(marker));
+    VireoLib::ExecutaEAguarda(u"/bin/sh -c \"sleep 0.3; echo ok > '%1'\""_s.arg(marker));
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -156,7 +158,7 @@ TEST(Paths, ExecutaEAguardaShowsTheWaitCursorWhileItWaits)
         cursor(waiting);
         waitCursor << (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
     });
-    VireoLib::ExecutaEAguarda(QStringLiteral("/bin/sh -c true"));
+    VireoLib::ExecutaEAguarda(u"/bin/sh -c true"_s);
     VireoLib::setWaitIndicator({});
     EXPECT_EQ(waitCursor, (QList<bool>{true, false}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -164,7 +166,7 @@ TEST(Paths, ExecutaEAguardaShowsTheWaitCursorWhileItWaits)
 
 TEST(Paths, ExecutaEAguardaSkipsAProgramThatCannotStart)
 {
-    VireoLib::ExecutaEAguarda(QStringLiteral("/nao/existe/VireoNet.exe arquivo.txt"));
+    VireoLib::ExecutaEAguarda(u"/nao/existe/VireoNet.exe arquivo.txt"_s);
     VireoLib::ExecutaEAguarda(QString());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -185,7 +187,7 @@ protected:
         VireoLib::setOpenFileHook({});
         VireoLib::setAppPathOverride(QString());
     }
-    QString ini() const { return app + QStringLiteral("Vireo.INI"); }
+    QString ini() const { return app + u"Vireo.INI"_s; }
     QString path() { return VireoLib::VireoNetPath(chooser); }
 
     TempDir dir;
@@ -202,9 +204,9 @@ protected:
 
 TEST_F(VireoNetPathTest, FolderOfTheSettingsWhenTheProgramIsThere)
 {
-    const QString folder = app + QStringLiteral("Transmissor") + sep;
-    touch(folder + QStringLiteral("VireoNet.exe"));
-    vireo::os::IniFile(ini()).writeString(QStringLiteral("NET"), QStringLiteral("PATH"), folder);
+    const QString folder = app + u"Transmissor"_s + sep;
+    touch(folder + u"VireoNet.exe"_s);
+    vireo::os::IniFile(ini()).writeString(u"NET"_s, u"PATH"_s, folder);
     EXPECT_EQ(VireoLib::AppPath(), app);
     EXPECT_EQ(path(), folder);
     EXPECT_TRUE(requests.isEmpty());
@@ -212,8 +214,8 @@ TEST_F(VireoNetPathTest, FolderOfTheSettingsWhenTheProgramIsThere)
 
 TEST_F(VireoNetPathTest, DefaultFolderBesideTheProgram)
 {
-    const QString folder = app + QStringLiteral("VireoNet") + sep;
-    touch(folder + QStringLiteral("VireoNet.exe"));
+    const QString folder = app + u"VireoNet"_s + sep;
+    touch(folder + u"VireoNet.exe"_s);
     EXPECT_EQ(path(), folder);
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_FALSE(QFile::exists(ini()));
@@ -221,10 +223,10 @@ TEST_F(VireoNetPathTest, DefaultFolderBesideTheProgram)
 
 TEST_F(VireoNetPathTest, MissingProgramAsksTheUserAndCancellingKeepsTheDefault)
 {
-    EXPECT_EQ(path(), app + QStringLiteral("VireoNet") + sep);
+    EXPECT_EQ(path(), app + u"VireoNet"_s + sep);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].title, QStringLiteral("Informe o caminho para o VireoNet.exe"));
-    EXPECT_EQ(requests[0].filter, QStringLiteral("VireoNet (VireoNet.exe)"));
+    EXPECT_EQ(requests[0].title, u"Informe o caminho para o VireoNet.exe"_s);
+    EXPECT_EQ(requests[0].filter, u"VireoNet (VireoNet.exe)"_s);
     EXPECT_EQ(requests[0].directory, app);
     EXPECT_FALSE(QFile::exists(ini()));
 }
@@ -233,17 +235,17 @@ TEST_F(VireoNetPathTest, ChosenProgramsFolderIsKeptInTheSettings)
 {
     {
         vireo::os::IniFile settings(ini());
-        settings.writeString(QStringLiteral("SERVER"), QStringLiteral("PATH"), QStringLiteral("C:\\Vireo\\Vireo.gdb"));
-        settings.writeString(QStringLiteral("NET"), QStringLiteral("PATH"), app + QStringLiteral("errado"));
+        settings.writeString(u"SERVER"_s, u"PATH"_s, u"C:\\Vireo\\Vireo.gdb"_s);
+        settings.writeString(u"NET"_s, u"PATH"_s, app + u"errado"_s);
     }
-    const QString folder = app + QStringLiteral("outro lugar") + sep;
-    touch(folder + QStringLiteral("VireoNet.exe"));
-    answer = folder + QStringLiteral("VireoNet.exe");
+    const QString folder = app + u"outro lugar"_s + sep;
+    touch(folder + u"VireoNet.exe"_s);
+    answer = folder + u"VireoNet.exe"_s;
 
     EXPECT_EQ(path(), folder);
     vireo::os::IniFile settings(ini());
-    EXPECT_EQ(settings.readString(QStringLiteral("NET"), QStringLiteral("PATH")), folder);
-    EXPECT_EQ(settings.readString(QStringLiteral("SERVER"), QStringLiteral("PATH")), QStringLiteral("C:\\Vireo\\Vireo.gdb"));
+    EXPECT_EQ(settings.readString(u"NET"_s, u"PATH"_s), folder);
+    EXPECT_EQ(settings.readString(u"SERVER"_s, u"PATH"_s), u"C:\\Vireo\\Vireo.gdb"_s);
     // Found without asking the next time.
     EXPECT_EQ(path(), folder);
     EXPECT_EQ(requests.size(), 1);
@@ -251,32 +253,32 @@ TEST_F(VireoNetPathTest, ChosenProgramsFolderIsKeptInTheSettings)
 
 TEST_F(VireoNetPathTest, ChosenFileThatDoesNotExistChangesNothing)
 {
-    vireo::os::IniFile(ini()).writeString(QStringLiteral("NET"), QStringLiteral("PATH"), app + QStringLiteral("Net") + sep);
-    answer = app + QStringLiteral("sumiu") + sep + QStringLiteral("VireoNet.exe");
-    EXPECT_EQ(path(), app + QStringLiteral("Net") + sep);
-    EXPECT_EQ(vireo::os::IniFile(ini()).readString(QStringLiteral("NET"), QStringLiteral("PATH")), app + QStringLiteral("Net") + sep);
+    vireo::os::IniFile(ini()).writeString(u"NET"_s, u"PATH"_s, app + u"Net"_s + sep);
+    answer = app + u"sumiu"_s + sep + u"VireoNet.exe"_s;
+    EXPECT_EQ(path(), app + u"Net"_s + sep);
+    EXPECT_EQ(vireo::os::IniFile(ini()).readString(u"NET"_s, u"PATH"_s), app + u"Net"_s + sep);
 }
 
 TEST_F(VireoNetPathTest, UnreadableSettingsRaise)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Vireo.INI")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"Vireo.INI"_s));
     EXPECT_THROW(path(), vireo::os::IniError);
 }
 
 TEST_F(VireoNetPathTest, WithoutAChooserAMissingProgramGivesTheSettingsFolder)
 {
-    vireo::os::IniFile(ini()).writeString(QStringLiteral("NET"), QStringLiteral("PATH"), app + QStringLiteral("Net"));
-    EXPECT_EQ(VireoLib::VireoNetPath(), app + QStringLiteral("Net") + sep);
-    EXPECT_EQ(vireo::os::IniFile(ini()).readString(QStringLiteral("NET"), QStringLiteral("PATH")), app + QStringLiteral("Net"));
+    vireo::os::IniFile(ini()).writeString(u"NET"_s, u"PATH"_s, app + u"Net"_s);
+    EXPECT_EQ(VireoLib::VireoNetPath(), app + u"Net"_s + sep);
+    EXPECT_EQ(vireo::os::IniFile(ini()).readString(u"NET"_s, u"PATH"_s), app + u"Net"_s);
 }
 
 TEST_F(VireoNetPathTest, TheLibrarysFileDialogAsksThroughItsHook)
 {
-    const QString folder = app + QStringLiteral("escolhido") + sep;
-    touch(folder + QStringLiteral("VireoNet.exe"));
-    answer = folder + QStringLiteral("VireoNet.exe");
+    const QString folder = app + u"escolhido"_s + sep;
+    touch(folder + u"VireoNet.exe"_s);
+    answer = folder + u"VireoNet.exe"_s;
     VireoLib::setOpenFileHook(chooser);
     EXPECT_EQ(VireoLib::VireoNetPath(VireoLib::EscolheArquivo), folder);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].title, QStringLiteral("Informe o caminho para o VireoNet.exe"));
+    EXPECT_EQ(requests[0].title, u"Informe o caminho para o VireoNet.exe"_s);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::domain::TfrmStatus;
 
 TEST(StatusWindow, StartsHiddenWithItsTitleAndFirstLine)
@@ -14,15 +16,15 @@ TEST(StatusWindow, StartsHiddenWithItsTitleAndFirstLine)
     TfrmStatus *w = vireo::domain::frmStatus();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(vireo::domain::frmStatus(), w);
-    EXPECT_EQ(w->objectName(), QStringLiteral("frmStatus"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("MERV"));
+    EXPECT_EQ(w->objectName(), u"frmStatus"_s);
+    EXPECT_EQ(w->windowTitle(), u"MERV"_s);
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->text(), QStringLiteral("Inicializando..."));
-    auto *picture = w->findChild<QLabel *>(QStringLiteral("imgStatus"));
+    EXPECT_EQ(w->text(), u"Inicializando..."_s);
+    auto *picture = w->findChild<QLabel *>(u"imgStatus"_s);
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(picture->pixmap().isNull());
-    auto *line = w->findChild<QLabel *>(QStringLiteral("lblStatus"));
+    auto *line = w->findChild<QLabel *>(u"lblStatus"_s);
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->font().bold());
     ASSERT_NE(w->layout(), nullptr);
@@ -32,17 +34,17 @@ TEST(StatusWindow, StartsHiddenWithItsTitleAndFirstLine)
 TEST(StatusWindow, EmptyMessageHidesAndTheNextShowsAgain)
 {
     TfrmStatus w;
-    w.ShowMessage(QStringLiteral("Conectando ao banco de dados..."));
+    w.ShowMessage(u"Conectando ao banco de dados..."_s);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.text(), QStringLiteral("Conectando ao banco de dados..."));
+    EXPECT_EQ(w.text(), u"Conectando ao banco de dados..."_s);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(w.frameGeometry().center(), screen.center());
 
     w.ShowMessage(QString());
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.text(), QStringLiteral("Conectando ao banco de dados..."));
+    EXPECT_EQ(w.text(), u"Conectando ao banco de dados..."_s);
 
-    w.ShowMessage(QStringLiteral("Verificando a versão do banco..."));
+    w.ShowMessage(u"Verificando a versão do banco..."_s);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.text(), QStringLiteral("Verificando a versão do banco..."));
+    EXPECT_EQ(w.text(), u"Verificando a versão do banco..."_s);
 }

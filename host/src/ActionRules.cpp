@@ -2,14 +2,16 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 bool ActionRules::enabled(const QString &action, int accessLevel, bool cityHallConfigured)
 {
-    static const QSet<QString> withCityHall{QStringLiteral("actCadastro"), QStringLiteral("actWorksExport")};
-    static const QSet<QString> loggedIn{QStringLiteral("actSenha"), QStringLiteral("actTabCep")};
-    static const QSet<QString> administrator{QStringLiteral("actCadastraUsu"), QStringLiteral("actImportaCEP"),
-                                             QStringLiteral("actBackup"), QStringLiteral("actRestore")};
+    static const QSet<QString> withCityHall{u"actCadastro"_s, u"actWorksExport"_s};
+    static const QSet<QString> loggedIn{u"actSenha"_s, u"actTabCep"_s};
+    static const QSet<QString> administrator{u"actCadastraUsu"_s, u"actImportaCEP"_s,
+                                             u"actBackup"_s, u"actRestore"_s};
     if (withCityHall.contains(action))
         return accessLevel > 0 && cityHallConfigured;
     if (loggedIn.contains(action))
@@ -21,8 +23,8 @@ bool ActionRules::enabled(const QString &action, int accessLevel, bool cityHallC
 
 bool ActionRules::maintenanceMenuEnabled(int accessLevel, bool cityHallConfigured)
 {
-    return enabled(QStringLiteral("actBackup"), accessLevel, cityHallConfigured)
-           && enabled(QStringLiteral("actRestore"), accessLevel, cityHallConfigured);
+    return enabled(u"actBackup"_s, accessLevel, cityHallConfigured)
+           && enabled(u"actRestore"_s, accessLevel, cityHallConfigured);
 }
 
 } // namespace vireo::host

@@ -1,10 +1,12 @@
 #include "vireo/host/CalcDvRules.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 using qor::TTipo;
 
-QStringList CalcDvRules::kindNames() { return {QStringLiteral("CEI"), QStringLiteral("CNPJ"), QStringLiteral("CPF")}; }
+QStringList CalcDvRules::kindNames() { return {u"CEI"_s, u"CNPJ"_s, u"CPF"_s}; }
 
 TTipo CalcDvRules::kindAt(int index)
 {
@@ -46,7 +48,7 @@ int CalcDvRules::inputLength(TTipo kind)
 
 QString CalcDvRules::lengthMessage(TTipo kind)
 {
-    return QStringLiteral("Para cálculo de %1 deve ser informado %2 dígitos.")
+    return u"Para cálculo de %1 deve ser informado %2 dígitos."_s
         .arg(kindNames().at(indexOf(kind)))
         .arg(inputLength(kind));
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 CalculatorEngine::CalculatorEngine(double value, QChar decimalSeparator) : m_value(value), m_separator(decimalSeparator)
@@ -26,7 +28,7 @@ void CalculatorEngine::digit(int d)
     startEntry();
     if (d < 0 || d > 9)
         return;
-    if (m_entry == QStringLiteral("0"))
+    if (m_entry == u"0"_s)
         m_entry.clear();
     if (m_entry.size() >= 15)
         return;
@@ -40,7 +42,7 @@ void CalculatorEngine::decimalPoint()
     if (m_entry.contains(u'.'))
         return;
     if (m_entry.isEmpty())
-        m_entry = QStringLiteral("0");
+        m_entry = u"0"_s;
     m_entry += u'.';
     m_value = m_entry.toDouble();
 }
@@ -112,7 +114,7 @@ void CalculatorEngine::negate()
         return;
     m_value = -m_value;
     if (!m_entry.isEmpty())
-        m_entry = m_entry.startsWith(u'-') ? m_entry.mid(1) : QStringLiteral("-") + m_entry;
+        m_entry = m_entry.startsWith(u'-') ? m_entry.mid(1) : u"-"_s + m_entry;
 }
 
 void CalculatorEngine::backspace()
@@ -120,7 +122,7 @@ void CalculatorEngine::backspace()
     if (m_error || m_entry.isEmpty())
         return;
     m_entry.chop(1);
-    if (m_entry == QStringLiteral("-"))
+    if (m_entry == u"-"_s)
         m_entry.clear();
     m_value = m_entry.isEmpty() ? 0 : m_entry.toDouble();
 }
@@ -142,10 +144,10 @@ void CalculatorEngine::clear()
 QString CalculatorEngine::display() const
 {
     if (m_error)
-        return QStringLiteral("Erro");
+        return u"Erro"_s;
     QString text = m_entry.isEmpty() ? QString::number(m_value, 'g', 15) : m_entry;
-    if (text == QStringLiteral("-0"))
-        text = QStringLiteral("0");
+    if (text == u"-0"_s)
+        text = u"0"_s;
     text.replace(u'.', m_separator);
     return text;
 }

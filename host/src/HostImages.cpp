@@ -2,6 +2,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr std::array<const char *, HostImages::GlyphCount> kGlyphFiles{
 
 QImage picture(const char *name)
 {
-    return QImage(QStringLiteral(":/vireopref/%1.png").arg(QLatin1StringView(name)));
+    return QImage(u":/vireopref/%1.png"_s.arg(QLatin1StringView(name)));
 }
 
 } // namespace
@@ -22,7 +24,7 @@ QIcon HostImages::icon(Glyph glyph)
 {
     if (glyph < 0 || glyph >= GlyphCount)
         return QIcon();
-    return QIcon(QStringLiteral(":/vireopref/glyphs/%1.png").arg(QLatin1StringView(kGlyphFiles[glyph])));
+    return QIcon(u":/vireopref/glyphs/%1.png"_s.arg(QLatin1StringView(kGlyphFiles[glyph])));
 }
 
 QList<QIcon> HostImages::all()

@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 HostSession::~HostSession()
@@ -90,7 +92,7 @@ bool HostSession::changePassword(const QString &user, const QString &newPassword
 QString HostSession::cepUpdateDate() const
 {
     const std::vector<db::Row> rows = db::Database(m_db).queryAll(
-        QStringLiteral("SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = ?"), {QStringLiteral("DT_ATU_CEP")});
+        u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = ?"_s, {u"DT_ATU_CEP"_s});
     return rows.empty() ? QString() : rows.front()[0].toString();
 }
 

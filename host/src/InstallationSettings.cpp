@@ -9,16 +9,18 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 namespace {
 
-const QString kDatabase = QStringLiteral("DATABASE");
-const QString kUsers = QStringLiteral("USERS");
-const QString kAppPassword = QStringLiteral("APP_PASSWORD");
-const QString kAdminUser = QStringLiteral("ADMIN_USER");
-const QString kAdminPassword = QStringLiteral("ADMIN_PASSWORD");
-const QString kInitialPassword = QStringLiteral("INITIAL_PASSWORD");
+const QString kDatabase = u"DATABASE"_s;
+const QString kUsers = u"USERS"_s;
+const QString kAppPassword = u"APP_PASSWORD"_s;
+const QString kAdminUser = u"ADMIN_USER"_s;
+const QString kAdminPassword = u"ADMIN_PASSWORD"_s;
+const QString kInitialPassword = u"INITIAL_PASSWORD"_s;
 
 QString randomText(const QString &alphabet, int length)
 {
@@ -30,10 +32,10 @@ QString randomText(const QString &alphabet, int length)
 
 QString randomPassword()
 {
-    return randomText(QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"), 20);
+    return randomText(u"abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"_s, 20);
 }
 
-QString randomWord() { return randomText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"), 5); }
+QString randomWord() { return randomText(u"abcdefghijklmnopqrstuvwxyz"_s, 5); }
 
 // A new file gets owner-only permissions before anything is written to it; later saves
 // keep them.
@@ -43,17 +45,17 @@ void createPrivate(const QString &file)
         return;
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly))
-        throw os::IniError(file, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(file, f.errorString()));
+        throw os::IniError(file, u"Não foi possível criar o arquivo %1: %2"_s.arg(file, f.errorString()));
     f.close();
     if (!f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        throw os::IniError(file, QStringLiteral("Não foi possível proteger o arquivo %1: %2").arg(file, f.errorString()));
+        throw os::IniError(file, u"Não foi possível proteger o arquivo %1: %2"_s.arg(file, f.errorString()));
 }
 
 } // namespace
 
 QString InstallationSettings::fileName(const QString &applicationDirectory)
 {
-    return applicationDirectory + QStringLiteral("Vireo.INI");
+    return applicationDirectory + u"Vireo.INI"_s;
 }
 
 InstallationSettings InstallationSettings::load(const QString &applicationDirectory)
@@ -61,7 +63,7 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
     const QString file = fileName(applicationDirectory);
     createPrivate(file);
     if (QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther))
-        qWarning().noquote() << QStringLiteral("%1 guarda senhas e pode ser lido por outros usuários.").arg(file);
+        qWarning().noquote() << u"%1 guarda senhas e pode ser lido por outros usuários."_s.arg(file);
     const os::IniFile ini(file);
     InstallationSettings s;
     bool complete = true;
@@ -74,7 +76,7 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
         }
     };
     read(kDatabase, kAppPassword, s.databasePassword, randomPassword);
-    read(kDatabase, kAdminUser, s.adminUser, [] { return QStringLiteral("SYSDBA"); });
+    read(kDatabase, kAdminUser, s.adminUser, [] { return u"SYSDBA"_s; });
     read(kDatabase, kAdminPassword, s.adminPassword, [] { return QString(); });
     read(kUsers, kInitialPassword, s.initialPassword, randomWord);
     if (s.initialPassword.isEmpty()) {
@@ -86,18 +88,18 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
     // any other way could never be typed. The typed form of the setting is what new users get.
     const QString typeable = s.initialPassword.toLower().left(8);
     if (typeable != s.initialPassword) {
-        qWarning().noquote() << QStringLiteral("A senha inicial dos usuários em %1 é usada como se digita: em "
-                                               "minúsculas e com até 8 caracteres.")
+        qWarning().noquote() << u"A senha inicial dos usuários em %1 é usada como se digita: em "
+                                 "minúsculas e com até 8 caracteres."_s
                                     .arg(file);
         s.initialPassword = typeable;
     }
     if (!complete)
         s.save(file);
     // The sample templates shipped beside the program are the documents of a new installation.
-    for (const auto &[section, sample] : {std::pair{QStringLiteral("TEMPLATE_ALVARA"), QStringLiteral("Alvara_Padrao.htm")},
-                                          std::pair{QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("Habitese_Padrao.htm")}}) {
-        if (!ini.valueExists(section, QStringLiteral("PATH")) && QFile::exists(applicationDirectory + sample))
-            ini.writeString(section, QStringLiteral("PATH"), applicationDirectory + sample);
+    for (const auto &[section, sample] : {std::pair{u"TEMPLATE_ALVARA"_s, u"Alvara_Padrao.htm"_s},
+                                          std::pair{u"TEMPLATE_HABITESE"_s, u"Habitese_Padrao.htm"_s}}) {
+        if (!ini.valueExists(section, u"PATH"_s) && QFile::exists(applicationDirectory + sample))
+            ini.writeString(section, u"PATH"_s, applicationDirectory + sample);
     }
     return s;
 }

@@ -1,14 +1,16 @@
 #include "vireo/host/LoginRules.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 QString LoginRules::loginConfirm(const QString &password, const QString &retype, bool retypeVisible)
 {
     if (retypeVisible && retype != password)
-        return QStringLiteral("As senhas digitadas não coincidem.");
+        return u"As senhas digitadas não coincidem."_s;
     if (!password.isEmpty() && (!retypeVisible || !retype.isEmpty()))
         return QString();
-    return QStringLiteral("Deve ser informado uma senha.");
+    return u"Deve ser informado uma senha."_s;
 }
 
 LoginRules::PasswordChange LoginRules::passwordChange(const QString &current, const QString &loginPassword,
@@ -27,11 +29,11 @@ QString LoginRules::message(PasswordChange result)
 {
     switch (result) {
     case PasswordChange::WrongCurrent:
-        return QStringLiteral("As senha digitada não é válida.");
+        return u"As senha digitada não é válida."_s;
     case PasswordChange::Mismatch:
-        return QStringLiteral("As senhas digitadas não coincidem.");
+        return u"As senhas digitadas não coincidem."_s;
     case PasswordChange::Empty:
-        return QStringLiteral("Deve ser informado uma senha.");
+        return u"Deve ser informado uma senha."_s;
     case PasswordChange::Ok:
         break;
     }

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 void prepareProcess()
@@ -34,7 +36,7 @@ int runProgram(int argc, char **argv)
     if (!StartupRules::installQtTranslation())
         qWarning("A tradução do Qt para o português (qt6-translations-l10n) não está instalada.");
 
-    ui::SingleInstance instance(QStringLiteral("VireoPref"));
+    ui::SingleInstance instance(u"VireoPref"_s);
     if (!instance.isFirst())
         return 0;
 

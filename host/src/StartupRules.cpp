@@ -9,12 +9,14 @@
 #include <QTranslator>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host::StartupRules {
 
 QString findDatabaseFile(const QString &applicationDirectory)
 {
-    const QString data = applicationDirectory + QStringLiteral("Data") + QDir::separator();
-    for (const QString &name : {QStringLiteral("Vireo.idb"), QStringLiteral("Vireo.gdb")}) {
+    const QString data = applicationDirectory + u"Data"_s + QDir::separator();
+    for (const QString &name : {u"Vireo.idb"_s, u"Vireo.gdb"_s}) {
         if (QFileInfo::exists(data + name))
             return data + name;
     }
@@ -63,10 +65,10 @@ bool installQtTranslation()
 QString controlDirectory(const QString &applicationDirectory)
 {
 #ifdef Q_OS_WIN
-    return applicationDirectory.left(3) + QStringLiteral("VireoTemp");
+    return applicationDirectory.left(3) + u"VireoTemp"_s;
 #else
     Q_UNUSED(applicationDirectory);
-    return QDir::toNativeSeparators(QDir::tempPath()) + QDir::separator() + QStringLiteral("VireoTemp");
+    return QDir::toNativeSeparators(QDir::tempPath()) + QDir::separator() + u"VireoTemp"_s;
 #endif
 }
 
@@ -74,33 +76,33 @@ QString createControlDirectory(const QString &directory)
 {
     if (QFileInfo(directory).isDir() || QDir().mkpath(directory))
         return QString();
-    return QStringLiteral("Não foi possível criar o Diretório ") + directory + QStringLiteral(". Verifique!");
+    return u"Não foi possível criar o Diretório "_s + directory + u". Verifique!"_s;
 }
 
-QString databasePanel(const QString &databasePath) { return QStringLiteral(" BD: ") + databasePath; }
+QString databasePanel(const QString &databasePath) { return u" BD: "_s + databasePath; }
 
 QString connectedDatabasePanel(const QString &databasePath)
 {
     if (domain::VireoLib::ELocal(databasePath))
-        return QStringLiteral(" BD: Local");
-    return QStringLiteral(" BD: ") + databasePath.section(u':', 0, 0).toUpper();
+        return u" BD: Local"_s;
+    return u" BD: "_s + databasePath.section(u':', 0, 0).toUpper();
 }
 
-QString userPanel(const QString &login) { return QStringLiteral(" Usuário conectado: ") + login; }
+QString userPanel(const QString &login) { return u" Usuário conectado: "_s + login; }
 
-QString cepPanel(const QString &updateDate) { return QStringLiteral(" Tabela CEP atualizada em: ") + updateDate; }
+QString cepPanel(const QString &updateDate) { return u" Tabela CEP atualizada em: "_s + updateDate; }
 
 db::FormatSettings regionalSettings(db::FormatSettings base)
 {
     // The program's pictures write the year as "yyyy" whatever letters the system's own
     // pattern uses for it (Portuguese systems may say "aaaa").
     base.dateSeparator = u'/';
-    base.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    base.shortDateFormat = u"dd/mm/yyyy"_s;
     return base;
 }
 
-QString applicationTitle() { return QStringLiteral("Sistema Vireo Módulo Prefeitura - VireoPref"); }
+QString applicationTitle() { return u"Sistema Vireo Módulo Prefeitura - VireoPref"_s; }
 
-QString versionedCaption(const QString &fileVersion) { return applicationTitle() + QStringLiteral(" v") + fileVersion; }
+QString versionedCaption(const QString &fileVersion) { return applicationTitle() + u" v"_s + fileVersion; }
 
 } // namespace vireo::host::StartupRules

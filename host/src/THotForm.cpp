@@ -5,11 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 THotForm::THotForm(QWidget *parentWindow) : QWidget(parentWindow)
 {
-    setObjectName(QStringLiteral("HotForm"));
+    setObjectName(u"HotForm"_s);
     setMouseTracking(true);
 }
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QProgressDialog>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 namespace {
@@ -20,10 +22,10 @@ QString listaRecusas(const cep::ImportacaoCep::Resultado &r)
     QStringList linhas;
     for (const cep::ImportacaoCep::Recusa &x : r.recusas) {
         if (linhas.size() == kRecusasMostradas) {
-            linhas << QStringLiteral("... e mais %1 linha(s).").arg(r.recusas.size() - kRecusasMostradas);
+            linhas << u"... e mais %1 linha(s)."_s.arg(r.recusas.size() - kRecusasMostradas);
             break;
         }
-        linhas << QStringLiteral("Linha %1: %2").arg(x.linha).arg(x.motivo);
+        linhas << u"Linha %1: %2"_s.arg(x.linha).arg(x.motivo);
     }
     return linhas.join(u'\r');
 }
@@ -32,36 +34,36 @@ QString listaRecusas(const cep::ImportacaoCep::Resultado &r)
 
 QString TImportaCep::textoAtualizacao()
 {
-    return QStringLiteral("Para a atualização da Tabela CEP, é necessário obter o programa específico para esta "
-                          "finalidade, através do endereço indicado no Manual do Usuário.");
+    return u"Para a atualização da Tabela CEP, é necessário obter o programa específico para esta "
+            "finalidade, através do endereço indicado no Manual do Usuário."_s;
 }
 
 bool TImportaCep::Executa(QWidget *parent, db::Database &db)
 {
-    if (kvx::ShowConfirmation(textoAtualizacao() + QStringLiteral("\r\rCarregar agora a Tabela CEP de um arquivo "
-                                                                  "de texto (CEP;Tipo;Logradouro;Bairro;UF;"
-                                                                  "Município;GEx)?"))
+    if (kvx::ShowConfirmation(textoAtualizacao() + u"\r\rCarregar agora a Tabela CEP de um arquivo "
+                                                    "de texto (CEP;Tipo;Logradouro;Bairro;UF;"
+                                                    "Município;GEx)?"_s)
         != kvx::mrYes)
         return false;
     const std::optional<QString> arquivo = domain::VireoLib::EscolheArquivo(
-        {QStringLiteral("Arquivo da Tabela CEP"), QStringLiteral("Tabela CEP (*.txt *.csv);;Todos os arquivos (*)"),
+        {u"Arquivo da Tabela CEP"_s, u"Tabela CEP (*.txt *.csv);;Todos os arquivos (*)"_s,
          QString()});
     if (!arquivo)
         return false;
     cep::ImportacaoCep::Opcoes opcoes;
-    switch (kvx::ShowQuestion(QStringLiteral("Substituir toda a Tabela CEP atual pelo conteúdo do arquivo?\r\r"
-                                             "Não: os CEPs do arquivo são acrescentados aos atuais ou os "
-                                             "atualizam."))) {
+    switch (kvx::ShowQuestion(u"Substituir toda a Tabela CEP atual pelo conteúdo do arquivo?\r\r"
+                               "Não: os CEPs do arquivo são acrescentados aos atuais ou os "
+                               "atualizam."_s)) {
     case kvx::mrYes: opcoes.substituir = true; break;
     case kvx::mrNo: break;
     default: return false;
     }
 
     for (;;) {
-        QProgressDialog progresso(QStringLiteral("Carregando a Tabela CEP..."), QStringLiteral("Cancelar"), 0, 1000,
+        QProgressDialog progresso(u"Carregando a Tabela CEP..."_s, u"Cancelar"_s, 0, 1000,
                                   parent);
-        progresso.setObjectName(QStringLiteral("frmProgressoCep"));
-        progresso.setWindowTitle(QStringLiteral("Tabela CEP"));
+        progresso.setObjectName(u"frmProgressoCep"_s);
+        progresso.setWindowTitle(u"Tabela CEP"_s);
         progresso.setWindowModality(Qt::WindowModal);
         progresso.setMinimumDuration(0);
         progresso.setAutoClose(false);
@@ -83,25 +85,25 @@ bool TImportaCep::Executa(QWidget *parent, db::Database &db)
         }
         progresso.close();
         if (r.cancelado) {
-            kvx::ShowMessage(QStringLiteral("Carga cancelada: a Tabela CEP continua como estava."));
+            kvx::ShowMessage(u"Carga cancelada: a Tabela CEP continua como estava."_s);
             return false;
         }
         if (!r.gravado) {
             // Nothing written: the user may keep the good lines.
-            if (kvx::ShowErrorConfirmation(QStringLiteral("O arquivo tem %1 linha(s) com erro; nada foi gravado.\r\r")
+            if (kvx::ShowErrorConfirmation(u"O arquivo tem %1 linha(s) com erro; nada foi gravado.\r\r"_s
                                                .arg(r.recusas.size())
                                            + listaRecusas(r)
-                                           + QStringLiteral("\r\rGravar as demais linhas, ignorando as linhas com erro?"))
+                                           + u"\r\rGravar as demais linhas, ignorando as linhas com erro?"_s)
                 != kvx::mrYes)
                 return false;
             opcoes.ignorarErros = true;
             continue;
         }
-        QString texto = QStringLiteral("Tabela CEP atualizada: %1 CEP(s) e %2 município(s) gravados.")
+        QString texto = u"Tabela CEP atualizada: %1 CEP(s) e %2 município(s) gravados."_s
                             .arg(r.ceps)
                             .arg(r.municipios);
         if (!r.recusas.empty())
-            texto += QStringLiteral("\r%1 linha(s) com erro ignorada(s).").arg(r.recusas.size());
+            texto += u"\r%1 linha(s) com erro ignorada(s)."_s.arg(r.recusas.size());
         kvx::ShowMessage(texto);
         return true;
     }

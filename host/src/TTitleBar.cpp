@@ -5,11 +5,13 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 TTitleBar::TTitleBar(const QString &title, QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("TitleBar"));
+    setObjectName(u"TitleBar"_s);
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     QPalette p = palette();

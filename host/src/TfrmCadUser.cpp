@@ -29,20 +29,22 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 TfrmCadUser::TfrmCadUser(const QString &loggedUser, const QString &initialPassword, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_loggedUser(loggedUser), m_initialPassword(initialPassword)
 {
-    setObjectName(QStringLiteral("frmCadUser"));
-    setWindowTitle(QStringLiteral("Cadastramento de Usuários do Sistema"));
+    setObjectName(u"frmCadUser"_s);
+    setWindowTitle(u"Cadastramento de Usuários do Sistema"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("vireo--host--TfrmCadUser { border: 1px solid #000080; }"));
+    setStyleSheet(u"vireo--host--TfrmCadUser { border: 1px solid #000080; }"_s);
 
     queUsuarios = new kvx::KvxQuery(this);
-    queUsuarios->setObjectName(QStringLiteral("queUsuarios"));
-    queUsuarios->setSql(QStringList{QStringLiteral("SELECT ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS, "),
-                                    QStringLiteral("TX_EMAIL, DT_ATUALIZACAO"), QStringLiteral("FROM USUARIOS Usuarios")});
+    queUsuarios->setObjectName(u"queUsuarios"_s);
+    queUsuarios->setSql(QStringList{u"SELECT ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS, "_s,
+                                    u"TX_EMAIL, DT_ATUALIZACAO"_s, u"FROM USUARIOS Usuarios"_s});
     queUsuarios->setLive(true);
     queUsuarios->SetKVXAccessLevel(kvx::qtalFullAccess);
     queUsuarios->setDatabase(db::Session::first());
@@ -63,37 +65,37 @@ TfrmCadUser::TfrmCadUser(const QString &loggedUser, const QString &initialPasswo
     outer->setSpacing(2);
     titleBar = new TTitleBar(windowTitle(), this);
     tbtFechar = new QToolButton(titleBar);
-    tbtFechar->setObjectName(QStringLiteral("tbtFechar"));
+    tbtFechar->setObjectName(u"tbtFechar"_s);
     tbtFechar->setIcon(HostImages::icon(HostImages::Fechar));
-    tbtFechar->setToolTip(QStringLiteral("Fechar"));
+    tbtFechar->setToolTip(u"Fechar"_s);
     tbtFechar->setAutoRaise(true);
     titleBar->addButton(tbtFechar);
     outer->addWidget(titleBar);
 
     aclUsuarios = new ui::ActionList(this);
     aclUsuarios->setImages(HostImages::all());
-    actIncui = aclUsuarios->add({QStringLiteral("actIncui"), QStringLiteral("Inclui Usuário"),
-                                 QStringLiteral("Inclui Usuário"), {}, QString(), HostImages::Inclui}, this);
-    actExclui = aclUsuarios->add({QStringLiteral("actExclui"), QStringLiteral("Exclui Usuário"),
-                                  QStringLiteral("Exclui Usuário"), {}, QString(), HostImages::Exclui}, this);
-    actConfirma = aclUsuarios->add({QStringLiteral("actConfirma"), QStringLiteral("Confirma"), QStringLiteral("Confirma"),
+    actIncui = aclUsuarios->add({u"actIncui"_s, u"Inclui Usuário"_s,
+                                 u"Inclui Usuário"_s, {}, QString(), HostImages::Inclui}, this);
+    actExclui = aclUsuarios->add({u"actExclui"_s, u"Exclui Usuário"_s,
+                                  u"Exclui Usuário"_s, {}, QString(), HostImages::Exclui}, this);
+    actConfirma = aclUsuarios->add({u"actConfirma"_s, u"Confirma"_s, u"Confirma"_s,
                                     {}, QString(), HostImages::Confirma}, this);
-    actCancela = aclUsuarios->add({QStringLiteral("actCancela"), QStringLiteral("Cancela"), QStringLiteral("Cancela"),
+    actCancela = aclUsuarios->add({u"actCancela"_s, u"Cancela"_s, u"Cancela"_s,
                                    {}, QString(), HostImages::Cancela}, this);
     auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("tlbUsuarios"));
+    toolbar->setObjectName(u"tlbUsuarios"_s);
     toolbar->addActions({actIncui, actExclui, actConfirma, actCancela});
     outer->addWidget(toolbar);
 
     grdUsuarios = new ui::DataGrid(this);
-    grdUsuarios->setObjectName(QStringLiteral("grdUsuarios"));
+    grdUsuarios->setObjectName(u"grdUsuarios"_s);
     ui::DataGrid::Options options = grdUsuarios->options();
     options.groupPanel = true;
     options.rowSelect = true;
     options.loadAllRows = true;
     options.editing = false;
     grdUsuarios->setOptions(options);
-    grdUsuarios->setKeyFieldName(QStringLiteral("ID_USUARIO"));
+    grdUsuarios->setKeyFieldName(u"ID_USUARIO"_s);
     grdUsuarios->setDataSource(dsrUsuarios);
     for (const char *column : {"ID_USUARIO", "TX_NOME", "TX_EMAIL", "CS_ACESSO", "DT_ATUALIZACAO"})
         grdUsuarios->addColumn(QString::fromLatin1(column));
@@ -108,23 +110,23 @@ TfrmCadUser::TfrmCadUser(const QString &loggedUser, const QString &initialPasswo
         e->setDataField(field);
         return e;
     };
-    edtUsuario = edit(QStringLiteral("edtUsuario"), QStringLiteral("ID_USUARIO"));
+    edtUsuario = edit(u"edtUsuario"_s, u"ID_USUARIO"_s);
     edtUsuario->setCharCase(ui::CharCase::Upper);
     edtUsuario->installEventFilter(this);
-    edtNome = edit(QStringLiteral("edtNome"), QStringLiteral("TX_NOME"));
-    edtEmail = edit(QStringLiteral("edtEmail"), QStringLiteral("TX_EMAIL"));
-    rgpAcesso = new TDBRadioGroup(QStringLiteral(" Nível de Acesso "), {QStringLiteral("1"), QStringLiteral("2"),
-                                                                     QStringLiteral("3")},
+    edtNome = edit(u"edtNome"_s, u"TX_NOME"_s);
+    edtEmail = edit(u"edtEmail"_s, u"TX_EMAIL"_s);
+    rgpAcesso = new TDBRadioGroup(u" Nível de Acesso "_s, {u"1"_s, u"2"_s,
+                                                                     u"3"_s},
                                   3, this);
-    rgpAcesso->setObjectName(QStringLiteral("rgpAcesso"));
+    rgpAcesso->setObjectName(u"rgpAcesso"_s);
     rgpAcesso->setToolTip(UserWindowRules::accessLevelHint());
     rgpAcesso->setDataSource(dsrUsuarios);
-    rgpAcesso->setDataField(QStringLiteral("CS_ACESSO"));
-    fields->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
+    rgpAcesso->setDataField(u"CS_ACESSO"_s);
+    fields->addWidget(new QLabel(u"Usuário"_s, this), 0, 0);
     fields->addWidget(edtUsuario, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Nome"), this), 1, 0);
+    fields->addWidget(new QLabel(u"Nome"_s, this), 1, 0);
     fields->addWidget(edtNome, 1, 1, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("E-Mail"), this), 2, 0);
+    fields->addWidget(new QLabel(u"E-Mail"_s, this), 2, 0);
     fields->addWidget(edtEmail, 2, 1, 1, 2);
     fields->addWidget(rgpAcesso, 0, 2, 1, 1);
     outer->addLayout(fields);
@@ -171,9 +173,9 @@ void TfrmCadUser::showEvent(QShowEvent *event)
         m_centred = true;
         centreOnScreen(this);
     }
-    grdUsuarios->setGroupPanelText(QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
-    grdUsuarios->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
-    grdUsuarios->setColumnChooserHeadersCaption(QStringLiteral("Campos"));
+    grdUsuarios->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
+    grdUsuarios->setColumnChooserCaption(u"Seletor de campos"_s);
+    grdUsuarios->setColumnChooserHeadersCaption(u"Campos"_s);
 }
 
 void TfrmCadUser::closeEvent(QCloseEvent *event)
@@ -220,7 +222,7 @@ bool TfrmCadUser::SairDoUsuario()
 void TfrmCadUser::Incluir()
 {
     queUsuarios->insert();
-    queUsuarios->fieldByName(QStringLiteral("CS_ACESSO"))->setValue(1);
+    queUsuarios->fieldByName(u"CS_ACESSO"_s)->setValue(1);
     edtUsuario->setEnabled(true);
     edtUsuario->setFocus();
 }
@@ -244,13 +246,13 @@ void TfrmCadUser::Confirmar()
     m_checkingUser = false;
     queUsuarios->updateRecord();
     if (inserting)
-        queUsuarios->fieldByName(QStringLiteral("ID_PASS"))->setValue(UserAccounts::storedPassword(m_initialPassword));
-    queUsuarios->fieldByName(QStringLiteral("DT_ATUALIZACAO"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-    const QString key = queUsuarios->fieldByName(QStringLiteral("ID_USUARIO"))->asString();
+        queUsuarios->fieldByName(u"ID_PASS"_s)->setValue(UserAccounts::storedPassword(m_initialPassword));
+    queUsuarios->fieldByName(u"DT_ATUALIZACAO"_s)->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    const QString key = queUsuarios->fieldByName(u"ID_USUARIO"_s)->asString();
     queUsuarios->post();
     queUsuarios->close();
     queUsuarios->open();
-    queUsuarios->locate(QStringLiteral("ID_USUARIO"), key);
+    queUsuarios->locate(u"ID_USUARIO"_s, key);
     if (inserting)
         kvx::ShowMessage(UserWindowRules::insertedMessage(m_initialPassword));
 }
@@ -258,13 +260,13 @@ void TfrmCadUser::Confirmar()
 void TfrmCadUser::Excluir()
 {
     const int rows = queUsuarios->recordCount();
-    const QString selected = queUsuarios->fieldByName(QStringLiteral("ID_USUARIO"))->asString();
+    const QString selected = queUsuarios->fieldByName(u"ID_USUARIO"_s)->asString();
     const QString refusal = UserWindowRules::deleteRefusal(rows, selected, m_loggedUser);
     if (!refusal.isEmpty()) {
         kvx::ShowError(refusal);
         return;
     }
-    if (kvx::ShowConfirmation(QStringLiteral("Confirma a exclusão do registro?")) != kvx::mrYes)
+    if (kvx::ShowConfirmation(u"Confirma a exclusão do registro?"_s) != kvx::mrYes)
         return;
     // The row that takes the deleted one's place: the next one shown (the grid may be
     // sorted or grouped), or the previous at the end.
@@ -274,13 +276,13 @@ void TfrmCadUser::Excluir()
     int neighbour = row + 1 < rows ? row + 1 : row - 1;
     if (at != shown.end())
         neighbour = std::next(at) != shown.end() ? *std::next(at) : (at != shown.begin() ? *std::prev(at) : -1);
-    const db::Field *idField = queUsuarios->fieldByName(QStringLiteral("ID_USUARIO"));
+    const db::Field *idField = queUsuarios->fieldByName(u"ID_USUARIO"_s);
     const QString nextKey = neighbour >= 0 ? queUsuarios->valueAt(neighbour, idField).toString() : QString();
     QScrollBar *scroll = grdUsuarios->view()->verticalScrollBar();
     const int top = scroll->value();
     queUsuarios->deleteRecord();
     scroll->setValue(top);
-    queUsuarios->locate(QStringLiteral("ID_USUARIO"), nextKey);
+    queUsuarios->locate(u"ID_USUARIO"_s, nextKey);
 }
 
 void TfrmCadUser::Cancelar()

@@ -21,31 +21,33 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 TfrmCalcDv::TfrmCalcDv(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("frmCalcDv"));
+    setObjectName(u"frmCalcDv"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("vireo--host--TfrmCalcDv { border: 1px solid #000080; }"));
+    setStyleSheet(u"vireo--host--TfrmCalcDv { border: 1px solid #000080; }"_s);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(2);
-    titleBar = new TTitleBar(QStringLiteral("Cálculo de Dígito Verificador"), this);
+    titleBar = new TTitleBar(u"Cálculo de Dígito Verificador"_s, this);
     outer->addWidget(titleBar);
 
     auto *tools = new QHBoxLayout;
     tbtCalcular = new QToolButton(this);
-    tbtCalcular->setObjectName(QStringLiteral("tbtCalcular"));
-    tbtCalcular->setText(QStringLiteral("Calcular"));
+    tbtCalcular->setObjectName(u"tbtCalcular"_s);
+    tbtCalcular->setText(u"Calcular"_s);
     tbtCalcular->setIcon(HostImages::icon(HostImages::Calcular));
     tbtCalcular->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbtCalcular->setAutoRaise(true);
     tbtFechar = new QToolButton(this);
-    tbtFechar->setObjectName(QStringLiteral("tbtFechar"));
-    tbtFechar->setText(QStringLiteral("Fechar"));
+    tbtFechar->setObjectName(u"tbtFechar"_s);
+    tbtFechar->setText(u"Fechar"_s);
     tbtFechar->setIcon(HostImages::icon(HostImages::Fechar));
     tbtFechar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbtFechar->setAutoRaise(true);
@@ -58,35 +60,35 @@ TfrmCalcDv::TfrmCalcDv(QWidget *parent)
     auto *form = new QGridLayout;
     form->setContentsMargins(8, 2, 8, 2);
     cbxTipo = new QComboBox(this);
-    cbxTipo->setObjectName(QStringLiteral("cbxTipo"));
+    cbxTipo->setObjectName(u"cbxTipo"_s);
     cbxTipo->addItems(CalcDvRules::kindNames());
     cbxTipo->installEventFilter(this);
     edtNumero = new QLineEdit(this);
-    edtNumero->setObjectName(QStringLiteral("edtNumero"));
-    edtNumero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtNumero));
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    edtNumero->setObjectName(u"edtNumero"_s);
+    edtNumero->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edtNumero));
+    btnOK = new QPushButton(u"OK"_s, this);
+    btnOK->setObjectName(u"btnOK"_s);
     btnOK->setDefault(true);
-    form->addWidget(new QLabel(QStringLiteral("Tipo:"), this), 0, 0);
+    form->addWidget(new QLabel(u"Tipo:"_s, this), 0, 0);
     form->addWidget(cbxTipo, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("Informe o Número"), this), 1, 0);
+    form->addWidget(new QLabel(u"Informe o Número"_s, this), 1, 0);
     form->addWidget(edtNumero, 1, 1);
     form->addWidget(btnOK, 1, 2);
     outer->addLayout(form);
 
     pnlResultado = new QWidget(this);
-    pnlResultado->setObjectName(QStringLiteral("pnlResultado"));
+    pnlResultado->setObjectName(u"pnlResultado"_s);
     pnlResultado->setFixedHeight(60);
     auto *result = new QGridLayout(pnlResultado);
     result->setContentsMargins(8, 2, 8, 2);
     medResultado = new qor::TMatriculaEdit(pnlResultado);
-    medResultado->setObjectName(QStringLiteral("medResultado"));
+    medResultado->setObjectName(u"medResultado"_s);
     medResultado->setReadOnly(true);
-    btnTransportar = new QPushButton(HostImages::icon(HostImages::Transportar), QStringLiteral("Transportar"), pnlResultado);
-    btnTransportar->setObjectName(QStringLiteral("btnTransportar"));
-    btnTransportar->setToolTip(QStringLiteral("Transportar o valor calculado."));
+    btnTransportar = new QPushButton(HostImages::icon(HostImages::Transportar), u"Transportar"_s, pnlResultado);
+    btnTransportar->setObjectName(u"btnTransportar"_s);
+    btnTransportar->setToolTip(u"Transportar o valor calculado."_s);
     btnTransportar->setAutoDefault(false);
-    result->addWidget(new QLabel(QStringLiteral("Número com o Dígito Calculado"), pnlResultado), 0, 0, 1, 2);
+    result->addWidget(new QLabel(u"Número com o Dígito Calculado"_s, pnlResultado), 0, 0, 1, 2);
     result->addWidget(medResultado, 1, 0);
     result->addWidget(btnTransportar, 1, 1);
     outer->addWidget(pnlResultado);

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 namespace {
@@ -34,23 +36,23 @@ TfrmCalculadora::TfrmCalculadora(double value, std::function<void(double)> store
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_engine(value, db::FormatSettings::current().decimalSeparator), m_initial(value), m_store(std::move(storeValue))
 {
-    setObjectName(QStringLiteral("frmCalculadora"));
+    setObjectName(u"frmCalculadora"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("vireo--host--TfrmCalculadora { border: 1px solid #000080; }"));
+    setStyleSheet(u"vireo--host--TfrmCalculadora { border: 1px solid #000080; }"_s);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
-    auto *title = new TTitleBar(QStringLiteral("Calculadora"), this);
+    auto *title = new TTitleBar(u"Calculadora"_s, this);
     tbtSair = new QToolButton(title);
-    tbtSair->setObjectName(QStringLiteral("tbtSair"));
+    tbtSair->setObjectName(u"tbtSair"_s);
     tbtSair->setIcon(HostImages::icon(HostImages::Fechar));
-    tbtSair->setToolTip(QStringLiteral("Sair"));
+    tbtSair->setToolTip(u"Sair"_s);
     tbtSair->setAutoRaise(true);
     title->addButton(tbtSair);
     outer->addWidget(title);
 
     edtVisor = new QLineEdit(this);
-    edtVisor->setObjectName(QStringLiteral("edtVisor"));
+    edtVisor->setObjectName(u"edtVisor"_s);
     edtVisor->setReadOnly(true);
     edtVisor->setAlignment(Qt::AlignRight);
     edtVisor->setFocusPolicy(Qt::NoFocus);
@@ -74,8 +76,8 @@ TfrmCalculadora::TfrmCalculadora(double value, std::function<void(double)> store
     }
     outer->addLayout(pad);
 
-    btnTransportar = new QPushButton(HostImages::icon(HostImages::Transportar), QStringLiteral("Transportar"), this);
-    btnTransportar->setObjectName(QStringLiteral("btnTransportar"));
+    btnTransportar = new QPushButton(HostImages::icon(HostImages::Transportar), u"Transportar"_s, this);
+    btnTransportar->setObjectName(u"btnTransportar"_s);
     btnTransportar->setFocusPolicy(Qt::NoFocus);
     btnTransportar->setAutoDefault(false);
     outer->addWidget(btnTransportar);
@@ -90,22 +92,22 @@ void TfrmCalculadora::press(const QString &key)
 {
     if (key.size() == 1 && key.at(0).isDigit())
         m_engine.digit(key.at(0).digitValue());
-    else if (key == QStringLiteral(",") || key == QStringLiteral("."))
+    else if (key == u","_s || key == u"."_s)
         m_engine.decimalPoint();
-    else if (key == QStringLiteral("+") || key == QStringLiteral("-") || key == QStringLiteral("*")
-             || key == QStringLiteral("/"))
+    else if (key == u"+"_s || key == u"-"_s || key == u"*"_s
+             || key == u"/"_s)
         m_engine.operation(key.at(0));
-    else if (key == QStringLiteral("="))
+    else if (key == u"="_s)
         m_engine.equals();
-    else if (key == QStringLiteral("%"))
+    else if (key == u"%"_s)
         m_engine.percent();
-    else if (key == QStringLiteral("C"))
+    else if (key == u"C"_s)
         m_engine.clear();
-    else if (key == QStringLiteral("CE"))
+    else if (key == u"CE"_s)
         m_engine.clearEntry();
-    else if (key == QStringLiteral("\u2190"))
+    else if (key == u"\u2190"_s)
         m_engine.backspace();
-    else if (key == QStringLiteral("\u00b1"))
+    else if (key == u"\u00b1"_s)
         m_engine.negate();
     refresh();
 }
@@ -141,22 +143,22 @@ void TfrmCalculadora::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        press(QStringLiteral("="));
+        press(u"="_s);
         return;
     case Qt::Key_Backspace:
-        press(QStringLiteral("\u2190"));
+        press(u"\u2190"_s);
         return;
     case Qt::Key_Escape:
-        press(QStringLiteral("C"));
+        press(u"C"_s);
         return;
     case Qt::Key_Delete:
-        press(QStringLiteral("CE"));
+        press(u"CE"_s);
         return;
     default:
         break;
     }
     const QString t = event->text();
-    if (t.size() == 1 && QStringLiteral("0123456789,.+-*/%=").contains(t)) {
+    if (t.size() == 1 && u"0123456789,.+-*/%="_s.contains(t)) {
         press(t);
         return;
     }

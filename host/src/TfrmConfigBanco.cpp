@@ -8,30 +8,32 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 TfrmConfigBanco::TfrmConfigBanco(const QString &databasePath, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmConfigBanco"));
-    setWindowTitle(QStringLiteral("Configuração do Sistema"));
+    setObjectName(u"frmConfigBanco"_s);
+    setWindowTitle(u"Configuração do Sistema"_s);
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Localização do Banco de Dados:"), this), 0, 0, 1, 2);
+    grid->addWidget(new QLabel(u"Localização do Banco de Dados:"_s, this), 0, 0, 1, 2);
     edtBanco = new QLineEdit(databasePath, this);
-    edtBanco->setObjectName(QStringLiteral("edtBanco"));
+    edtBanco->setObjectName(u"edtBanco"_s);
     edtBanco->setMinimumWidth(380);
-    edtBanco->setToolTip(QStringLiteral("Arquivo local ou servidor:caminho"));
-    btnProcurar = new QPushButton(QStringLiteral("..."), this);
-    btnProcurar->setObjectName(QStringLiteral("btnProcurar"));
+    edtBanco->setToolTip(u"Arquivo local ou servidor:caminho"_s);
+    btnProcurar = new QPushButton(u"..."_s, this);
+    btnProcurar->setObjectName(u"btnProcurar"_s);
     btnProcurar->setAutoDefault(false);
     grid->addWidget(edtBanco, 1, 0);
     grid->addWidget(btnProcurar, 1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = new QPushButton(u"OK"_s, this);
+    btnOK->setObjectName(u"btnOK"_s);
     btnOK->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar = new QPushButton(u"Cancelar"_s, this);
+    btnCancelar->setObjectName(u"btnCancelar"_s);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancelar);
     grid->addLayout(buttons, 2, 0, 1, 2);
@@ -46,8 +48,8 @@ QString TfrmConfigBanco::databasePath() const { return edtBanco->text().trimmed(
 void TfrmConfigBanco::browse()
 {
     const QString start = QFileInfo(databasePath()).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Banco de Dados"), start,
-                                                      QStringLiteral("Banco de Dados (*.idb *.gdb *.fdb)"));
+    const QString file = QFileDialog::getOpenFileName(this, u"Banco de Dados"_s, start,
+                                                      u"Banco de Dados (*.idb *.gdb *.fdb)"_s);
     if (!file.isEmpty())
         edtBanco->setText(QDir::toNativeSeparators(file));
 }

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 namespace {
@@ -32,14 +34,14 @@ QLineEdit *passwordEdit(QWidget *parent, const QString &name)
 
 TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(QStringLiteral("Login"));
-    setStyleSheet(QStringLiteral("vireo--host--TfrmLogin { border: 1px solid #000080; }"));
+    setObjectName(u"frmLogin"_s);
+    setWindowTitle(u"Login"_s);
+    setStyleSheet(u"vireo--host--TfrmLogin { border: 1px solid #000080; }"_s);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
-    outer->addWidget(new TTitleBar(QStringLiteral("Login"), this));
+    outer->addWidget(new TTitleBar(u"Login"_s, this));
 
     auto *body = new QWidget(this);
     auto *grid = new QGridLayout(body);
@@ -47,19 +49,19 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     grid->setVerticalSpacing(6);
 
     edtUsuario = new QLineEdit(body);
-    edtUsuario->setObjectName(QStringLiteral("edtUsuario"));
+    edtUsuario->setObjectName(u"edtUsuario"_s);
     edtUsuario->setMaxLength(8);
     edtUsuario->setValidator(new CaseValidator(CaseValidator::Case::Upper, edtUsuario));
-    edtSenha = passwordEdit(body, QStringLiteral("edtSenha"));
-    edtRedigite = passwordEdit(body, QStringLiteral("edtRedigite"));
+    edtSenha = passwordEdit(body, u"edtSenha"_s);
+    edtRedigite = passwordEdit(body, u"edtRedigite"_s);
 
-    auto *lblUsuario = new QLabel(QStringLiteral("Usuário:"), body);
+    auto *lblUsuario = new QLabel(u"Usuário:"_s, body);
     lblUsuario->setBuddy(edtUsuario);
-    auto *lblSenha = new QLabel(QStringLiteral("Senha:"), body);
+    auto *lblSenha = new QLabel(u"Senha:"_s, body);
     lblSenha->setBuddy(edtSenha);
-    lblRedigite = new QLabel(QStringLiteral("Redigite:"), body);
+    lblRedigite = new QLabel(u"Redigite:"_s, body);
     lblRedigite->setBuddy(edtRedigite);
-    auto *hint = new QLabel(QStringLiteral("(Até 8 caracteres)"), body);
+    auto *hint = new QLabel(u"(Até 8 caracteres)"_s, body);
 
     grid->addWidget(lblUsuario, 0, 0);
     grid->addWidget(edtUsuario, 0, 1);
@@ -74,14 +76,14 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     buttons->setContentsMargins(12, 0, 12, 10);
     buttons->addStretch();
     btnConfirma = new QPushButton(HostImages::icon(HostImages::Confirma), QString(), this);
-    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setToolTip(QStringLiteral("Confirma"));
+    btnConfirma->setObjectName(u"btnConfirma"_s);
+    btnConfirma->setToolTip(u"Confirma"_s);
     btnConfirma->setFlat(true);
     btnConfirma->setDefault(true);
     tbtFinaliza = new QToolButton(this);
-    tbtFinaliza->setObjectName(QStringLiteral("tbtFinaliza"));
+    tbtFinaliza->setObjectName(u"tbtFinaliza"_s);
     tbtFinaliza->setIcon(HostImages::icon(HostImages::Fim));
-    tbtFinaliza->setToolTip(QStringLiteral("Finaliza"));
+    tbtFinaliza->setToolTip(u"Finaliza"_s);
     tbtFinaliza->setAutoRaise(true);
     buttons->addWidget(btnConfirma);
     buttons->addWidget(tbtFinaliza);

@@ -51,11 +51,13 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 namespace {
 
-const QString kAccount = QStringLiteral("VIREO");
+const QString kAccount = u"VIREO"_s;
 
 struct ActionDef
 {
@@ -106,23 +108,23 @@ QAction *menuEntry(QMenu *menu, QAction *action, const QString &caption, const Q
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(u"frmMain"_s);
     m_onTerminate = [] { QCoreApplication::exit(0); };
 
     createPages();
     stbMain = new TStatusBar({400, 200, 200}, this);
-    stbMain->setObjectName(QStringLiteral("stbMain"));
+    stbMain->setObjectName(u"stbMain"_s);
     setStatusBar(stbMain);
     imlMain = new TImageList(HostImages::all(), this);
-    imlMain->setObjectName(QStringLiteral("imlMain"));
+    imlMain->setObjectName(u"imlMain"_s);
     createActions();
     createMenu();
     QorFileVersion = new qor::QorFileVersion(this);
-    QorFileVersion->setObjectName(QStringLiteral("QorFileVersion"));
+    QorFileVersion->setObjectName(u"QorFileVersion"_s);
     EnterAsTab = new qor::TEnterAsTab(this);
-    EnterAsTab->setObjectName(QStringLiteral("EnterAsTab"));
+    EnterAsTab->setObjectName(u"EnterAsTab"_s);
     EnterAsTab->setExcludeComponents(
-        {QStringLiteral("TBitBtn"), QStringLiteral("TButton"), QStringLiteral("TDBMemo"), QStringLiteral("TMemo")});
+        {u"TBitBtn"_s, u"TButton"_s, u"TDBMemo"_s, u"TMemo"_s});
 
     // 1. The installation's settings (the database account's password among them).
     m_appDir = domain::VireoLib::BarDir(domain::VireoLib::AppPath());
@@ -172,15 +174,15 @@ TfrmMain::~TfrmMain()
     m_session.setCloseViews({});
 }
 
-QString TfrmMain::vireoIni() const { return m_appDir + QStringLiteral("Vireo.INI"); }
+QString TfrmMain::vireoIni() const { return m_appDir + u"Vireo.INI"_s; }
 
 void TfrmMain::readSettingsFile()
 {
     try {
         const os::IniFile ini(vireoIni());
-        m_databasePath = ini.readString(QStringLiteral("SERVER"), QStringLiteral("PATH"));
-        m_permitTemplate = ini.readString(QStringLiteral("TEMPLATE_ALVARA"), QStringLiteral("PATH"));
-        m_certificateTemplate = ini.readString(QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("PATH"));
+        m_databasePath = ini.readString(u"SERVER"_s, u"PATH"_s);
+        m_permitTemplate = ini.readString(u"TEMPLATE_ALVARA"_s, u"PATH"_s);
+        m_certificateTemplate = ini.readString(u"TEMPLATE_HABITESE"_s, u"PATH"_s);
         m_templatesSeen << m_permitTemplate << m_certificateTemplate;
     } catch (const os::IniError &e) {
         kvx::ShowError(e.message());
@@ -193,15 +195,15 @@ void TfrmMain::deleteTemplateCopies()
     QStringList templates = m_templatesSeen;
     try {
         const os::IniFile ini(vireoIni());
-        templates << ini.readString(QStringLiteral("TEMPLATE_ALVARA"), QStringLiteral("PATH"))
-                  << ini.readString(QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("PATH"));
+        templates << ini.readString(u"TEMPLATE_ALVARA"_s, u"PATH"_s)
+                  << ini.readString(u"TEMPLATE_HABITESE"_s, u"PATH"_s);
     } catch (const os::IniError &e) {
         qWarning().noquote() << e.message();
     }
     templates.removeDuplicates();
     for (const QString &t : std::as_const(templates)) {
         if (!t.isEmpty())
-            QFile::remove(t + QStringLiteral(".Copy.htm"));
+            QFile::remove(t + u".Copy.htm"_s);
     }
     m_templatesSeen = templates;
 }
@@ -209,22 +211,22 @@ void TfrmMain::deleteTemplateCopies()
 void TfrmMain::createPages()
 {
     PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setObjectName(u"PageControl"_s);
     setCentralWidget(PageControl);
 
     tshImagem = new TStretchedPicture(HostImages::productPicture());
-    tshImagem->setObjectName(QStringLiteral("tshImagem"));
+    tshImagem->setObjectName(u"tshImagem"_s);
     PageControl->addTab(tshImagem, QString());
 
     tshBrowser = new QWidget;
-    tshBrowser->setObjectName(QStringLiteral("tshBrowser"));
+    tshBrowser->setObjectName(u"tshBrowser"_s);
     auto *layout = new QVBoxLayout(tshBrowser);
     layout->setContentsMargins(0, 0, 0, 0);
     lblMain = new QLabel(tshBrowser);
-    lblMain->setObjectName(QStringLiteral("lblMain"));
+    lblMain->setObjectName(u"lblMain"_s);
     layout->addWidget(lblMain);
     wbrMain = new QWebEngineView(tshBrowser);
-    wbrMain->setObjectName(QStringLiteral("wbrMain"));
+    wbrMain->setObjectName(u"wbrMain"_s);
     layout->addWidget(wbrMain, 1);
     PageControl->addTab(tshBrowser, QString());
 
@@ -236,7 +238,7 @@ void TfrmMain::createPages()
 void TfrmMain::createActions()
 {
     aclMain = new ui::ActionList(this);
-    aclMain->setObjectName(QStringLiteral("aclMain"));
+    aclMain->setObjectName(u"aclMain"_s);
     aclMain->setImages(imlMain->images());
     for (const ActionDef &d : kActions) {
         const QString caption = text(d.caption);
@@ -244,28 +246,28 @@ void TfrmMain::createActions()
         QAction *a = aclMain->add({text(d.name), caption, hint, d.shortcut, text(d.category), d.image}, this);
         addAction(a);
     }
-    action(QStringLiteral("actVerificaVersao"))->setVisible(false);
+    action(u"actVerificaVersao"_s)->setVisible(false);
 
     const auto on = [this](const char *name, std::function<void()> run) {
         connect(action(text(name)), &QAction::triggered, this, [this, run = std::move(run)] { guard(run); });
     };
     on("actCadastro", [this] {
-        OpenModule(QStringLiteral("WorksReg50.bpl"), QStringLiteral("TCadastroIntf"),
-                   QStringLiteral("Cadastramento de Obras"), 1);
+        OpenModule(u"WorksReg50.bpl"_s, u"TCadastroIntf"_s,
+                   u"Cadastramento de Obras"_s, 1);
     });
     on("actWorksExport", [this] {
-        OpenModule(QStringLiteral("WorksExport.bpl"), QStringLiteral("TWorksExportIntf"),
-                   QStringLiteral("Geração de arquivo para Exportação"), 1);
+        OpenModule(u"WorksExport.bpl"_s, u"TWorksExportIntf"_s,
+                   u"Geração de arquivo para Exportação"_s, 1);
     });
     on("actFim", [this] { close(); });
     on("actVerificaVersao", [this] { VersionOk(); });
-    on("actDV", [this] { toggleToolWindow(QStringLiteral("DV")); });
-    on("actCalculadora", [this] { toggleToolWindow(QStringLiteral("CALC")); });
+    on("actDV", [this] { toggleToolWindow(u"DV"_s); });
+    on("actCalculadora", [this] { toggleToolWindow(u"CALC"_s); });
     on("actNet", [this] { runTransmitter(); });
     on("actSenha", [this] { runPasswordChange(); });
     on("actCadastraUsu", [this] { openUserWindow(); });
     on("actTabCep", [this] {
-        OpenModule(QStringLiteral("CepTables50.bpl"), QStringLiteral("TTBIntf"), QStringLiteral("Consultas de CEP"), 1);
+        OpenModule(u"CepTables50.bpl"_s, u"TTBIntf"_s, u"Consultas de CEP"_s, 1);
     });
     on("actImportaCEP", [this] {
         db::Database db = m_session.database();
@@ -275,11 +277,11 @@ void TfrmMain::createActions()
     on("actConfig", [this] { runConfiguration(); });
     on("actBackup", [this] {
         CloseAllViews();
-        OpenModule(QStringLiteral("Backup.bpl"), QStringLiteral("TBkpRstIntf"), action(QStringLiteral("actBackup"))->text(), 1);
+        OpenModule(u"Backup.bpl"_s, u"TBkpRstIntf"_s, action(u"actBackup"_s)->text(), 1);
     });
     on("actRestore", [this] {
         CloseAllViews();
-        OpenModule(QStringLiteral("Backup.bpl"), QStringLiteral("TBkpRstIntf"), action(QStringLiteral("actRestore"))->text(), 2);
+        OpenModule(u"Backup.bpl"_s, u"TBkpRstIntf"_s, action(u"actRestore"_s)->text(), 2);
     });
     on("actAjuda", [this] { openHelp(); });
     on("actSobre", [this] { showAbout(); });
@@ -290,20 +292,20 @@ void TfrmMain::createActions()
 void TfrmMain::createMenu()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("mnuPrincipal"));
-    bar->setWindowTitle(QStringLiteral("Menu Principal"));
+    bar->setObjectName(u"mnuPrincipal"_s);
+    bar->setWindowTitle(u"Menu Principal"_s);
     const auto act = [this](const char *name) { return action(text(name)); };
 
-    QMenu *acoes = bar->addMenu(QStringLiteral("&Ações"));
-    acoes->setObjectName(QStringLiteral("mnuAcoes"));
-    menuEntry(acoes, act("actCadastro"), QStringLiteral("Cadastramento, Consultas e Emissão de Documentos de Obras"),
+    QMenu *acoes = bar->addMenu(u"&Ações"_s);
+    acoes->setObjectName(u"mnuAcoes"_s);
+    menuEntry(acoes, act("actCadastro"), u"Cadastramento, Consultas e Emissão de Documentos de Obras"_s,
               act("actCadastro")->toolTip());
     acoes->addAction(act("actWorksExport"));
     acoes->addSeparator();
     acoes->addAction(act("actFim"));
 
-    QMenu *ferramentas = bar->addMenu(QStringLiteral("&Ferramentas"));
-    ferramentas->setObjectName(QStringLiteral("mnuFerramentas"));
+    QMenu *ferramentas = bar->addMenu(u"&Ferramentas"_s);
+    ferramentas->setObjectName(u"mnuFerramentas"_s);
     ferramentas->addAction(act("actDV"));
     ferramentas->addAction(act("actCalculadora"));
     ferramentas->addSeparator();
@@ -312,21 +314,21 @@ void TfrmMain::createMenu()
     ferramentas->addAction(act("actSenha"));
     ferramentas->addAction(act("actCadastraUsu"));
     ferramentas->addSeparator();
-    QMenu *cep = ferramentas->addMenu(QStringLiteral("Tabela CEP"));
-    cep->setObjectName(QStringLiteral("mnuTabelaCep"));
+    QMenu *cep = ferramentas->addMenu(u"Tabela CEP"_s);
+    cep->setObjectName(u"mnuTabelaCep"_s);
     cep->addAction(act("actTabCep"));
     cep->addAction(act("actImportaCEP"));
     ferramentas->addSeparator();
-    menuEntry(ferramentas, act("actConfig"), QStringLiteral("Configuração do Sistema..."),
-              QStringLiteral("Configuração do Sistema"));
+    menuEntry(ferramentas, act("actConfig"), u"Configuração do Sistema..."_s,
+              u"Configuração do Sistema"_s);
     ferramentas->addSeparator();
-    mnuManutencao = ferramentas->addMenu(QStringLiteral("Manutenção do Banco de Dados"));
-    mnuManutencao->setObjectName(QStringLiteral("mnuManutencao"));
+    mnuManutencao = ferramentas->addMenu(u"Manutenção do Banco de Dados"_s);
+    mnuManutencao->setObjectName(u"mnuManutencao"_s);
     mnuManutencao->addAction(act("actBackup"));
     mnuManutencao->addAction(act("actRestore"));
 
-    QMenu *ajuda = bar->addMenu(QStringLiteral("Aj&uda"));
-    ajuda->setObjectName(QStringLiteral("mnuAjuda"));
+    QMenu *ajuda = bar->addMenu(u"Aj&uda"_s);
+    ajuda->setObjectName(u"mnuAjuda"_s);
     ajuda->addAction(act("actAjuda"));
     ajuda->addSeparator();
     ajuda->addAction(act("actSobre"));
@@ -385,14 +387,14 @@ void TfrmMain::FormActivate()
 void TfrmMain::setDatabasePath(const QString &path)
 {
     m_databasePath = path;
-    os::IniFile(vireoIni()).writeString(QStringLiteral("SERVER"), QStringLiteral("PATH"), path);
+    os::IniFile(vireoIni()).writeString(u"SERVER"_s, u"PATH"_s, path);
 }
 
 bool TfrmMain::VersionOk()
 {
     if (m_session.versionOk())
         return true;
-    kvx::ShowError(QStringLiteral("Versão incorreta do Banco de Dados.\rEntre em contato com o suporte no KELM."));
+    kvx::ShowError(u"Versão incorreta do Banco de Dados.\rEntre em contato com o suporte no KELM."_s);
     Terminate();
 }
 
@@ -505,7 +507,7 @@ void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QStri
         ConnectAndLogin(account, password, true);
         break;
     case 3:
-        if (kvx::ShowConfirmation(QStringLiteral("Termina o VireoPref?")) == kvx::mrYes)
+        if (kvx::ShowConfirmation(u"Termina o VireoPref?"_s) == kvx::mrYes)
             Terminate();
         break;
     default:
@@ -518,9 +520,9 @@ void TfrmMain::loginLoop(TfrmLogin &login, bool askForLogin)
     while (askForLogin) {
         if (login.exec() != QDialog::Accepted)
             return;
-        domain::frmStatus()->ShowMessage(QStringLiteral("Autorizando..."));
+        domain::frmStatus()->ShowMessage(u"Autorizando..."_s);
         if (CheckLogin(login.user(), login.password()) != 0) {
-            domain::frmStatus()->ShowMessage(QStringLiteral("Autorização concedida, carregando..."));
+            domain::frmStatus()->ShowMessage(u"Autorização concedida, carregando..."_s);
             stbMain->setPanelText(1, StartupRules::userPanel(m_session.user()));
             stbMain->setPanelText(0, StartupRules::connectedDatabasePanel(m_databasePath));
             stbMain->setPanelText(2, StartupRules::cepPanel(m_session.cepUpdateDate()));
@@ -565,12 +567,12 @@ void TfrmMain::runPasswordChange()
     } catch (const std::exception &e) {
         delete window;
         qWarning().noquote() << kvx::ErrorText(e);
-        kvx::ShowError(QStringLiteral("Erro de Login na alteração de senha."));
+        kvx::ShowError(u"Erro de Login na alteração de senha."_s);
         Terminate();
     }
     delete window;
     if (changed)
-        kvx::ShowMessage(QStringLiteral("Senha alterada com sucesso."));
+        kvx::ShowMessage(u"Senha alterada com sucesso."_s);
 }
 
 // ---------------------------------------------------------------- configuration
@@ -602,7 +604,7 @@ void TfrmMain::runConfiguration()
             m_session.readCityHall();
         break;
     case 3:
-        if (kvx::ShowConfirmation(QStringLiteral("Termina o VireoPref?")) == kvx::mrYes)
+        if (kvx::ShowConfirmation(u"Termina o VireoPref?"_s) == kvx::mrYes)
             Terminate();
         break;
     default:
@@ -644,7 +646,7 @@ void TfrmMain::toggleToolWindow(const QString &caption)
         }
     }
     QWidget *window = nullptr;
-    if (caption == QStringLiteral("DV"))
+    if (caption == u"DV"_s)
         window = new TfrmCalcDv;
     else
         window = new TfrmCalculadora(m_calculatorValue, [this](double value) { m_calculatorValue = value; });
@@ -655,17 +657,17 @@ void TfrmMain::toggleToolWindow(const QString &caption)
 void TfrmMain::runTransmitter()
 {
     const QString folder = domain::VireoLib::VireoNetPath(domain::VireoLib::EscolheArquivo);
-    const QString program = folder + QStringLiteral("VireoNet.exe");
+    const QString program = folder + u"VireoNet.exe"_s;
     if (!QFileInfo::exists(program))
         return;
-    domain::VireoLib::ExecutaEAguarda(QStringLiteral("\"%1\"").arg(program));
+    domain::VireoLib::ExecutaEAguarda(u"\"%1\""_s.arg(program));
 }
 
 void TfrmMain::openHelp()
 {
-    const QString file = m_appDir + QStringLiteral("VIREOPREF.CHM");
+    const QString file = m_appDir + u"VIREOPREF.CHM"_s;
     if (!QFileInfo::exists(file)) {
-        kvx::ShowWarning(QStringLiteral("Não foi encontrado nenhum arquivo de ajuda para esta versão!"));
+        kvx::ShowWarning(u"Não foi encontrado nenhum arquivo de ajuda para esta versão!"_s);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
@@ -703,7 +705,7 @@ void TfrmMain::OpenModule(const QString &packageFile, const QString &className, 
             return;
         }
     }
-    const QString cannotLoad = QStringLiteral("Não pode carregar o módulo ") + packageFile + QStringLiteral(".");
+    const QString cannotLoad = u"Não pode carregar o módulo "_s + packageFile + u"."_s;
     QPointer<QWidget> page;
     try {
         if (!LoadModulePackage(packageFile, caption)) {
@@ -711,15 +713,15 @@ void TfrmMain::OpenModule(const QString &packageFile, const QString &className, 
             return;
         }
         if (!kvx::KvxClassRegistry::IsRegistered(className)) {
-            kvx::ShowError(QStringLiteral("Classe ") + className + QStringLiteral(" não encontrada no módulo ")
-                           + packageFile + QStringLiteral("."));
+            kvx::ShowError(u"Classe "_s + className + u" não encontrada no módulo "_s
+                           + packageFile + u"."_s);
             return;
         }
         // Interface objects live as long as the program.
         kvx::KvxModuleInterface *intf = kvx::KvxClassRegistry::Create(className);
         intf->setParent(qApp);
         page = new QWidget;
-        page->setObjectName(QStringLiteral("tshModulo"));
+        page->setObjectName(u"tshModulo"_s);
         const int index = PageControl->addTab(page, caption);
         PageControl->setTabVisible(index, true);
         PageControl->setCurrentIndex(index);

@@ -12,50 +12,52 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 QStringList TfrmSobre::scrollingLines()
 {
     return {
-        QStringLiteral("O VireoPref é uma ferramenta que está sendo oferecida a todas Prefeituras"),
-        QStringLiteral("Municipais e Administrações Regionais, sem nenhum ônus para as mesmas. "),
-        QStringLiteral("Possibilitará a modernização de parte de seus serviços, prestado, além de:"),
+        u"O VireoPref é uma ferramenta que está sendo oferecida a todas Prefeituras"_s,
+        u"Municipais e Administrações Regionais, sem nenhum ônus para as mesmas. "_s,
+        u"Possibilitará a modernização de parte de seus serviços, prestado, além de:"_s,
         QString(),
-        QStringLiteral("    -Informatizar o cadastro de obras do município;"),
-        QStringLiteral("    -Informatizar a emissão de Alvarás e Habite-se;"),
-        QStringLiteral("    -Criar um banco de dados dos contribuintes do IPTU;"),
-        QStringLiteral("    -Aumentar a arrecadação de taxas de serviços;"),
-        QStringLiteral("    -Aumentar a arrecadação municipal do IPTU;"),
-        QStringLiteral("    -Possibilitar controle e Gerenciamento de obras;"),
-        QStringLiteral("    -Gerar de forma simples o Relatório de Alvará e Habite-se para o KELM;"),
-        QStringLiteral("    -Encaminhar o Relatório via Internet;"),
-        QStringLiteral("    -Economia tributária evitando ser multado pelo descumprimento dessa "),
-        QStringLiteral("      obrigação junto ao KELM;"),
-        QStringLiteral("    -Inclusão digital dos serviços do município; "),
-        QStringLiteral("    -Possibilitar melhor Planejamento urbano do Município."),
+        u"    -Informatizar o cadastro de obras do município;"_s,
+        u"    -Informatizar a emissão de Alvarás e Habite-se;"_s,
+        u"    -Criar um banco de dados dos contribuintes do IPTU;"_s,
+        u"    -Aumentar a arrecadação de taxas de serviços;"_s,
+        u"    -Aumentar a arrecadação municipal do IPTU;"_s,
+        u"    -Possibilitar controle e Gerenciamento de obras;"_s,
+        u"    -Gerar de forma simples o Relatório de Alvará e Habite-se para o KELM;"_s,
+        u"    -Encaminhar o Relatório via Internet;"_s,
+        u"    -Economia tributária evitando ser multado pelo descumprimento dessa "_s,
+        u"      obrigação junto ao KELM;"_s,
+        u"    -Inclusão digital dos serviços do município; "_s,
+        u"    -Possibilitar melhor Planejamento urbano do Município."_s,
     };
 }
 
 TfrmSobre::TfrmSobre(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmSobre"));
-    setWindowTitle(QStringLiteral("Sobre"));
-    setStyleSheet(QStringLiteral("vireo--host--TfrmSobre { border: 1px solid #000080; background: white; }"));
+    setObjectName(u"frmSobre"_s);
+    setWindowTitle(u"Sobre"_s);
+    setStyleSheet(u"vireo--host--TfrmSobre { border: 1px solid #000080; background: white; }"_s);
 
     auto *outer = new QVBoxLayout(this);
     auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("imgProduto"));
+    picture->setObjectName(u"imgProduto"_s);
     picture->setPixmap(QPixmap::fromImage(HostImages::productPicture()));
     picture->setAlignment(Qt::AlignCenter);
     outer->addWidget(picture);
 
     auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("pnlTexto"));
+    frame->setObjectName(u"pnlTexto"_s);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame->setFixedHeight(110);
     pnlTexto = frame;
     lblTexto = new QLabel(frame);
-    lblTexto->setObjectName(QStringLiteral("lblTexto"));
+    lblTexto->setObjectName(u"lblTexto"_s);
     QFont mono = lblTexto->font();
     mono.setPointSize(8);
     lblTexto->setFont(mono);
@@ -66,11 +68,11 @@ TfrmSobre::TfrmSobre(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
     auto *bottom = new QHBoxLayout;
     lblVersao = new QLabel(this);
-    lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    lblVersao->setObjectName(u"lblVersao"_s);
     lblVersao->setCursor(Qt::PointingHandCursor);
     lblVersao->installEventFilter(this);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = new QPushButton(u"OK"_s, this);
+    btnOK->setObjectName(u"btnOK"_s);
     btnOK->setDefault(true);
     bottom->addWidget(lblVersao, 1);
     bottom->addWidget(btnOK);
@@ -83,7 +85,7 @@ TfrmSobre::TfrmSobre(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setFixedWidth(qMax(420, lblTexto->width() + 40));
 }
 
-void TfrmSobre::setVersion(const QString &fileVersion) { lblVersao->setText(QStringLiteral("Versão ") + fileVersion); }
+void TfrmSobre::setVersion(const QString &fileVersion) { lblVersao->setText(u"Versão "_s + fileVersion); }
 
 void TfrmSobre::showEvent(QShowEvent *event)
 {

@@ -8,18 +8,20 @@
 #include <QLabel>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
-QString TfrmSplash::waitText() { return QStringLiteral("Aguarde.\r\nVerificando impressoras..."); }
+QString TfrmSplash::waitText() { return u"Aguarde.\r\nVerificando impressoras..."_s; }
 
 QString TfrmSplash::printerOfflineText()
 {
-    return QStringLiteral("A Impressora padrão está desconectada ou não foi possível estabelecer comunicação.");
+    return u"A Impressora padrão está desconectada ou não foi possível estabelecer comunicação."_s;
 }
 
 TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(u"frmSplash"_s);
     setAttribute(Qt::WA_TranslucentBackground, false);
 
     HotForm = new THotForm(this);
@@ -29,7 +31,7 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt:
     HotForm->KeyColor = Qt::white;
     HotForm->Tolerance = Qt::black;
     HotForm->HotCursor = Qt::PointingHandCursor;
-    HotForm->HotSpots = {{QRect(40, 40, 110, 90), QStringLiteral("Sistema Vireo Módulo Prefeitura"), Qt::PointingHandCursor}};
+    HotForm->HotSpots = {{QRect(40, 40, 110, 90), u"Sistema Vireo Módulo Prefeitura"_s, Qt::PointingHandCursor}};
     HotForm->HotAreasOnly = true;
     HotForm->apply();
     connect(HotForm, &THotForm::spotClicked, this, [this] {
@@ -38,7 +40,7 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt:
     });
 
     lblMensagem = new QLabel(this);
-    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    lblMensagem->setObjectName(u"lblMensagem"_s);
     lblMensagem->setAlignment(Qt::AlignCenter);
     lblMensagem->setWordWrap(true);
     QPalette p = lblMensagem->palette();
@@ -56,7 +58,7 @@ void TfrmSplash::setText(const QString &text)
 {
     m_text = text;
     QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u"\r\n"_s, u"\n"_s);
     lblMensagem->setText(shown);
 }
 

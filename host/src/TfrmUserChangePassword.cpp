@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 namespace {
@@ -34,18 +36,18 @@ QLineEdit *passwordEdit(QWidget *parent, const QString &name, bool lowerCase)
 TfrmUserChangePassword::TfrmUserChangePassword(const QString &loginPassword, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_loginPassword(loginPassword)
 {
-    setObjectName(QStringLiteral("frmUserChangePassword"));
-    setWindowTitle(QStringLiteral("Alteração de senha"));
-    setStyleSheet(QStringLiteral("vireo--host--TfrmUserChangePassword { border: 1px solid #000080; }"));
+    setObjectName(u"frmUserChangePassword"_s);
+    setWindowTitle(u"Alteração de senha"_s);
+    setStyleSheet(u"vireo--host--TfrmUserChangePassword { border: 1px solid #000080; }"_s);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
-    auto *title = new TTitleBar(QStringLiteral("Alteração de senha"), this);
+    auto *title = new TTitleBar(u"Alteração de senha"_s, this);
     tbtFechar = new QToolButton(title);
-    tbtFechar->setObjectName(QStringLiteral("tbtFechar"));
+    tbtFechar->setObjectName(u"tbtFechar"_s);
     tbtFechar->setIcon(HostImages::icon(HostImages::Fechar));
-    tbtFechar->setToolTip(QStringLiteral("Fechar"));
+    tbtFechar->setToolTip(u"Fechar"_s);
     tbtFechar->setAutoRaise(true);
     title->addButton(tbtFechar);
     outer->addWidget(title);
@@ -53,23 +55,23 @@ TfrmUserChangePassword::TfrmUserChangePassword(const QString &loginPassword, QWi
     auto *body = new QWidget(this);
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(12, 10, 12, 6);
-    edtSenhaAtual = passwordEdit(body, QStringLiteral("edtSenhaAtual"), false);
-    edtNovaSenha = passwordEdit(body, QStringLiteral("edtNovaSenha"), true);
-    edtRedigite = passwordEdit(body, QStringLiteral("edtRedigite"), true);
-    grid->addWidget(new QLabel(QStringLiteral("Senha atual:"), body), 0, 0);
+    edtSenhaAtual = passwordEdit(body, u"edtSenhaAtual"_s, false);
+    edtNovaSenha = passwordEdit(body, u"edtNovaSenha"_s, true);
+    edtRedigite = passwordEdit(body, u"edtRedigite"_s, true);
+    grid->addWidget(new QLabel(u"Senha atual:"_s, body), 0, 0);
     grid->addWidget(edtSenhaAtual, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Nova senha:"), body), 1, 0);
+    grid->addWidget(new QLabel(u"Nova senha:"_s, body), 1, 0);
     grid->addWidget(edtNovaSenha, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Redigite:"), body), 2, 0);
+    grid->addWidget(new QLabel(u"Redigite:"_s, body), 2, 0);
     grid->addWidget(edtRedigite, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(Até 8 caracteres)"), body), 3, 1);
+    grid->addWidget(new QLabel(u"(Até 8 caracteres)"_s, body), 3, 1);
     outer->addWidget(body);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 10);
     buttons->addStretch();
-    btnOK = new QPushButton(HostImages::icon(HostImages::Confirma), QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = new QPushButton(HostImages::icon(HostImages::Confirma), u"OK"_s, this);
+    btnOK->setObjectName(u"btnOK"_s);
     btnOK->setDefault(true);
     buttons->addWidget(btnOK);
     outer->addLayout(buttons);

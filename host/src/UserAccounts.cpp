@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 using domain::PasswordHash;
@@ -44,25 +46,25 @@ int UserAccounts::CheckLogin(const QString &login, const QString &password, QStr
 {
     refuse(refusal, QString());
     const std::vector<db::Row> rows = m_db.queryAll(
-        QStringLiteral("SELECT ID_USUARIO, ID_PASS, CS_ACESSO FROM USUARIOS WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"), {login});
+        u"SELECT ID_USUARIO, ID_PASS, CS_ACESSO FROM USUARIOS WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"_s, {login});
     if (rows.empty()) {
-        refuse(refusal, QStringLiteral("Usuário não cadastrado."));
+        refuse(refusal, u"Usuário não cadastrado."_s);
         return 0;
     }
     const QString id = rows.front()[0].toString();
     const QString stored = rows.front()[1].toString();
     if (!matches(id, stored, password)) {
-        refuse(refusal, QStringLiteral("Senha incorreta."));
+        refuse(refusal, u"Senha incorreta."_s);
         return 0;
     }
     if (isLegacy(stored)) {
         try {
             m_db.executeCommitted(
-                QStringLiteral("UPDATE USUARIOS SET ID_PASS = ? WHERE ID_USUARIO = ? AND ID_PASS = ?"),
+                u"UPDATE USUARIOS SET ID_PASS = ? WHERE ID_USUARIO = ? AND ID_PASS = ?"_s,
                 {storedPassword(password), id, stored});
         } catch (const db::FbError &e) {
             // A column still too narrow for a hash keeps the old value; the login stands.
-            qWarning().noquote() << QStringLiteral("A senha de %1 não pôde ser convertida: %2").arg(id, e.message());
+            qWarning().noquote() << u"A senha de %1 não pôde ser convertida: %2"_s.arg(id, e.message());
         }
     }
     return rows.front()[2].toInt();
@@ -72,17 +74,17 @@ bool UserAccounts::ChangePassword(const QString &login, const QString &newPasswo
 {
     refuse(refusal, QString());
     if (!exists(login)) {
-        refuse(refusal, QStringLiteral("Usuário não cadastrado."));
+        refuse(refusal, u"Usuário não cadastrado."_s);
         return false;
     }
-    m_db.executeCommitted(QStringLiteral("UPDATE USUARIOS SET ID_PASS = ? WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"),
+    m_db.executeCommitted(u"UPDATE USUARIOS SET ID_PASS = ? WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"_s,
                           {storedPassword(newPassword), login});
     return true;
 }
 
 bool UserAccounts::exists(const QString &login)
 {
-    return !m_db.queryAll(QStringLiteral("SELECT ID_USUARIO FROM USUARIOS WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"), {login}).empty();
+    return !m_db.queryAll(u"SELECT ID_USUARIO FROM USUARIOS WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"_s, {login}).empty();
 }
 
 } // namespace vireo::host

@@ -1,32 +1,34 @@
 #include "vireo/host/UserWindowRules.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::host {
 
 QString UserWindowRules::deleteRefusal(int rowCount, const QString &selectedLogin, const QString &loggedUser)
 {
     if (rowCount == 1)
-        return QStringLiteral("Deve existir pelo menos 1 usuário no Sistema");
+        return u"Deve existir pelo menos 1 usuário no Sistema"_s;
     if (selectedLogin == loggedUser)
-        return QStringLiteral("Você não pode se excluir do Sistema");
+        return u"Você não pode se excluir do Sistema"_s;
     return QString();
 }
 
 QString UserWindowRules::insertedMessage(const QString &initialPassword)
 {
-    return QStringLiteral("Quando da inclusão de usuário, a senha atribuida inicialmente é a palavra \"") + initialPassword
-           + QStringLiteral("\" (em letras minúsculas).\r\rSomente o próprio usuário poderá alterá-la.");
+    return u"Quando da inclusão de usuário, a senha atribuida inicialmente é a palavra \""_s + initialPassword
+           + u"\" (em letras minúsculas).\r\rSomente o próprio usuário poderá alterá-la."_s;
 }
 
 QString UserWindowRules::accessLevelHint()
 {
-    return QStringLiteral("Níveis de Acesso:\n"
-                          "1 - Consulta, emissão de documentos e relatórios.\n"
-                          "2 - Cadastramentos.\n"
-                          "3 - Administrador do Sistema.");
+    return u"Níveis de Acesso:\n"
+            "1 - Consulta, emissão de documentos e relatórios.\n"
+            "2 - Cadastramentos.\n"
+            "3 - Administrador do Sistema."_s;
 }
 
-QString UserWindowRules::emptyLoginMessage() { return QStringLiteral("A identificação do usuário deve ser informada."); }
+QString UserWindowRules::emptyLoginMessage() { return u"A identificação do usuário deve ser informada."_s; }
 
-QString UserWindowRules::duplicateLoginMessage() { return QStringLiteral("Usuário já cadastrado."); }
+QString UserWindowRules::duplicateLoginMessage() { return u"Usuário já cadastrado."_s; }
 
 } // namespace vireo::host

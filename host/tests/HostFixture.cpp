@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // The HTML view needs this before the test's application object exists.
 const bool processPrepared = (vireo::host::prepareProcess(), true);
@@ -38,8 +40,8 @@ ProgramFolder::ProgramFolder()
 {
     domain::VireoLib::setAppPathOverride(m_dir.path());
     InstallationSettings s;
-    s.databasePassword = QStringLiteral("vireo-test");
-    s.adminUser = QStringLiteral("SYSDBA");
+    s.databasePassword = u"vireo-test"_s;
+    s.adminUser = u"SYSDBA"_s;
     s.initialPassword = QString::fromLatin1(InitialPassword);
     s.save(InstallationSettings::fileName(path()));
 }
@@ -52,21 +54,21 @@ QString ProgramFolder::file(const QString &name) const { return path() + name; }
 
 QString ProgramFolder::createDatabase(const QString &password, const QString &name)
 {
-    QDir().mkpath(file(QStringLiteral("Data")));
+    QDir().mkpath(file(u"Data"_s));
     db::ConnectionParams params;
-    params.serverName = file(QStringLiteral("Data")) + QDir::separator() + name;
-    params.userName = QStringLiteral("SYSDBA");
-    domain::CriaBanco(params, QStringLiteral("ADMIN"), password).detach();
+    params.serverName = file(u"Data"_s) + QDir::separator() + name;
+    params.userName = u"SYSDBA"_s;
+    domain::CriaBanco(params, u"ADMIN"_s, password).detach();
     return params.serverName;
 }
 
-void ProgramFolder::linkPackages(const QStringList &packages) { linkPackages(packages, QStringLiteral(HOST_FIXTURE_DIR)); }
+void ProgramFolder::linkPackages(const QStringList &packages) { linkPackages(packages, QString::fromUtf8(HOST_FIXTURE_DIR)); }
 
 void ProgramFolder::linkPackages(const QStringList &packages, const QString &fromFolder)
 {
     for (const QString &p : packages) {
-        const QString module = p + QStringLiteral(".so");
-        ASSERT_TRUE(QFile::link(fromFolder + QStringLiteral("/") + module, file(module))) << module.toStdString();
+        const QString module = p + u".so"_s;
+        ASSERT_TRUE(QFile::link(fromFolder + u"/"_s + module, file(module))) << module.toStdString();
     }
 }
 
@@ -74,7 +76,7 @@ void withDatabase(const QString &path, const std::function<void(db::Database &)>
 {
     db::ConnectionParams params;
     params.serverName = path;
-    params.userName = QStringLiteral("SYSDBA");
+    params.userName = u"SYSDBA"_s;
     db::Database db = db::Database::attach(params);
     fn(db);
     db.detach();
@@ -83,9 +85,9 @@ void withDatabase(const QString &path, const std::function<void(db::Database &)>
 void configureCityHall(const QString &path)
 {
     withDatabase(path, [](db::Database &db) {
-        db.executeCommitted(QStringLiteral("DELETE FROM PREFEITURA"));
-        db.executeCommitted(QStringLiteral("INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA) VALUES (?, ?)"),
-                            {QStringLiteral("12345678000195"), QStringLiteral("Prefeitura de Teste")});
+        db.executeCommitted(u"DELETE FROM PREFEITURA"_s);
+        db.executeCommitted(u"INSERT INTO PREFEITURA (ID_PREFEITURA, NM_PREFEITURA) VALUES (?, ?)"_s,
+                            {u"12345678000195"_s, u"Prefeitura de Teste"_s});
     });
 }
 
@@ -93,8 +95,8 @@ void addUser(const QString &path, const QString &login, int level, const QString
 {
     withDatabase(path, [&](db::Database &db) {
         db.executeCommitted(
-            QStringLiteral("INSERT INTO USUARIOS (ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS) VALUES (?, ?, ?, ?)"),
-            {login, QStringLiteral("Usuário ") + login, level, storedPassword});
+            u"INSERT INTO USUARIOS (ID_USUARIO, TX_NOME, CS_ACESSO, ID_PASS) VALUES (?, ?, ?, ?)"_s,
+            {login, u"Usuário "_s + login, level, storedPassword});
     });
 }
 

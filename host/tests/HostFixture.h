@@ -12,6 +12,8 @@
 
 namespace vireo::host::test {
 
+using namespace Qt::StringLiterals;
+
 // The modal-window script of the host's tests, with the login window's step.
 class DialogScript : public vireo::test::ModalDriver
 {
@@ -41,7 +43,7 @@ public:
     QString path() const; // with a final separator
     QString file(const QString &name) const;
     // Data/Vireo.idb with the administrator ADMIN of the given password; returns its path.
-    QString createDatabase(const QString &password = QStringLiteral("segredo"), const QString &name = QStringLiteral("Vireo.idb"));
+    QString createDatabase(const QString &password = u"segredo"_s, const QString &name = u"Vireo.idb"_s);
     // The test modules of these packages ("WorksReg50", ...) in the folder.
     void linkPackages(const QStringList &packages);
     // The same, from another folder of built packages.

@@ -45,7 +45,7 @@ protected:
         withDatabase(databasePath, [](db::Database &db) {
             db.executeCommitted(u"INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES ('DT_ATU_CEP', '01/02/2024')"_s);
         });
-        ASSERT_TRUE(QFile::link(QStringLiteral(CEP_PLUGIN_FILE), folder.file(u"CepTables50.so"_s)));
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(CEP_PLUGIN_FILE), folder.file(u"CepTables50.so"_s)));
         {
             DialogScript script;
             script.login(u"admin"_s, u"segredo"_s);
@@ -156,7 +156,7 @@ TEST_F(HostCep, ABadLineIsShownAndDecliningKeepsTheTable)
 // host, the chosen code is carried, and the owner's CEP editor takes it when entered.
 TEST_F(HostCep, TheChosenCodeReachesTheRegistrationViewsCepEditor)
 {
-    ASSERT_TRUE(QFile::link(QStringLiteral(WORKSREG_PLUGIN_FILE), folder.file(u"WorksReg50.so"_s)));
+    ASSERT_TRUE(QFile::link(QString::fromUtf8(WORKSREG_PLUGIN_FILE), folder.file(u"WorksReg50.so"_s)));
     QString novo;
     int obra = 0;
     {

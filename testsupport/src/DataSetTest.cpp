@@ -2,6 +2,8 @@
 
 #include "vireo/db/Transaction.h"
 
+using namespace Qt::StringLiterals;
+
 void DataSetTest::SetUp()
 {
     params = vireo::test::newDatabaseParams(dir);
@@ -24,18 +26,18 @@ void DataSetTest::exec(const QString &sql, const std::vector<vireo::db::Value> &
 
 void DataSetTest::addOwners()
 {
-    exec(QStringLiteral("INSERT INTO OWNER (ID, NM, KIND) VALUES ('111', 'Ana', '3')"));
-    exec(QStringLiteral("INSERT INTO OWNER (ID, NM, KIND) VALUES ('222', 'Bruno', '1')"));
-    exec(QStringLiteral("INSERT INTO OWNER (ID, NM, KIND) VALUES ('333', 'Carla', '3')"));
+    exec(u"INSERT INTO OWNER (ID, NM, KIND) VALUES ('111', 'Ana', '3')"_s);
+    exec(u"INSERT INTO OWNER (ID, NM, KIND) VALUES ('222', 'Bruno', '1')"_s);
+    exec(u"INSERT INTO OWNER (ID, NM, KIND) VALUES ('333', 'Carla', '3')"_s);
 }
 
 void DataSetTest::addWorks(int n)
 {
     vireo::db::Transaction tr = db.startTransaction();
     vireo::db::Statement s =
-        db.prepare(tr, QStringLiteral("INSERT INTO WORK (OWNER_ID, NM, AREA, QT) VALUES (?, ?, ?, ?)"));
+        db.prepare(tr, u"INSERT INTO WORK (OWNER_ID, NM, AREA, QT) VALUES (?, ?, ?, ?)"_s);
     for (int i = 1; i <= n; ++i) {
-        s.setParams({i % 2 ? QStringLiteral("111") : QStringLiteral("222"), QStringLiteral("Obra %1").arg(i),
+        s.setParams({i % 2 ? u"111"_s : u"222"_s, u"Obra %1"_s.arg(i),
                      i * 10.5, i});
         s.execute(tr);
     }
@@ -52,5 +54,5 @@ std::unique_ptr<vireo::db::Query> DataSetTest::query(const QString &sql)
 
 int DataSetTest::count(const QString &where)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM WORK ") + where).toInt();
+    return db.scalar(u"SELECT COUNT(*) FROM WORK "_s + where).toInt();
 }

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QUuid>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::test {
 
-TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/vireo-test-XXXXXX"))
+TempDir::TempDir() : m_dir(QDir::tempPath() + u"/vireo-test-XXXXXX"_s)
 {
     // The embedded engine runs in this process; a server reads the file as its own user.
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -22,7 +24,7 @@ std::optional<TestServer> TestServer::fromEnvironment()
     if (s.address.isEmpty())
         return std::nullopt;
     s.directory = qEnvironmentVariable("VIREO_TEST_SERVER_DIR");
-    s.adminUser = qEnvironmentVariable("VIREO_TEST_SERVER_USER", QStringLiteral("SYSDBA"));
+    s.adminUser = qEnvironmentVariable("VIREO_TEST_SERVER_USER", u"SYSDBA"_s);
     s.adminPassword = qEnvironmentVariable("VIREO_TEST_SERVER_PASSWORD");
     s.appUser = qEnvironmentVariable("VIREO_TEST_SERVER_APP_USER");
     s.appPassword = qEnvironmentVariable("VIREO_TEST_SERVER_APP_PASSWORD");
@@ -38,7 +40,7 @@ db::ConnectionParams newDatabaseParams(const TempDir &dir, const QString &name)
 {
     db::ConnectionParams p;
     p.serverName = dir.file(name);
-    p.userName = QStringLiteral("SYSDBA");
+    p.userName = u"SYSDBA"_s;
     return p;
 }
 
@@ -53,13 +55,13 @@ db::ConnectionParams newServerDatabaseParams(const TestServer &server, const QSt
 
 QString uniqueName(const QString &prefix)
 {
-    return prefix + u'-' + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+    return prefix + u'-' + QUuid::createUuid().toString(QUuid::Id128) + u".fdb"_s;
 }
 
 QString sourceDir()
 {
     const QString s = qEnvironmentVariable("VIREO_SOURCE_DIR");
-    return s.isEmpty() ? QStringLiteral(VIREO_SOURCE_DIR_DEFAULT) : s;
+    return s.isEmpty() ? QString::fromUtf8(VIREO_SOURCE_DIR_DEFAULT) : s;
 }
 
 db::Value insertRow(db::Database &db, const QString &table, const QVariantMap &values, const QString &returning)

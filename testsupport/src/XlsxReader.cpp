@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::test {
 
 namespace {
@@ -85,7 +87,7 @@ bool XlsxReader::open(const QString &fileName)
     }
 
     QStringList shared;
-    if (const auto ss = part(QStringLiteral("xl/sharedStrings.xml"))) {
+    if (const auto ss = part(u"xl/sharedStrings.xml"_s)) {
         QXmlStreamReader x(*ss);
         QString cur;
         bool inSi = false;
@@ -102,22 +104,22 @@ bool XlsxReader::open(const QString &fileName)
             }
         }
     }
-    if (const auto st = part(QStringLiteral("xl/styles.xml"))) {
+    if (const auto st = part(u"xl/styles.xml"_s)) {
         QXmlStreamReader x(*st);
         bool inCellXfs = false;
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"numFmt")
-                m_formatCodes.insert(x.attributes().value(QStringLiteral("numFmtId")).toInt(), x.attributes().value(QStringLiteral("formatCode")).toString());
+                m_formatCodes.insert(x.attributes().value(u"numFmtId"_s).toInt(), x.attributes().value(u"formatCode"_s).toString());
             else if (x.isStartElement() && x.name() == u"cellXfs")
                 inCellXfs = true;
             else if (x.isEndElement() && x.name() == u"cellXfs")
                 inCellXfs = false;
             else if (inCellXfs && x.isStartElement() && x.name() == u"xf")
-                m_styleFormats << x.attributes().value(QStringLiteral("numFmtId")).toInt();
+                m_styleFormats << x.attributes().value(u"numFmtId"_s).toInt();
         }
     }
-    const auto sheet = part(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const auto sheet = part(u"xl/worksheets/sheet1.xml"_s);
     if (!sheet)
         return false;
     QXmlStreamReader x(*sheet);
@@ -126,12 +128,12 @@ bool XlsxReader::open(const QString &fileName)
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == u"row") {
-            m_rows = std::max(m_rows, x.attributes().value(QStringLiteral("r")).toInt());
+            m_rows = std::max(m_rows, x.attributes().value(u"r"_s).toInt());
         } else if (x.isStartElement() && x.name() == u"c") {
-            ref = x.attributes().value(QStringLiteral("r")).toString();
-            cell = Cell{x.attributes().value(QStringLiteral("t")).toString(), QString(), x.attributes().value(QStringLiteral("s")).toInt()};
+            ref = x.attributes().value(u"r"_s).toString();
+            cell = Cell{x.attributes().value(u"t"_s).toString(), QString(), x.attributes().value(u"s"_s).toInt()};
             if (cell.type.isEmpty())
-                cell.type = QStringLiteral("n");
+                cell.type = u"n"_s;
         } else if (x.isStartElement() && (x.name() == u"v" || x.name() == u"t")) {
             cell.text = x.readElementText();
             if (cell.type == u"s")
@@ -139,7 +141,7 @@ bool XlsxReader::open(const QString &fileName)
         } else if (x.isEndElement() && x.name() == u"c") {
             m_cells.insert(ref, cell);
         } else if (x.isStartElement() && x.name() == u"mergeCell") {
-            m_merged << x.attributes().value(QStringLiteral("ref")).toString();
+            m_merged << x.attributes().value(u"ref"_s).toString();
         }
     }
     return !x.hasError();

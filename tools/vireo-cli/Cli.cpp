@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::cli {
 
 Io::Io() : out(stdout), err(stderr), in(stdin) {}
@@ -26,7 +28,7 @@ Args::Args(const QStringList &args, const QStringList &valueOptions, const QStri
 {
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a.startsWith(QStringLiteral("--")) && a.size() > 2) {
+        if (a.startsWith(u"--"_s) && a.size() > 2) {
             QString name = a;
             QString inlineValue;
             const int eq = a.indexOf(u'=');
@@ -39,13 +41,13 @@ Args::Args(const QStringList &args, const QStringList &valueOptions, const QStri
                     m_values.insert(name, inlineValue);
                 } else {
                     if (i + 1 >= args.size())
-                        throw UsageError(QStringLiteral("A opção %1 exige um valor.").arg(name));
+                        throw UsageError(u"A opção %1 exige um valor."_s.arg(name));
                     m_values.insert(name, args[++i]);
                 }
             } else if (flagOptions.contains(name) && eq < 0) {
                 m_flags << name;
             } else {
-                throw UsageError(QStringLiteral("Opção desconhecida: %1").arg(a));
+                throw UsageError(u"Opção desconhecida: %1"_s.arg(a));
             }
         } else {
             m_positional << a;
@@ -60,9 +62,9 @@ bool Args::has(const QString &option) const { return m_flags.contains(option) ||
 void Args::expectPositional(int min, int max) const
 {
     if (m_positional.size() < min)
-        throw UsageError(QStringLiteral("Faltam argumentos."));
+        throw UsageError(u"Faltam argumentos."_s);
     if (max >= 0 && m_positional.size() > max)
-        throw UsageError(QStringLiteral("Argumentos a mais: %1").arg(m_positional.mid(max).join(u' ')));
+        throw UsageError(u"Argumentos a mais: %1"_s.arg(m_positional.mid(max).join(u' ')));
 }
 
 QString readSecretLine(Io &io)

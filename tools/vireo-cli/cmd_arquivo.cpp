@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 using qor::TBackupFile;
 using qor::TCompressionLevel;
@@ -50,7 +52,7 @@ std::optional<TRestoreMode> modoDe(const QString &nome)
 void guardaErros(TBackupFile &arquivo, QString &erro)
 {
     arquivo.setOnError([&erro](TBackupFile &, qint32 codigo, const QString &texto) {
-        erro = QStringLiteral("Erro %1: %2").arg(codigo).arg(texto);
+        erro = u"Erro %1: %2"_s.arg(codigo).arg(texto);
     });
 }
 
@@ -59,7 +61,7 @@ QString dataDos(qint32 valor)
     const auto v = quint32(valor);
     const QDateTime d(QDate(int(1980 + (v >> 25)), int((v >> 21) & 15), int((v >> 16) & 31)),
                       QTime(int((v >> 11) & 31), int((v >> 5) & 63), int((v & 31) * 2)));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QStringLiteral("(data inválida)     ");
+    return d.isValid() ? d.toString(u"dd/MM/yyyy hh:mm:ss"_s) : u"(data inválida)     "_s;
 }
 
 int empacotar(const Args &a, Io &io)
@@ -69,8 +71,8 @@ int empacotar(const Args &a, Io &io)
     // "/s" given as an argument of its own belongs to the file pattern before it.
     QStringList specs;
     for (const QString &p : a.positional().mid(2)) {
-        if (p.compare(QStringLiteral("/s"), Qt::CaseInsensitive) == 0 && !specs.isEmpty())
-            specs.last() += QStringLiteral(" /s");
+        if (p.compare(u"/s"_s, Qt::CaseInsensitive) == 0 && !specs.isEmpty())
+            specs.last() += u" /s"_s;
         else
             specs << p;
     }
@@ -78,30 +80,30 @@ int empacotar(const Args &a, Io &io)
     TBackupFile arquivo;
     QString erro;
     guardaErros(arquivo, erro);
-    const QString titulo = a.value(QStringLiteral("--titulo"));
+    const QString titulo = a.value(u"--titulo"_s);
     if (!qor::fitsWindows1252(titulo))
-        throw UsageError(QStringLiteral("O título tem caracteres que o arquivo de cópia não guarda (fora do Windows-1252)."));
+        throw UsageError(u"O título tem caracteres que o arquivo de cópia não guarda (fora do Windows-1252)."_s);
     arquivo.setBackupTitle(titulo);
-    if (a.has(QStringLiteral("--nivel"))) {
-        const auto nivel = nivelDe(a.value(QStringLiteral("--nivel")));
+    if (a.has(u"--nivel"_s)) {
+        const auto nivel = nivelDe(a.value(u"--nivel"_s));
         if (!nivel)
-            throw UsageError(QStringLiteral("Nível desconhecido: %1").arg(a.value(QStringLiteral("--nivel"))));
+            throw UsageError(u"Nível desconhecido: %1"_s.arg(a.value(u"--nivel"_s)));
         arquivo.setCompressionLevel(*nivel);
     } else {
         arquivo.setCompressionLevel(TCompressionLevel::clDefault);
     }
-    if (a.has(QStringLiteral("--volume"))) {
+    if (a.has(u"--volume"_s)) {
         bool ok = false;
-        const qint32 bytes = a.value(QStringLiteral("--volume")).toInt(&ok);
+        const qint32 bytes = a.value(u"--volume"_s).toInt(&ok);
         if (!ok || (bytes != 0 && bytes < TBackupFile::MinimumMaxSize))
-            throw UsageError(QStringLiteral("Tamanho de volume inválido: %1 (0 ou pelo menos %2 bytes).")
-                                 .arg(a.value(QStringLiteral("--volume")))
+            throw UsageError(u"Tamanho de volume inválido: %1 (0 ou pelo menos %2 bytes)."_s
+                                 .arg(a.value(u"--volume"_s))
                                  .arg(TBackupFile::MinimumMaxSize));
         arquivo.setMaxSize(bytes);
     }
-    if (a.has(QStringLiteral("--incremental")))
+    if (a.has(u"--incremental"_s))
         arquivo.setBackupMode(qor::TBackupMode::bmIncremental);
-    arquivo.setSaveFileID(!a.has(QStringLiteral("--sem-lista")));
+    arquivo.setSaveFileID(!a.has(u"--sem-lista"_s));
     QString volume = nome;
     arquivo.setOnNeedDisk([&](TBackupFile &, quint16 disco, bool &) {
         volume = TBackupFile::VolumeFileName(volume, disco);
@@ -113,7 +115,7 @@ int empacotar(const Args &a, Io &io)
         throw Failed(QStringLiteral("Nenhum arquivo corresponde a %1; nenhuma cópia foi gerada.").arg(specs.join(QStringLiteral(", "))));
     try {
         if (!arquivo.Backup(specs, nome))
-            throw Failed(erro.isEmpty() ? QStringLiteral("A cópia não foi concluída.") : erro);
+            throw Failed(erro.isEmpty() ? u"A cópia não foi concluída."_s : erro);
     } catch (const qor::EBackupFileError &e) {
         throw Failed(e.message());
     }
@@ -133,18 +135,18 @@ int restaurar(const Args &a, Io &io)
     if (destino.trimmed().isEmpty())
         throw UsageError(QStringLiteral("Informe o diretório de destino da restauração (o argumento está vazio)."));
     if (!QFileInfo::exists(nome))
-        throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(nome));
+        throw Failed(u"Arquivo não encontrado: %1"_s.arg(nome));
 
     TBackupFile arquivo;
     QString erro;
     guardaErros(arquivo, erro);
-    if (a.has(QStringLiteral("--modo"))) {
-        const auto modo = modoDe(a.value(QStringLiteral("--modo")));
+    if (a.has(u"--modo"_s)) {
+        const auto modo = modoDe(a.value(u"--modo"_s));
         if (!modo)
-            throw UsageError(QStringLiteral("Modo desconhecido: %1").arg(a.value(QStringLiteral("--modo"))));
+            throw UsageError(u"Modo desconhecido: %1"_s.arg(a.value(u"--modo"_s)));
         arquivo.setRestoreMode(*modo);
     }
-    arquivo.setRestoreFullPath(a.has(QStringLiteral("--caminho-completo")));
+    arquivo.setRestoreFullPath(a.has(u"--caminho-completo"_s));
     // Volumes are looked for beside the first; a missing one ends the run.
     QString volume = nome;
     QString falta;
@@ -163,11 +165,11 @@ int restaurar(const Args &a, Io &io)
             if (!erro.isEmpty())
                 throw Failed(erro);
             if (!falta.isEmpty())
-                throw Failed(QStringLiteral("Volume não encontrado: %1").arg(falta));
-            throw Failed(QStringLiteral("A restauração não foi concluída."));
+                throw Failed(u"Volume não encontrado: %1"_s.arg(falta));
+            throw Failed(u"A restauração não foi concluída."_s);
         }
     } catch (const qor::EBackupFileError &e) {
-        throw Failed(QStringLiteral("%1: %2").arg(e.message(), nome));
+        throw Failed(u"%1: %2"_s.arg(e.message(), nome));
     }
     io.out << arquivo.FilesDone() << " arquivo(s) restaurado(s) em " << destino << '\n';
     return Ok;
@@ -178,7 +180,7 @@ int titulo(const Args &a, Io &io)
     a.expectPositional(2, 2);
     const QString nome = a.positional()[1];
     if (!QFileInfo::exists(nome))
-        throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(nome));
+        throw Failed(u"Arquivo não encontrado: %1"_s.arg(nome));
     TBackupFile arquivo;
     QString erro;
     guardaErros(arquivo, erro);
@@ -212,8 +214,8 @@ int titulo(const Args &a, Io &io)
 
 int run(const QStringList &args, Io &io)
 {
-    const Args a(args, {QStringLiteral("--titulo"), QStringLiteral("--nivel"), QStringLiteral("--volume"), QStringLiteral("--modo")},
-                 {QStringLiteral("--incremental"), QStringLiteral("--sem-lista"), QStringLiteral("--caminho-completo")});
+    const Args a(args, {u"--titulo"_s, u"--nivel"_s, u"--volume"_s, u"--modo"_s},
+                 {u"--incremental"_s, u"--sem-lista"_s, u"--caminho-completo"_s});
     a.expectPositional(1, -1);
     const QString acao = a.positional()[0];
     if (acao == u"empacotar")
@@ -222,14 +224,13 @@ int run(const QStringList &args, Io &io)
         return restaurar(a, io);
     if (acao == u"titulo")
         return titulo(a, io);
-    throw UsageError(QStringLiteral("Ação desconhecida: %1 (use empacotar, restaurar ou titulo).").arg(acao));
+    throw UsageError(u"Ação desconhecida: %1 (use empacotar, restaurar ou titulo)."_s.arg(acao));
 }
 
 const bool registered = registerCommand({
-    QStringLiteral("arquivo"),
-    QStringLiteral("Empacota e restaura arquivos de cópia (.bks)"),
-    QStringLiteral(
-        "Uso: vireo-cli arquivo empacotar ARQUIVO.bks [opções] ESPEC...\n"
+    u"arquivo"_s,
+    u"Empacota e restaura arquivos de cópia (.bks)"_s,
+    u"Uso: vireo-cli arquivo empacotar ARQUIVO.bks [opções] ESPEC...\n"
         "     vireo-cli arquivo restaurar ARQUIVO.bks DIRETORIO [--modo MODO] [--caminho-completo]\n"
         "     vireo-cli arquivo titulo ARQUIVO.bks\n\n"
         "empacotar: guarda no arquivo os arquivos de cada ESPEC, um caminho com máscara\n"
@@ -244,7 +245,7 @@ const bool registered = registerCommand({
         "pelo caminho guardado abaixo dele). MODO: todos (o usual), sem-sobrescrever,\n"
         "mais-novos, existentes ou existentes-mais-novos. Os volumes seguintes são\n"
         "procurados ao lado do primeiro.\n"
-        "titulo: mostra o título e a lista de arquivos guardada."),
+        "titulo: mostra o título e a lista de arquivos guardada."_s,
     run,
 });
 

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 using namespace vireo::backup;
 
@@ -48,15 +50,15 @@ void mostraProgresso(EventosBackup &ev, Io &io)
     };
 }
 
-QString tamanho(qint64 bytes) { return QStringLiteral("%1 bytes").arg(bytes); }
+QString tamanho(qint64 bytes) { return u"%1 bytes"_s.arg(bytes); }
 
 int copiar(const QStringList &args, Io &io)
 {
-    const Args a(args, kConnectionValues, kConnectionFlags + QStringList{QStringLiteral("--forcar")});
+    const Args a(args, kConnectionValues, kConnectionFlags + QStringList{u"--forcar"_s});
     a.expectPositional(2, 2);
     const QString arquivo = a.positional().at(1);
-    if (QFileInfo::exists(arquivo) && !a.has(QStringLiteral("--forcar")))
-        throw Failed(QStringLiteral("O arquivo %1 já existe. Use --forcar para substituí-lo.").arg(arquivo));
+    if (QFileInfo::exists(arquivo) && !a.has(u"--forcar"_s))
+        throw Failed(u"O arquivo %1 já existe. Use --forcar para substituí-lo."_s.arg(arquivo));
     vireo::db::Database db = conecta(a, io);
     EventosBackup ev;
     mostraProgresso(ev, io);
@@ -75,31 +77,30 @@ int copiar(const QStringList &args, Io &io)
 
 int restaurar(const QStringList &args, Io &io)
 {
-    const Args a(args, kConnectionValues + QStringList{QStringLiteral("--copia-automatica")},
+    const Args a(args, kConnectionValues + QStringList{u"--copia-automatica"_s},
                  kConnectionFlags
-                     + QStringList{QStringLiteral("--sem-copia"), QStringLiteral("--aceitar-versao"),
-                                   QStringLiteral("--aceitar-prefeitura"), QStringLiteral("--aceitar-descartes"),
-                                   QStringLiteral("--simular"), QStringLiteral("--forcar")});
+                     + QStringList{u"--sem-copia"_s, u"--aceitar-versao"_s,
+                                   u"--aceitar-prefeitura"_s, u"--aceitar-descartes"_s,
+                                   u"--simular"_s, u"--forcar"_s});
     a.expectPositional(2, 2);
     const QString arquivo = a.positional().at(1);
-    const bool semCopia = a.has(QStringLiteral("--sem-copia"));
-    const bool comCopia = a.has(QStringLiteral("--copia-automatica"));
+    const bool semCopia = a.has(u"--sem-copia"_s);
+    const bool comCopia = a.has(u"--copia-automatica"_s);
     if (semCopia && comCopia)
-        throw UsageError(QStringLiteral("Use --copia-automatica DIR ou --sem-copia, não os dois."));
+        throw UsageError(u"Use --copia-automatica DIR ou --sem-copia, não os dois."_s);
     if (!QFileInfo::exists(arquivo))
-        throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
+        throw Failed(u"Arquivo não encontrado: %1"_s.arg(arquivo));
     if (!semCopia && !comCopia)
-        throw Failed(linhas(QStringLiteral(
-                         "ATENÇÃO.\r\rCertifique-se que nenhum usuário esteja utilizando o Sistema neste momento.\r\r"
+        throw Failed(linhas(u"ATENÇÃO.\r\rCertifique-se que nenhum usuário esteja utilizando o Sistema neste momento.\r\r"
                          "Esta operação irá substituir os registros do banco de dados.\r"
                          "O Sistema pode, neste momento, salvar uma cópia dos seus registros atuais para um arquivo.\r\r"
-                         "Você deseja que esta cópia seja executada?"))
-                     + QStringLiteral("\n\nResponda com --copia-automatica DIR ou --sem-copia. Nada foi alterado."));
+                         "Você deseja que esta cópia seja executada?"_s)
+                     + u"\n\nResponda com --copia-automatica DIR ou --sem-copia. Nada foi alterado."_s);
 
     vireo::db::Database db = conecta(a, io);
-    if (const int outras = RestauracaoBanco::outrasConexoes(db); outras > 0 && !a.has(QStringLiteral("--forcar")))
-        throw Failed(QStringLiteral("Há %1 outra(s) conexão(ões) com o banco de dados: outros usuários podem estar "
-                                    "utilizando o Sistema. Use --forcar para restaurar mesmo assim. Nada foi alterado.")
+    if (const int outras = RestauracaoBanco::outrasConexoes(db); outras > 0 && !a.has(u"--forcar"_s))
+        throw Failed(u"Há %1 outra(s) conexão(ões) com o banco de dados: outros usuários podem estar "
+                      "utilizando o Sistema. Use --forcar para restaurar mesmo assim. Nada foi alterado."_s
                          .arg(outras));
 
     EventosBackup ev;
@@ -107,9 +108,9 @@ int restaurar(const QStringList &args, Io &io)
     QString pergunta;
     QString bandeira;
     ev.pergunta = [&](Pergunta p, const QString &texto) {
-        const QString flag = p == Pergunta::VersaoDiferente ? QStringLiteral("--aceitar-versao")
-                             : p == Pergunta::OutraPrefeitura ? QStringLiteral("--aceitar-prefeitura")
-                                                              : QStringLiteral("--aceitar-descartes");
+        const QString flag = p == Pergunta::VersaoDiferente ? u"--aceitar-versao"_s
+                             : p == Pergunta::OutraPrefeitura ? u"--aceitar-prefeitura"_s
+                                                              : u"--aceitar-descartes"_s;
         if (a.has(flag))
             return true;
         pergunta = texto;
@@ -117,8 +118,8 @@ int restaurar(const QStringList &args, Io &io)
         return false;
     };
     OpcoesRestauracao opcoes;
-    opcoes.pastaCopiaAutomatica = a.value(QStringLiteral("--copia-automatica"));
-    opcoes.simular = a.has(QStringLiteral("--simular"));
+    opcoes.pastaCopiaAutomatica = a.value(u"--copia-automatica"_s);
+    opcoes.simular = a.has(u"--simular"_s);
     const ResultadoRestauracao r = RestauracaoBanco(db, ev).restaura(arquivo, opcoes);
 
     if (isatty(fileno(stderr)))
@@ -145,36 +146,36 @@ int restaurar(const QStringList &args, Io &io)
 }
 
 const bool copiarRegistrado = registerCommand({
-    QStringLiteral("copiar-banco"),
-    QStringLiteral("Copia o cadastro de obras para um arquivo .bks"),
-    QStringLiteral("Uso: vireo-cli copiar-banco BANCO ARQ.bks [--forcar] [--usuario NOME] [--senha-stdin]\n"
-                   "                             [--configuracao ARQUIVO]\n\n"
-                   "Grava em ARQ.bks as tabelas VINCULO, HABITESE, OBRA, RESPONSAVEL e PREFEITURA, lidas\n"
-                   "num único instante, com os números de alvará e habite-se no título. Um arquivo que já\n"
-                   "existe só é substituído com --forcar (e só por uma cópia completa). Escreve o título,\n"
-                   "os registros de cada tabela, o tamanho, a compressão e o tempo.\n\n")
+    u"copiar-banco"_s,
+    u"Copia o cadastro de obras para um arquivo .bks"_s,
+    u"Uso: vireo-cli copiar-banco BANCO ARQ.bks [--forcar] [--usuario NOME] [--senha-stdin]\n"
+     "                             [--configuracao ARQUIVO]\n\n"
+     "Grava em ARQ.bks as tabelas VINCULO, HABITESE, OBRA, RESPONSAVEL e PREFEITURA, lidas\n"
+     "num único instante, com os números de alvará e habite-se no título. Um arquivo que já\n"
+     "existe só é substituído com --forcar (e só por uma cópia completa). Escreve o título,\n"
+     "os registros de cada tabela, o tamanho, a compressão e o tempo.\n\n"_s
         + kConnectionHelp,
     copiar,
 });
 
 const bool restaurarRegistrado = registerCommand({
-    QStringLiteral("restaurar-banco"),
-    QStringLiteral("Restaura o cadastro de obras de um arquivo .bks"),
-    QStringLiteral("Uso: vireo-cli restaurar-banco BANCO ARQ.bks (--copia-automatica DIR | --sem-copia)\n"
-                   "           [--aceitar-versao] [--aceitar-prefeitura] [--aceitar-descartes]\n"
-                   "           [--simular] [--forcar] [--usuario NOME] [--senha-stdin]\n"
-                   "           [--configuracao ARQUIVO]\n\n"
-                   "Substitui as cinco tabelas do cadastro pelas do arquivo, tudo ou nada: qualquer erro\n"
-                   "desfaz a restauração inteira. Cada pergunta da janela é uma opção:\n"
-                   "  --copia-automatica DIR  grava antes uma cópia dos dados atuais em DIR (BKP_...bks)\n"
-                   "  --sem-copia             restaura sem essa cópia\n"
-                   "  --aceitar-versao        aceita uma cópia de outra versão do banco de dados\n"
-                   "  --aceitar-prefeitura    aceita uma cópia de outra Prefeitura ou Departamento\n"
-                   "  --aceitar-descartes     aceita deixar de fora registros que o banco recusar\n"
-                   "Uma pergunta sem a sua opção termina com código 1 e nada é alterado. Outros usuários\n"
-                   "conectados impedem a restauração, a menos que se use --forcar. --simular recarrega tudo\n"
-                   "e desfaz no fim. Escreve os registros lidos, incluídos e descartados de cada tabela e\n"
-                   "os generators; termina com código 0 só depois de gravar.\n\n")
+    u"restaurar-banco"_s,
+    u"Restaura o cadastro de obras de um arquivo .bks"_s,
+    u"Uso: vireo-cli restaurar-banco BANCO ARQ.bks (--copia-automatica DIR | --sem-copia)\n"
+     "           [--aceitar-versao] [--aceitar-prefeitura] [--aceitar-descartes]\n"
+     "           [--simular] [--forcar] [--usuario NOME] [--senha-stdin]\n"
+     "           [--configuracao ARQUIVO]\n\n"
+     "Substitui as cinco tabelas do cadastro pelas do arquivo, tudo ou nada: qualquer erro\n"
+     "desfaz a restauração inteira. Cada pergunta da janela é uma opção:\n"
+     "  --copia-automatica DIR  grava antes uma cópia dos dados atuais em DIR (BKP_...bks)\n"
+     "  --sem-copia             restaura sem essa cópia\n"
+     "  --aceitar-versao        aceita uma cópia de outra versão do banco de dados\n"
+     "  --aceitar-prefeitura    aceita uma cópia de outra Prefeitura ou Departamento\n"
+     "  --aceitar-descartes     aceita deixar de fora registros que o banco recusar\n"
+     "Uma pergunta sem a sua opção termina com código 1 e nada é alterado. Outros usuários\n"
+     "conectados impedem a restauração, a menos que se use --forcar. --simular recarrega tudo\n"
+     "e desfaz no fim. Escreve os registros lidos, incluídos e descartados de cada tabela e\n"
+     "os generators; termina com código 0 só depois de gravar.\n\n"_s
         + kConnectionHelp,
     restaurar,
 });

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 using qor::TCritMatricula;
 using qor::TTipo;
@@ -39,7 +41,7 @@ int run(const QStringList &args, Io &io)
     a.expectPositional(2, 2);
     const std::optional<TTipo> tipo = tipoDe(a.positional()[0]);
     if (!tipo)
-        throw UsageError(QStringLiteral("Tipo de número desconhecido: %1 (use cnpj, cpf ou cei).").arg(a.positional()[0]));
+        throw UsageError(u"Tipo de número desconhecido: %1 (use cnpj, cpf ou cei)."_s.arg(a.positional()[0]));
     const QString numero = semSeparadores(a.positional()[1]);
     const int semDV = TCritMatricula::Tamanho(*tipo) - TCritMatricula::TamanhoDV(*tipo);
 
@@ -47,7 +49,7 @@ int run(const QStringList &args, Io &io)
     if (numero.size() == semDV) {
         const QString dv = TCritMatricula::Calc(*tipo, numero);
         if (dv.isEmpty())
-            throw Failed(QStringLiteral("%1 inválido.").arg(TCritMatricula::NomeTipo(*tipo)));
+            throw Failed(u"%1 inválido."_s.arg(TCritMatricula::NomeTipo(*tipo)));
         const QString completo = numero + dv;
         // The check digits alone do not make a number valid (branch, region, activity).
         if (!crit.Crit(*tipo, completo))
@@ -62,14 +64,14 @@ int run(const QStringList &args, Io &io)
 }
 
 const bool registered = registerCommand({
-    QStringLiteral("dv"),
-    QStringLiteral("Confere ou calcula os dígitos de CNPJ, CPF ou CEI"),
-    QStringLiteral("Uso: vireo-cli dv cnpj|cpf|cei NUMERO\n\n"
-                   "Com o número completo (CNPJ 14, CPF 11, CEI 12 dígitos), confere os dígitos\n"
-                   "verificadores e escreve \"OK\" ou o motivo da recusa (saída 1).\n"
-                   "Sem os dígitos verificadores (CNPJ 12, CPF 9, CEI 11 dígitos), escreve o\n"
-                   "número completo com eles.\n"
-                   "O número pode vir com os separadores da máscara (. / -)."),
+    u"dv"_s,
+    u"Confere ou calcula os dígitos de CNPJ, CPF ou CEI"_s,
+    u"Uso: vireo-cli dv cnpj|cpf|cei NUMERO\n\n"
+     "Com o número completo (CNPJ 14, CPF 11, CEI 12 dígitos), confere os dígitos\n"
+     "verificadores e escreve \"OK\" ou o motivo da recusa (saída 1).\n"
+     "Sem os dígitos verificadores (CNPJ 12, CPF 9, CEI 11 dígitos), escreve o\n"
+     "número completo com eles.\n"
+     "O número pode vir com os separadores da máscara (. / -)."_s,
     run,
 });
 

@@ -8,6 +8,8 @@
 
 #include "qor/Clipper.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 using vireo::exportacao::TExportacao;
 using vireo::exportacao::TResultadoExportacao;
@@ -18,10 +20,10 @@ int numero(const Args &a, const QString &opcao, int minimo, int maximo, int digi
 {
     const QString texto = a.value(opcao).trimmed();
     if (texto.isEmpty())
-        throw UsageError(QStringLiteral("Falta a opção %1.").arg(opcao));
+        throw UsageError(u"Falta a opção %1."_s.arg(opcao));
     const int n = qor::Val(texto);
     if (texto.size() > digitos || n < minimo || n > maximo)
-        throw UsageError(QStringLiteral("Valor inválido para %1: %2").arg(opcao, texto));
+        throw UsageError(u"Valor inválido para %1: %2"_s.arg(opcao, texto));
     return n;
 }
 
@@ -31,14 +33,14 @@ QString linhas(QString texto) { return texto.replace(u'\r', u'\n'); }
 int run(const QStringList &args, Io &io)
 {
     const Args a(args,
-                 kConnectionValues + QStringList{QStringLiteral("--mes"), QStringLiteral("--ano"), QStringLiteral("--diretorio")},
-                 kConnectionFlags + QStringList{QStringLiteral("--transmitir")});
+                 kConnectionValues + QStringList{u"--mes"_s, u"--ano"_s, u"--diretorio"_s},
+                 kConnectionFlags + QStringList{u"--transmitir"_s});
     a.expectPositional(1, 1);
-    const int mes = numero(a, QStringLiteral("--mes"), 1, 12, 2);
-    const int ano = numero(a, QStringLiteral("--ano"), 1900, 9999, 4);
-    if (!a.has(QStringLiteral("--diretorio")))
-        throw UsageError(QStringLiteral("Falta a opção --diretorio."));
-    QString diretorio = a.value(QStringLiteral("--diretorio"));
+    const int mes = numero(a, u"--mes"_s, 1, 12, 2);
+    const int ano = numero(a, u"--ano"_s, 1900, 9999, 4);
+    if (!a.has(u"--diretorio"_s))
+        throw UsageError(u"Falta a opção --diretorio."_s);
+    QString diretorio = a.value(u"--diretorio"_s);
     if (const QString m = TExportacao::ValidaDiretorio(diretorio); !m.isEmpty())
         throw Failed(m);
 
@@ -59,14 +61,14 @@ int run(const QStringList &args, Io &io)
     io.out.flush();
 
     int saida = r.erroMarcas.isEmpty() ? int(Ok) : int(Failure);
-    if (a.has(QStringLiteral("--transmitir"))) {
+    if (a.has(u"--transmitir"_s)) {
         // No one to ask for the transmitter here: a missing one is reported instead.
         QString programa;
         switch (TExportacao::Transmite(r.arquivo, &programa)) {
         case TExportacao::Transmissao::Executada:
             break;
         case TExportacao::Transmissao::ProgramaAusente:
-            io.err << QStringLiteral("Programa de transmissão não encontrado: %1").arg(programa) << '\n';
+            io.err << u"Programa de transmissão não encontrado: %1"_s.arg(programa) << '\n';
             saida = Failure;
             break;
         case TExportacao::Transmissao::CaminhoRecusado:
@@ -79,15 +81,15 @@ int run(const QStringList &args, Io &io)
 }
 
 const bool registered = registerCommand({
-    QStringLiteral("exportar"),
-    QStringLiteral("Gera o arquivo mensal de obras para o KELM"),
-    QStringLiteral("Uso: vireo-cli exportar BANCO --mes MM --ano AAAA --diretorio DIR [--transmitir]\n"
-                   "                         [--usuario NOME] [--senha-stdin] [--configuracao ARQUIVO]\n\n"
-                   "Grava em DIR o arquivo das obras com alvará atualizadas no mês ou com o último\n"
-                   "habite-se datado no mês, escreve o caminho completo do arquivo e marca as obras\n"
-                   "exportadas como transmitidas (\"S\"; \"N\" quando a geração falha).\n"
-                   "--transmitir inicia \"VireoNet.exe\" da pasta do transmissor (Vireo.INI, [NET] PATH)\n"
-                   "com o arquivo e espera que termine; sem o programa, avisa e sai com código 1.\n\n")
+    u"exportar"_s,
+    u"Gera o arquivo mensal de obras para o KELM"_s,
+    u"Uso: vireo-cli exportar BANCO --mes MM --ano AAAA --diretorio DIR [--transmitir]\n"
+     "                         [--usuario NOME] [--senha-stdin] [--configuracao ARQUIVO]\n\n"
+     "Grava em DIR o arquivo das obras com alvará atualizadas no mês ou com o último\n"
+     "habite-se datado no mês, escreve o caminho completo do arquivo e marca as obras\n"
+     "exportadas como transmitidas (\"S\"; \"N\" quando a geração falha).\n"
+     "--transmitir inicia \"VireoNet.exe\" da pasta do transmissor (Vireo.INI, [NET] PATH)\n"
+     "com o arquivo e espera que termine; sem o programa, avisa e sai com código 1.\n\n"_s
         + kConnectionHelp,
     run,
 });

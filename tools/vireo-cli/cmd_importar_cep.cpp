@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 using vireo::cep::ImportacaoCep;
 
@@ -22,15 +24,15 @@ constexpr int kRecusasListadas = 200;
 
 int run(const QStringList &args, Io &io)
 {
-    const Args a(args, kConnectionValues + QStringList{QStringLiteral("--municipios")},
-                 kConnectionFlags + QStringList{QStringLiteral("--substituir"), QStringLiteral("--ignorar-erros")});
+    const Args a(args, kConnectionValues + QStringList{u"--municipios"_s},
+                 kConnectionFlags + QStringList{u"--substituir"_s, u"--ignorar-erros"_s});
     a.expectPositional(2, 2);
 
     vireo::db::Database db = openDatabase(connectionParams(a.positional().at(0), a, io));
 
     ImportacaoCep::Opcoes opcoes;
-    opcoes.substituir = a.has(QStringLiteral("--substituir"));
-    opcoes.ignorarErros = a.has(QStringLiteral("--ignorar-erros"));
+    opcoes.substituir = a.has(u"--substituir"_s);
+    opcoes.ignorarErros = a.has(u"--ignorar-erros"_s);
 
     ImportacaoCep importacao(db);
     // Progress only where someone watches it.
@@ -51,7 +53,7 @@ int run(const QStringList &args, Io &io)
     relogio.start();
     ImportacaoCep::Resultado r;
     try {
-        r = importacao.importa(a.positional().at(1), a.value(QStringLiteral("--municipios")), opcoes);
+        r = importacao.importa(a.positional().at(1), a.value(u"--municipios"_s), opcoes);
     } catch (const vireo::cep::ErroImportacao &e) {
         if (terminal)
             io.err << '\n';
@@ -70,39 +72,39 @@ int run(const QStringList &args, Io &io)
         io.err << "... e mais " << (r.recusas.size() - kRecusasListadas) << " linhas com erro.\n";
 
     if (!r.gravado) {
-        io.err << QStringLiteral("Nada foi gravado: %1 linha(s) com erro. A tabela de CEP continua como estava; "
-                                 "corrija o arquivo ou use --ignorar-erros para gravar as demais linhas.")
+        io.err << u"Nada foi gravado: %1 linha(s) com erro. A tabela de CEP continua como estava; "
+                   "corrija o arquivo ou use --ignorar-erros para gravar as demais linhas."_s
                       .arg(r.recusas.size())
                << '\n';
         return Failure;
     }
-    io.out << QStringLiteral("%1 CEP(s) e %2 município(s) gravados (arquivo em %3) em %4 s.")
+    io.out << u"%1 CEP(s) e %2 município(s) gravados (arquivo em %3) em %4 s."_s
                   .arg(r.ceps)
                   .arg(r.municipios)
                   .arg(r.codificacao)
                   .arg(relogio.elapsed() / 1000.0, 0, 'f', 1)
            << '\n';
     if (!r.recusas.empty())
-        io.out << QStringLiteral("%1 linha(s) com erro ignorada(s).").arg(r.recusas.size()) << '\n';
-    io.out << QStringLiteral("Tabela CEP atualizada em: %1").arg(r.data.toString(QStringLiteral("dd/MM/yyyy"))) << '\n';
+        io.out << u"%1 linha(s) com erro ignorada(s)."_s.arg(r.recusas.size()) << '\n';
+    io.out << u"Tabela CEP atualizada em: %1"_s.arg(r.data.toString(u"dd/MM/yyyy"_s)) << '\n';
     return Ok;
 }
 
 const bool registered = registerCommand({
-    QStringLiteral("importar-cep"),
-    QStringLiteral("Carrega a tabela de CEP (e a de municípios) de um arquivo de texto"),
-    QStringLiteral("Uso: vireo-cli importar-cep BANCO ARQUIVO [--municipios ARQUIVO] [--substituir]\n"
-                   "                             [--ignorar-erros] [--usuario NOME] [--senha-stdin]\n"
-                   "                             [--configuracao ARQUIVO]\n\n"
-                   "Grava os CEPs de ARQUIVO em TAB_CEP numa só transação e marca a data do dia\n"
-                   "como a da atualização da tabela (DT_ATU_CEP).\n"
-                   "  --substituir     esvazia a tabela antes (sem ela, os CEPs são acrescentados ou\n"
-                   "                   atualizados)\n"
-                   "  --ignorar-erros  grava as linhas boas e lista as com erro; sem ela, uma linha com\n"
-                   "                   erro faz que nada seja gravado\n"
-                   "  --municipios     arquivo de municípios (TAB_MUNI)\n"
-                   "Num terminal, o andamento é mostrado em percentual.\n\n")
-        + kConnectionHelp + QStringLiteral("\n\n") + ImportacaoCep::leiaute(),
+    u"importar-cep"_s,
+    u"Carrega a tabela de CEP (e a de municípios) de um arquivo de texto"_s,
+    u"Uso: vireo-cli importar-cep BANCO ARQUIVO [--municipios ARQUIVO] [--substituir]\n"
+     "                             [--ignorar-erros] [--usuario NOME] [--senha-stdin]\n"
+     "                             [--configuracao ARQUIVO]\n\n"
+     "Grava os CEPs de ARQUIVO em TAB_CEP numa só transação e marca a data do dia\n"
+     "como a da atualização da tabela (DT_ATU_CEP).\n"
+     "  --substituir     esvazia a tabela antes (sem ela, os CEPs são acrescentados ou\n"
+     "                   atualizados)\n"
+     "  --ignorar-erros  grava as linhas boas e lista as com erro; sem ela, uma linha com\n"
+     "                   erro faz que nada seja gravado\n"
+     "  --municipios     arquivo de municípios (TAB_MUNI)\n"
+     "Num terminal, o andamento é mostrado em percentual.\n\n"_s
+        + kConnectionHelp + u"\n\n"_s + ImportacaoCep::leiaute(),
     run,
 });
 

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 
 namespace {
@@ -17,13 +19,13 @@ int run(const QStringList &args, Io &io)
     const QString file = a.positional()[0];
     const QFileInfo info(file);
     if (!info.exists())
-        throw Failed(QStringLiteral("Arquivo não encontrado: %1").arg(file));
+        throw Failed(u"Arquivo não encontrado: %1"_s.arg(file));
     if (!info.isFile())
-        throw Failed(QStringLiteral("Não é um arquivo: %1").arg(file));
+        throw Failed(u"Não é um arquivo: %1"_s.arg(file));
 
     const qor::QorFileVersion v(nullptr, file);
     if (v.FileSize() == 0 && v.FileAge().isEmpty())
-        throw Failed(QStringLiteral("O arquivo %1 não tem informação de versão.").arg(file));
+        throw Failed(u"O arquivo %1 não tem informação de versão."_s.arg(file));
 
     const std::pair<const char *, QString> lines[] = {
         {"CompanyName", v.CompanyName()},
@@ -47,13 +49,13 @@ int run(const QStringList &args, Io &io)
 }
 
 const bool registered = registerCommand({
-    QStringLiteral("versao-arquivo"),
-    QStringLiteral("Mostra a informação de versão de um executável"),
-    QStringLiteral("Uso: vireo-cli versao-arquivo ARQUIVO\n\n"
-                   "Escreve os dez textos do bloco de versão de um executável do Windows (PE,\n"
-                   "32 ou 64 bits) ou de um programa do Vireo para Linux (ELF), com a data e o\n"
-                   "tamanho do arquivo. Um campo que o bloco não traz sai vazio.\n"
-                   "Sai com 1 quando o arquivo não existe ou não tem bloco de versão."),
+    u"versao-arquivo"_s,
+    u"Mostra a informação de versão de um executável"_s,
+    u"Uso: vireo-cli versao-arquivo ARQUIVO\n\n"
+     "Escreve os dez textos do bloco de versão de um executável do Windows (PE,\n"
+     "32 ou 64 bits) ou de um programa do Vireo para Linux (ELF), com a data e o\n"
+     "tamanho do arquivo. Um campo que o bloco não traz sai vazio.\n"
+     "Sai com 1 quando o arquivo não existe ou não tem bloco de versão."_s,
     run,
 });
 

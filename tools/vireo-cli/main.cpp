@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::cli;
 
 static void printCommandList(QTextStream &s)
@@ -43,7 +45,7 @@ int main(int argc, char **argv)
         printCommandList(io.err);
         return Usage;
     }
-    if (args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
+    if (args.first() == u"--help"_s || args.first() == u"-h"_s) {
         printCommandList(io.out);
         return Ok;
     }
@@ -59,7 +61,7 @@ int main(int argc, char **argv)
         io.err << "Comando desconhecido: " << name << " (use vireo-cli --help)\n";
         return Usage;
     }
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
         io.out << it->help << '\n';
         return Ok;
     }

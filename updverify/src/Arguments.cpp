@@ -2,6 +2,8 @@
 
 #include "vireo/domain/Paths.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::updverify {
 
 std::optional<Arguments> Arguments::parse(const QStringList &arguments)
@@ -10,9 +12,9 @@ std::optional<Arguments> Arguments::parse(const QStringList &arguments)
         return std::nullopt;
     Arguments a;
     a.modeText = arguments.at(0).trimmed();
-    if (a.modeText == QStringLiteral("BD"))
+    if (a.modeText == u"BD"_s)
         a.mode = Mode::Processes;
-    else if (a.modeText == QStringLiteral("FB"))
+    else if (a.modeText == u"FB"_s)
         a.mode = Mode::Firebird;
     else
         a.mode = Mode::Upgrade;

@@ -9,6 +9,8 @@ class QCoreApplication;
 // is a display. These are the plug-in's entry points, looked up by name.
 namespace vireo::updverify {
 
+using namespace Qt::StringLiterals;
+
 // Makes the program's application object with windows (a QApplication).
 using CreateApplication = QCoreApplication *(*)(int &argc, char **argv);
 inline constexpr char kCreateApplication[] = "updverify_create_application";
@@ -20,7 +22,7 @@ inline constexpr char kShowErrorBox[] = "updverify_show_error_box";
 // Line breaks of the texts (written as "\r\n" or "\r") as the window writes them.
 inline QString forDisplay(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;
 }

@@ -14,18 +14,20 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::updverify {
 
 namespace {
 
-const QString kConf = QStringLiteral("firebird.conf");
+const QString kConf = u"firebird.conf"_s;
 
 } // namespace
 
 QStringList FirebirdConfig::standardDirectories()
 {
-    return {QStringLiteral("/etc/firebird/3.0/"), QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/"),
-            QStringLiteral("/opt/firebird/")};
+    return {u"/etc/firebird/3.0/"_s, u"/usr/lib/x86_64-linux-gnu/firebird/3.0/"_s,
+            u"/opt/firebird/"_s};
 }
 
 QString FirebirdConfig::find(const QString &firebirdVariable, const QStringList &directories)
@@ -48,7 +50,7 @@ QString FirebirdConfig::findInRegistry()
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_READ, &key) != ERROR_SUCCESS)
         return QString();
-    QString path = QStringLiteral("SOFTWARE");
+    QString path = u"SOFTWARE"_s;
     for (;;) {
         QString next;
         for (DWORD index = 0;; ++index) {
@@ -58,8 +60,8 @@ QString FirebirdConfig::findInRegistry()
                 break;
             const QString sub = QString::fromWCharArray(name, int(length));
             const QString upper = sub.toUpper();
-            if (sub == QStringLiteral("Wow6432Node") || upper.contains(QStringLiteral("FIREBIRD"))
-                || upper.contains(QStringLiteral("INSTANCES"))) {
+            if (sub == u"Wow6432Node"_s || upper.contains(u"FIREBIRD"_s)
+                || upper.contains(u"INSTANCES"_s)) {
                 next = sub;
                 break;
             }
@@ -75,7 +77,7 @@ QString FirebirdConfig::findInRegistry()
     }
 
     QString folder;
-    if (path.toUpper().contains(QStringLiteral("INSTANCES"))) {
+    if (path.toUpper().contains(u"INSTANCES"_s)) {
         wchar_t value[1024];
         DWORD size = sizeof(value) - sizeof(wchar_t);
         DWORD type = 0;

@@ -4,14 +4,16 @@
 
 namespace vireo::updverify {
 
+using namespace Qt::StringLiterals;
+
 // The small files through which the installer learns what the verifier found, in the
 // verifier's own folder. The installer only looks whether they exist and what they say.
 class LogFiles
 {
 public:
-    static inline const QString InterBase = QStringLiteral("InstIB.Log");
-    static inline const QString Firebird = QStringLiteral("InstFB.Log");
-    static inline const QString Blocked = QStringLiteral("InstFlag.Log");
+    static inline const QString InterBase = u"InstIB.Log"_s;
+    static inline const QString Firebird = u"InstFB.Log"_s;
+    static inline const QString Blocked = u"InstFlag.Log"_s;
 
     // folder ends with a separator.
     explicit LogFiles(const QString &folder);

@@ -9,6 +9,8 @@
 #include <tlhelp32.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::updverify {
 
 namespace {
@@ -34,21 +36,21 @@ QStringList ProcessList::snapshot()
         names.append(QString::fromWCharArray(entry.szExeFile));
     CloseHandle(snap);
 #else
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : pids) {
         bool numeric = false;
         pid.toLongLong(&numeric);
         if (!numeric)
             continue;
-        const QString base = QStringLiteral("/proc/") + pid;
+        const QString base = u"/proc/"_s + pid;
         // The executable's path needs the right to look into the process; the command name
         // does not (and is what a Windows program under Wine shows).
-        QString exe = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
-        if (exe.endsWith(QStringLiteral(" (deleted)")))
+        QString exe = QFileInfo(base + u"/exe"_s).symLinkTarget();
+        if (exe.endsWith(u" (deleted)"_s))
             exe.chop(10);
         if (!exe.isEmpty())
             names.append(exe);
-        QFile comm(base + QStringLiteral("/comm"));
+        QFile comm(base + u"/comm"_s);
         if (comm.open(QIODevice::ReadOnly)) {
             const QString command = QString::fromLocal8Bit(comm.readAll()).trimmed();
             if (!command.isEmpty())
@@ -64,7 +66,7 @@ bool ProcessList::contains(const QStringList &names, const QString &wanted)
     const QString target = wanted.toUpper();
     QString bare = target;
 #ifndef Q_OS_WIN
-    if (bare.endsWith(QStringLiteral(".EXE")))
+    if (bare.endsWith(u".EXE"_s))
         bare.chop(4);
 #endif
     for (const QString &name : names) {

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::updverify {
 
 UpdVerifier::UpdVerifier(Environment environment)
@@ -44,15 +46,15 @@ void UpdVerifier::run(const QStringList &arguments)
 void UpdVerifier::checkProcesses()
 {
     const QStringList names = m_env.processNames();
-    if (ProcessList::contains(names, QStringLiteral("IBGUARD.EXE")))
-        m_logs.write(LogFiles::InterBase, QStringLiteral("Interbase Rodando"));
-    if (ProcessList::contains(names, QStringLiteral("FBGUARD.EXE")))
-        m_logs.write(LogFiles::Firebird, QStringLiteral("Firebird Rodando"));
+    if (ProcessList::contains(names, u"IBGUARD.EXE"_s))
+        m_logs.write(LogFiles::InterBase, u"Interbase Rodando"_s);
+    if (ProcessList::contains(names, u"FBGUARD.EXE"_s))
+        m_logs.write(LogFiles::Firebird, u"Firebird Rodando"_s);
 }
 
 void UpdVerifier::checkVersion(const QString &newVersion, const QString &installDir)
 {
-    const qor::QorFileVersion reader(nullptr, installDir + QStringLiteral("Zenta.exe"));
+    const qor::QorFileVersion reader(nullptr, installDir + u"Zenta.exe"_s);
     const qor::TVersionInfo installed = reader.versionInfo();
     if (ReleaseVersion::sameMajorAndMinor(newVersion, installed.FileVersion))
         return;

@@ -10,6 +10,8 @@
 
 namespace vireo::updverify {
 
+using namespace Qt::StringLiterals;
+
 // The checks the installer of ZENTA asks for, reported through the log files of the
 // verifier's folder and, for what blocks the installation, a message to the user.
 class UpdVerifier
@@ -28,7 +30,7 @@ public:
         std::function<void(const QString &title, const QString &text)> showError;
     };
 
-    static inline const QString MessageTitle = QStringLiteral("Atualização do ZENTA");
+    static inline const QString MessageTitle = u"Atualização do ZENTA"_s;
 
     explicit UpdVerifier(Environment environment);
 

@@ -5,11 +5,13 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::updverify {
 
 QString ZentaDatabase::fileIn(const QString &installDir)
 {
-    return installDir + QStringLiteral("Data") + QDir::separator() + QStringLiteral("Zentabd.gdb");
+    return installDir + u"Data"_s + QDir::separator() + u"Zentabd.gdb"_s;
 }
 
 std::optional<QList<ZentaDatabase::Assessment>> ZentaDatabase::openAssessments(const QString &databaseFile,
@@ -22,10 +24,9 @@ std::optional<QList<ZentaDatabase::Assessment>> ZentaDatabase::openAssessments(c
     params.enableBcd = true;
     try {
         db::Database database = db::Database::attach(params);
-        const auto rows = database.queryAll(QStringLiteral(
-            "SELECT ID_ACAO, TORVIK FROM APURACOES WHERE CS_SITUACAO <> '0' AND CS_SITUACAO <> '3' AND ID_ACAO IN "
+        const auto rows = database.queryAll(u"SELECT ID_ACAO, TORVIK FROM APURACOES WHERE CS_SITUACAO <> '0' AND CS_SITUACAO <> '3' AND ID_ACAO IN "
             "(SELECT ID_ACAO FROM ACOES_FISCAIS WHERE CS_FASE <> '09' AND CS_FASE <> '01' AND CS_FASE <> '00' AND "
-            "CS_FASE <> '08' AND CS_ACAO = '00')"));
+            "CS_FASE <> '08' AND CS_ACAO = '00')"_s);
         QList<Assessment> out;
         out.reserve(qsizetype(rows.size()));
         for (const auto &row : rows)
@@ -59,16 +60,16 @@ QString ZentaDatabase::reopenMessage(const QList<Assessment> &assessments)
 {
     QString list;
     for (const Assessment &a : assessments)
-        list += QStringLiteral("\r\n    - PF: ") + a.idAcao + QStringLiteral("  Apuração: ") + formatTorvik(a.torvik);
+        list += u"\r\n    - PF: "_s + a.idAcao + u"  Apuração: "_s + formatTorvik(a.torvik);
     if (list.isEmpty())
         return list;
-    return QStringLiteral("Para a instalação da nova versão é necessário reabrir as seguintes apurações parciais:\r\n\r\n")
+    return u"Para a instalação da nova versão é necessário reabrir as seguintes apurações parciais:\r\n\r\n"_s
         + list;
 }
 
 QString ZentaDatabase::missingDatabaseMessage(const QString &newVersion)
 {
-    return QStringLiteral("Não encontrado o banco de dados do ZENTA.\r\rProvidencie a instalação da versão completa ")
+    return u"Não encontrado o banco de dados do ZENTA.\r\rProvidencie a instalação da versão completa "_s
         + newVersion + u'.';
 }
 

@@ -7,6 +7,8 @@
 
 namespace vireo::updverify {
 
+using namespace Qt::StringLiterals;
+
 // ZENTA's database as the upgrade check sees it: the partial assessments that are still
 // open and must be reopened before a release of another minor version can be installed.
 class ZentaDatabase
@@ -18,7 +20,7 @@ public:
         QString torvik; // TORVIK
     };
 
-    static inline const QString UserName = QStringLiteral("ZENTA_APP");
+    static inline const QString UserName = u"ZENTA_APP"_s;
 
     // "Data" + separator + "Zentabd.gdb" inside the installation folder.
     static QString fileIn(const QString &installDir);

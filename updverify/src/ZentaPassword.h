@@ -4,6 +4,8 @@
 
 namespace vireo::updverify {
 
+using namespace Qt::StringLiterals;
+
 // The password of ZENTA's application account. The installation supplies it scrambled (with
 // Cript and the key "ZENTA_APP") in the settings file "updverify.ini" beside the program,
 // which should be readable by its owner only:
@@ -12,9 +14,9 @@ namespace vireo::updverify {
 class ZentaPassword
 {
 public:
-    static inline const QString SettingsFile = QStringLiteral("updverify.ini");
-    static inline const QString Section = QStringLiteral("ZENTA_APP");
-    static inline const QString Key = QStringLiteral("SENHA");
+    static inline const QString SettingsFile = u"updverify.ini"_s;
+    static inline const QString Section = u"ZENTA_APP"_s;
+    static inline const QString Key = u"SENHA"_s;
 
     // The password from the settings in folder (ending with a separator); empty, with a
     // warning on stderr, when the setting is missing or unreadable.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::updverify;
 
 namespace {
@@ -34,7 +36,7 @@ int main(int argc, char **argv)
 {
     // The window plug-in beside the program, where there is a display to show it on; without
     // it the messages go to stderr.
-    QLibrary boxes(VireoLib::AppPath() + QStringLiteral("UpdVerifyBox"));
+    QLibrary boxes(VireoLib::AppPath() + u"UpdVerifyBox"_s);
     CreateApplication createApplication = nullptr;
     ShowErrorBox showErrorBox = nullptr;
     if (displayAvailable() && boxes.load()) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::updverify::FirebirdConfig;
 using vireo::test::TempDir;
 
@@ -63,22 +65,22 @@ TEST(FirebirdConf, FoundThroughTheVariableThenTheStandardFolders)
     const QStringList dirs = {first.path(), second.path()};
     EXPECT_EQ(FirebirdConfig::find(QString(), dirs), QString());
 
-    put(second.file(QStringLiteral("firebird.conf")), "#\n");
+    put(second.file(u"firebird.conf"_s), "#\n");
     EXPECT_EQ(FirebirdConfig::find(variable.path(), dirs),
-              QDir::toNativeSeparators(second.path()) + QDir::separator() + QStringLiteral("firebird.conf"))
+              QDir::toNativeSeparators(second.path()) + QDir::separator() + u"firebird.conf"_s)
         << "a variable without the file falls through";
 
-    put(variable.file(QStringLiteral("firebird.conf")), "#\n");
+    put(variable.file(u"firebird.conf"_s), "#\n");
     EXPECT_EQ(FirebirdConfig::find(variable.path(), dirs),
-              variable.path() + QDir::separator() + QStringLiteral("firebird.conf"));
+              variable.path() + QDir::separator() + u"firebird.conf"_s);
 
-    EXPECT_TRUE(FirebirdConfig::standardDirectories().contains(QStringLiteral("/etc/firebird/3.0/")));
+    EXPECT_TRUE(FirebirdConfig::standardDirectories().contains(u"/etc/firebird/3.0/"_s));
 }
 
 TEST(FirebirdConf, FileIsRewrittenOnlyWhenALineNeedsIt)
 {
     TempDir dir;
-    const QString conf = dir.file(QStringLiteral("firebird.conf"));
+    const QString conf = dir.file(u"firebird.conf"_s);
     put(conf, "DefaultDbCachePages = 2048\n#ExternalFileAccess = None\n");
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(conf, mode));
@@ -88,34 +90,34 @@ TEST(FirebirdConf, FileIsRewrittenOnlyWhenALineNeedsIt)
     EXPECT_EQ(QFile::permissions(conf) & 0x7077, mode);
 
     EXPECT_FALSE(FirebirdConfig::enableFullExternalFileAccess(conf));
-    EXPECT_FALSE(FirebirdConfig::enableFullExternalFileAccess(dir.file(QStringLiteral("falta.conf"))));
+    EXPECT_FALSE(FirebirdConfig::enableFullExternalFileAccess(dir.file(u"falta.conf"_s)));
 }
 
 #ifndef Q_OS_WIN
 TEST(FirebirdConf, ALinkedFileIsEditedWhereItLies)
 {
     TempDir etc, lib;
-    put(etc.file(QStringLiteral("firebird.conf")), "#ExternalFileAccess = None\n");
-    ASSERT_TRUE(QFile::link(etc.file(QStringLiteral("firebird.conf")), lib.file(QStringLiteral("firebird.conf"))));
+    put(etc.file(u"firebird.conf"_s), "#ExternalFileAccess = None\n");
+    ASSERT_TRUE(QFile::link(etc.file(u"firebird.conf"_s), lib.file(u"firebird.conf"_s)));
 
-    EXPECT_TRUE(FirebirdConfig::enableFullExternalFileAccess(lib.file(QStringLiteral("firebird.conf"))));
-    EXPECT_TRUE(QFileInfo(lib.file(QStringLiteral("firebird.conf"))).isSymLink());
-    EXPECT_EQ(contents(etc.file(QStringLiteral("firebird.conf"))), QByteArray("ExternalFileAccess = Full\n"));
+    EXPECT_TRUE(FirebirdConfig::enableFullExternalFileAccess(lib.file(u"firebird.conf"_s)));
+    EXPECT_TRUE(QFileInfo(lib.file(u"firebird.conf"_s)).isSymLink());
+    EXPECT_EQ(contents(etc.file(u"firebird.conf"_s)), QByteArray("ExternalFileAccess = Full\n"));
 }
 #endif
 
 TEST(FirebirdConf, ModeFbConfiguresTheInstalledFirebird)
 {
     TempDir program, firebird;
-    const QString conf = firebird.file(QStringLiteral("firebird.conf"));
+    const QString conf = firebird.file(u"firebird.conf"_s);
     put(conf, "#ExternalFileAccess = None\n");
 
     vireo::updverify::UpdVerifier::Environment env;
     env.programDir = QDir::toNativeSeparators(program.path()) + QDir::separator();
-    env.processNames = [] { return QStringList{QStringLiteral("fbguard.exe")}; };
+    env.processNames = [] { return QStringList{u"fbguard.exe"_s}; };
     env.firebirdConfig = [&] { return conf; };
-    vireo::updverify::UpdVerifier(std::move(env)).run({QStringLiteral("FB"), QStringLiteral("C:\\ZENTA")});
+    vireo::updverify::UpdVerifier(std::move(env)).run({u"FB"_s, u"C:\\ZENTA"_s});
 
     EXPECT_EQ(contents(conf), QByteArray("ExternalFileAccess = Full\n"));
-    EXPECT_FALSE(QFile::exists(program.file(QStringLiteral("InstFB.Log")))) << "FB runs no process check";
+    EXPECT_FALSE(QFile::exists(program.file(u"InstFB.Log"_s))) << "FB runs no process check";
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::updverify;
 using vireo::test::TempDir;
 
@@ -51,17 +53,17 @@ TEST(UpdVerifyArguments, ModeAndInstallationFolder)
 {
     struct Case { QStringList args; Arguments::Mode mode; QString modeText; QString dir; };
     const Case cases[] = {
-        {{QStringLiteral("BD")}, Arguments::Mode::Processes, QStringLiteral("BD"), QString()},
-        {{QStringLiteral(" BD "), QStringLiteral("x")}, Arguments::Mode::Processes, QStringLiteral("BD"), QStringLiteral("x") + sep},
-        {{QStringLiteral("\tFB")}, Arguments::Mode::Firebird, QStringLiteral("FB"), QString()},
-        {{QStringLiteral("bd")}, Arguments::Mode::Upgrade, QStringLiteral("bd"), QString()},
-        {{QStringLiteral(" 3.2.0 "), QStringLiteral("\"/opt/Programas/ZENTA\"")}, Arguments::Mode::Upgrade,
-         QStringLiteral("3.2.0"), QStringLiteral("/opt/Programas/ZENTA") + sep},
-        {{QStringLiteral("3.2.0"), QStringLiteral("/opt/Pro\"gramas/ZENTA/")}, Arguments::Mode::Upgrade,
-         QStringLiteral("3.2.0"), QStringLiteral("/opt/Programas/ZENTA/")},
+        {{u"BD"_s}, Arguments::Mode::Processes, u"BD"_s, QString()},
+        {{u" BD "_s, u"x"_s}, Arguments::Mode::Processes, u"BD"_s, u"x"_s + sep},
+        {{u"\tFB"_s}, Arguments::Mode::Firebird, u"FB"_s, QString()},
+        {{u"bd"_s}, Arguments::Mode::Upgrade, u"bd"_s, QString()},
+        {{u" 3.2.0 "_s, u"\"/opt/Programas/ZENTA\""_s}, Arguments::Mode::Upgrade,
+         u"3.2.0"_s, u"/opt/Programas/ZENTA"_s + sep},
+        {{u"3.2.0"_s, u"/opt/Pro\"gramas/ZENTA/"_s}, Arguments::Mode::Upgrade,
+         u"3.2.0"_s, u"/opt/Programas/ZENTA/"_s},
 #ifdef Q_OS_WIN
-        {{QStringLiteral("3.2.0"), QStringLiteral("\"C:\\Programas\\ZENTA\"")}, Arguments::Mode::Upgrade,
-         QStringLiteral("3.2.0"), QStringLiteral("C:\\Programas\\ZENTA\\")},
+        {{u"3.2.0"_s, u"\"C:\\Programas\\ZENTA\""_s}, Arguments::Mode::Upgrade,
+         u"3.2.0"_s, u"C:\\Programas\\ZENTA\\"_s},
 #endif
     };
     for (const Case &c : cases) {
@@ -72,8 +74,8 @@ TEST(UpdVerifyArguments, ModeAndInstallationFolder)
         EXPECT_EQ(a->installDir, c.dir) << c.args.join(u'|').toStdString();
     }
     EXPECT_FALSE(Arguments::parse({}).has_value());
-    EXPECT_EQ(ZentaDatabase::fileIn(QStringLiteral("/opt/Programas/ZENTA") + sep),
-              QStringLiteral("/opt/Programas/ZENTA") + sep + QStringLiteral("Data") + sep + QStringLiteral("Zentabd.gdb"));
+    EXPECT_EQ(ZentaDatabase::fileIn(u"/opt/Programas/ZENTA"_s + sep),
+              u"/opt/Programas/ZENTA"_s + sep + u"Data"_s + sep + u"Zentabd.gdb"_s);
 }
 
 TEST(UpdVerifyVersions, SameMajorAndMinorNeedsNoDatabaseCheck)
@@ -117,7 +119,7 @@ TEST(UpdVerifyProcesses, NamesComparedInUpperCaseWithAndWithoutFolder)
         {u"fbserver.exe", false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ProcessList::contains({QStringLiteral("init"), QString::fromUtf16(c.name)}, QStringLiteral("FBGUARD.EXE")), c.match)
+        EXPECT_EQ(ProcessList::contains({u"init"_s, QString::fromUtf16(c.name)}, u"FBGUARD.EXE"_s), c.match)
             << QString::fromUtf16(c.name).toStdString();
     }
 }
@@ -137,11 +139,11 @@ TEST(UpdVerifyDatabase, TorvikNumbersAndTheReopenMessage)
         EXPECT_EQ(ZentaDatabase::formatTorvik(QString::fromUtf16(c.number)), QString::fromUtf16(c.formatted));
 
     EXPECT_EQ(ZentaDatabase::reopenMessage({}), QString());
-    EXPECT_EQ(ZentaDatabase::reopenMessage({{QStringLiteral("17"), QStringLiteral("123456789")},
-                                            {QStringLiteral("342"), QStringLiteral("987654321")}}),
-              QStringLiteral("Para a instalação da nova versão é necessário reabrir as seguintes apurações parciais:\r\n\r\n"
-                             "\r\n    - PF: 17  Apuração: 12.345.678-9"
-                             "\r\n    - PF: 342  Apuração: 98.765.432-1"));
+    EXPECT_EQ(ZentaDatabase::reopenMessage({{u"17"_s, u"123456789"_s},
+                                            {u"342"_s, u"987654321"_s}}),
+              u"Para a instalação da nova versão é necessário reabrir as seguintes apurações parciais:\r\n\r\n"
+               "\r\n    - PF: 17  Apuração: 12.345.678-9"
+               "\r\n    - PF: 342  Apuração: 98.765.432-1"_s);
 }
 
 TEST(UpdVerifyPassword, ScrambledConstantFromTheSettingsBesideTheProgram)
@@ -151,7 +153,7 @@ TEST(UpdVerifyPassword, ScrambledConstantFromTheSettingsBesideTheProgram)
     EXPECT_EQ(ZentaPassword::read(folder(dir)), QString()); // no settings file
 
     // Each byte XOR ('Z' - length of "ZENTA_APP") = 0x51.
-    EXPECT_EQ(ZentaPassword::scramble(QStringLiteral("abc123")), QStringLiteral("303332606362"));
+    EXPECT_EQ(ZentaPassword::scramble(u"abc123"_s), u"303332606362"_s);
     struct Case { const char *stored; const char16_t *password; };
     const Case cases[] = {
         {"303332606362", u"abc123"},
@@ -190,21 +192,21 @@ protected:
 
     void installZenta() const
     {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDVERIFY_FIXTURES "/Zenta.exe"), install() + QStringLiteral("Zenta.exe")));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(UPDVERIFY_FIXTURES "/Zenta.exe"), install() + u"Zenta.exe"_s));
     }
 
     // ZENTA's database with the tables the check reads.
     vireo::db::Database createDatabase() const
     {
-        QDir(installDir.path()).mkdir(QStringLiteral("Data"));
-        auto params = vireo::test::newDatabaseParams(installDir, QStringLiteral("Data/Zentabd.gdb"));
+        QDir(installDir.path()).mkdir(u"Data"_s);
+        auto params = vireo::test::newDatabaseParams(installDir, u"Data/Zentabd.gdb"_s);
         auto db = vireo::db::Database::create(params);
-        db.executeCommitted(QStringLiteral("CREATE TABLE ACOES_FISCAIS (ID_ACAO INTEGER NOT NULL PRIMARY KEY, "
-                                           "CS_FASE CHAR(2), CS_ACAO CHAR(2))"));
-        db.executeCommitted(QStringLiteral("CREATE TABLE APURACOES (ID_APURACAO INTEGER NOT NULL PRIMARY KEY, "
-                                           "ID_ACAO INTEGER, TORVIK INTEGER, CS_SITUACAO CHAR(1))"));
-        db.executeCommitted(QStringLiteral("GRANT SELECT ON ACOES_FISCAIS TO ZENTA_APP"));
-        db.executeCommitted(QStringLiteral("GRANT SELECT ON APURACOES TO ZENTA_APP"));
+        db.executeCommitted(u"CREATE TABLE ACOES_FISCAIS (ID_ACAO INTEGER NOT NULL PRIMARY KEY, "
+                             "CS_FASE CHAR(2), CS_ACAO CHAR(2))"_s);
+        db.executeCommitted(u"CREATE TABLE APURACOES (ID_APURACAO INTEGER NOT NULL PRIMARY KEY, "
+                             "ID_ACAO INTEGER, TORVIK INTEGER, CS_SITUACAO CHAR(1))"_s);
+        db.executeCommitted(u"GRANT SELECT ON ACOES_FISCAIS TO ZENTA_APP"_s);
+        db.executeCommitted(u"GRANT SELECT ON APURACOES TO ZENTA_APP"_s);
         return db;
     }
 
@@ -219,12 +221,12 @@ protected:
 TEST_F(VerifierTest, LogFilesOfAnEarlierRunAreRemovedFirst)
 {
     for (const QString &name : {LogFiles::InterBase, LogFiles::Firebird, LogFiles::Blocked})
-        LogFiles(folder(programDir)).write(name, QStringLiteral("antigo"));
+        LogFiles(folder(programDir)).write(name, u"antigo"_s);
 
     verifier().run({});
     EXPECT_TRUE(QFile::exists(log(LogFiles::Blocked))) << "without arguments nothing is done";
 
-    verifier().run({QStringLiteral("BD")});
+    verifier().run({u"BD"_s});
     for (const QString &name : {LogFiles::InterBase, LogFiles::Firebird, LogFiles::Blocked})
         EXPECT_FALSE(QFile::exists(log(name))) << name.toStdString();
 }
@@ -233,15 +235,15 @@ TEST_F(VerifierTest, ProcessCheckWritesOneLogPerGuardian)
 {
     struct Case { QStringList processes; bool ib, fb; };
     const Case cases[] = {
-        {{QStringLiteral("ibguard.exe")}, true, false},
-        {{QStringLiteral("C:\\Firebird\\bin\\FBGUARD.EXE")}, false, true},
-        {{QStringLiteral("IBGUARD.EXE"), QStringLiteral("fbguard.exe")}, true, true},
-        {{QStringLiteral("ibserver.exe"), QStringLiteral("firebird")}, false, false},
+        {{u"ibguard.exe"_s}, true, false},
+        {{u"C:\\Firebird\\bin\\FBGUARD.EXE"_s}, false, true},
+        {{u"IBGUARD.EXE"_s, u"fbguard.exe"_s}, true, true},
+        {{u"ibserver.exe"_s, u"firebird"_s}, false, false},
     };
     for (const Case &c : cases) {
-        verifier(c.processes).run({QStringLiteral("BD")});
-        EXPECT_EQ(contents(log(LogFiles::InterBase)), c.ib ? logLine(QStringLiteral("Interbase Rodando")) : QByteArray());
-        EXPECT_EQ(contents(log(LogFiles::Firebird)), c.fb ? logLine(QStringLiteral("Firebird Rodando")) : QByteArray());
+        verifier(c.processes).run({u"BD"_s});
+        EXPECT_EQ(contents(log(LogFiles::InterBase)), c.ib ? logLine(u"Interbase Rodando"_s) : QByteArray());
+        EXPECT_EQ(contents(log(LogFiles::Firebird)), c.fb ? logLine(u"Firebird Rodando"_s) : QByteArray());
         EXPECT_FALSE(QFile::exists(log(LogFiles::Blocked)));
     }
 }
@@ -252,48 +254,48 @@ TEST_F(VerifierTest, RunningGuardiansAreFoundInTheProcessList)
     TempDir bin;
     // Killed when the test ends, however it ends.
     std::vector<std::unique_ptr<QProcess>> running;
-    for (const QString &name : {QStringLiteral("fbguard"), QStringLiteral("IBGUARD.EXE")}) {
+    for (const QString &name : {u"fbguard"_s, u"IBGUARD.EXE"_s}) {
         const QString copy = bin.file(name);
-        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+        ASSERT_TRUE(QFile::copy(u"/bin/sleep"_s, copy));
         running.push_back(std::make_unique<QProcess>());
-        running.back()->start(copy, {QStringLiteral("60")});
+        running.back()->start(copy, {u"60"_s});
         ASSERT_TRUE(running.back()->waitForStarted());
     }
 
     UpdVerifier::Environment env;
     env.programDir = folder(programDir);
-    UpdVerifier(std::move(env)).run({QStringLiteral(" BD ")});
+    UpdVerifier(std::move(env)).run({u" BD "_s});
 
-    EXPECT_EQ(contents(log(LogFiles::InterBase)), logLine(QStringLiteral("Interbase Rodando")));
-    EXPECT_EQ(contents(log(LogFiles::Firebird)), logLine(QStringLiteral("Firebird Rodando")));
+    EXPECT_EQ(contents(log(LogFiles::InterBase)), logLine(u"Interbase Rodando"_s));
+    EXPECT_EQ(contents(log(LogFiles::Firebird)), logLine(u"Firebird Rodando"_s));
 }
 #endif
 
 TEST_F(VerifierTest, SameMinorVersionNeedsNoDatabase)
 {
     installZenta();
-    verifier().run({QStringLiteral("3.2.0"), install()});
+    verifier().run({u"3.2.0"_s, install()});
     EXPECT_FALSE(QFile::exists(log(LogFiles::Blocked)));
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(VerifierTest, OtherVersionWithoutTheDatabaseBlocksTheInstallation)
 {
-    const QString expected = QStringLiteral("Não encontrado o banco de dados do ZENTA.\r\r"
-                                            "Providencie a instalação da versão completa 3.3.0.");
+    const QString expected = u"Não encontrado o banco de dados do ZENTA.\r\r"
+                              "Providencie a instalação da versão completa 3.3.0."_s;
     struct Case { const char *name; bool zenta; QString version; };
-    const Case cases[] = {{"another minor version", true, QStringLiteral("3.3.0")},
-                          {"no Zenta.exe", false, QStringLiteral("3.3.0")}};
+    const Case cases[] = {{"another minor version", true, u"3.3.0"_s},
+                          {"no Zenta.exe", false, u"3.3.0"_s}};
     for (const Case &c : cases) {
         messages.clear();
-        if (c.zenta && !QFile::exists(install() + QStringLiteral("Zenta.exe")))
+        if (c.zenta && !QFile::exists(install() + u"Zenta.exe"_s))
             installZenta();
         if (!c.zenta)
-            QFile::remove(install() + QStringLiteral("Zenta.exe"));
+            QFile::remove(install() + u"Zenta.exe"_s);
         // The folder in quotes and without its final separator, as installers pass it.
         verifier().run({c.version, u'"' + QDir::toNativeSeparators(installDir.path()) + u'"'});
         ASSERT_EQ(messages.size(), 1) << c.name;
-        EXPECT_EQ(messages[0].first, QStringLiteral("Atualização do ZENTA"));
+        EXPECT_EQ(messages[0].first, u"Atualização do ZENTA"_s);
         EXPECT_EQ(messages[0].second, expected);
         EXPECT_EQ(contents(log(LogFiles::Blocked)), logLine(expected)) << c.name;
     }
@@ -304,16 +306,13 @@ TEST_F(VerifierTest, OpenAssessmentsBlockTheInstallation)
     installZenta();
     {
         auto db = createDatabase();
-        db.executeCommitted(QStringLiteral(
-            "INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (17, '02', '00')"));
-        db.executeCommitted(QStringLiteral(
-            "INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (342, '05', '00')"));
+        db.executeCommitted(u"INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (17, '02', '00')"_s);
+        db.executeCommitted(u"INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (342, '05', '00')"_s);
         for (const char *phase : {"09", "01", "00", "08"}) {
-            db.executeCommitted(QStringLiteral("INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (%1, '%2', '00')")
+            db.executeCommitted(u"INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (%1, '%2', '00')"_s
                                     .arg(500 + QByteArray(phase).toInt()).arg(QLatin1String(phase)));
         }
-        db.executeCommitted(QStringLiteral(
-            "INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (600, '02', '01')"));
+        db.executeCommitted(u"INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (600, '02', '01')"_s);
         struct Row { int id, acao, torvik; const char *situacao; };
         const Row rows[] = {
             {1, 17, 123456789, "1"},
@@ -327,19 +326,18 @@ TEST_F(VerifierTest, OpenAssessmentsBlockTheInstallation)
             {9, 600, 777777777, "1"}, // another kind of action
         };
         for (const Row &r : rows) {
-            db.executeCommitted(QStringLiteral("INSERT INTO APURACOES (ID_APURACAO, ID_ACAO, TORVIK, CS_SITUACAO) "
-                                               "VALUES (?, ?, ?, ?)"),
+            db.executeCommitted(u"INSERT INTO APURACOES (ID_APURACAO, ID_ACAO, TORVIK, CS_SITUACAO) "
+                                 "VALUES (?, ?, ?, ?)"_s,
                                 {r.id, r.acao, r.torvik, QString::fromLatin1(r.situacao)});
         }
     }
-    verifier().run({QStringLiteral("4.0.0"), install()});
+    verifier().run({u"4.0.0"_s, install()});
 
-    const QString expected = QStringLiteral(
-        "Para a instalação da nova versão é necessário reabrir as seguintes apurações parciais:\r\n\r\n"
+    const QString expected = u"Para a instalação da nova versão é necessário reabrir as seguintes apurações parciais:\r\n\r\n"
         "\r\n    - PF: 17  Apuração: 12.345.678-9"
-        "\r\n    - PF: 342  Apuração: 98.765.432-1");
+        "\r\n    - PF: 342  Apuração: 98.765.432-1"_s;
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].first, QStringLiteral("Atualização do ZENTA"));
+    EXPECT_EQ(messages[0].first, u"Atualização do ZENTA"_s);
     EXPECT_EQ(messages[0].second, expected);
     EXPECT_EQ(contents(log(LogFiles::Blocked)), logLine(expected));
 }
@@ -349,10 +347,10 @@ TEST_F(VerifierTest, NoOpenAssessmentOrAnUnreadableDatabaseBlocksNothing)
     installZenta();
     {
         auto db = createDatabase();
-        db.executeCommitted(QStringLiteral("INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (1, '09', '00')"));
-        db.executeCommitted(QStringLiteral("INSERT INTO APURACOES VALUES (1, 1, 123456789, '1')"));
+        db.executeCommitted(u"INSERT INTO ACOES_FISCAIS (ID_ACAO, CS_FASE, CS_ACAO) VALUES (1, '09', '00')"_s);
+        db.executeCommitted(u"INSERT INTO APURACOES VALUES (1, 1, 123456789, '1')"_s);
     }
-    verifier().run({QStringLiteral("3.3.0"), install()});
+    verifier().run({u"3.3.0"_s, install()});
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(QFile::exists(log(LogFiles::Blocked)));
 
@@ -362,7 +360,7 @@ TEST_F(VerifierTest, NoOpenAssessmentOrAnUnreadableDatabaseBlocksNothing)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
-    verifier().run({QStringLiteral("3.3.0"), install()});
+    verifier().run({u"3.3.0"_s, install()});
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(QFile::exists(log(LogFiles::Blocked)));
 }

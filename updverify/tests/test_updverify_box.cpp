@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::updverify;
 
 TEST(UpdVerifyBox, ShowsTheErrorOnTopWithTheTextsLineBreaks)
 {
-    QLibrary plugin(QStringLiteral(UPDVERIFY_BOX_PLUGIN));
+    QLibrary plugin(QString::fromUtf8(UPDVERIFY_BOX_PLUGIN));
     ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
     ASSERT_NE(plugin.resolve(kCreateApplication), nullptr);
     auto show = reinterpret_cast<ShowErrorBox>(plugin.resolve(kShowErrorBox));
@@ -31,10 +33,10 @@ TEST(UpdVerifyBox, ShowsTheErrorOnTopWithTheTextsLineBreaks)
         onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         box->button(QMessageBox::Ok)->click();
     });
-    show(UpdVerifier::MessageTitle, QStringLiteral("Primeira linha\r\nSegunda\rTerceira"));
+    show(UpdVerifier::MessageTitle, u"Primeira linha\r\nSegunda\rTerceira"_s);
     EXPECT_FALSE(driver.timedOut());
-    EXPECT_EQ(title, QStringLiteral("Atualização do ZENTA"));
-    EXPECT_EQ(text, QStringLiteral("Primeira linha\nSegunda\nTerceira"));
+    EXPECT_EQ(title, u"Atualização do ZENTA"_s);
+    EXPECT_EQ(text, u"Primeira linha\nSegunda\nTerceira"_s);
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(onTop);
 }

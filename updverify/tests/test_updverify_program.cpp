@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::test::TempDir;
 
 namespace {
@@ -17,8 +19,8 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        program = programDir.file(QStringLiteral("updverify"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(UPDVERIFY_PROGRAM), program));
+        program = programDir.file(u"updverify"_s);
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(UPDVERIFY_PROGRAM), program));
     }
 
     // Exit code; no display, so a message goes to stderr instead of waiting for a click.
@@ -29,9 +31,9 @@ protected:
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
         // The libraries stay in the build's program folder.
-        const QString libs = QFileInfo(QStringLiteral(UPDVERIFY_PROGRAM)).absolutePath();
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), libs + u':' + env.value(QStringLiteral("LD_LIBRARY_PATH")));
-        env.insert(QStringLiteral("FIREBIRD"), firebird.isEmpty() ? programDir.path() : firebird);
+        const QString libs = QFileInfo(QString::fromUtf8(UPDVERIFY_PROGRAM)).absolutePath();
+        env.insert(u"LD_LIBRARY_PATH"_s, libs + u':' + env.value(u"LD_LIBRARY_PATH"_s));
+        env.insert(u"FIREBIRD"_s, firebird.isEmpty() ? programDir.path() : firebird);
         p.setProcessEnvironment(env);
         p.start(program, args);
         if (!p.waitForFinished(60000))
@@ -51,31 +53,31 @@ protected:
 TEST_F(ProgramTest, WritesItsLogsBesideItselfAndAlwaysExitsWithZero)
 {
     TempDir zenta;
-    const QString blocked = programDir.file(QStringLiteral("InstFlag.Log"));
+    const QString blocked = programDir.file(u"InstFlag.Log"_s);
 
     EXPECT_EQ(run({}), 0);
     EXPECT_FALSE(QFile::exists(blocked));
 
-    EXPECT_EQ(run({QStringLiteral("3.3.0"), zenta.path()}), 0);
+    EXPECT_EQ(run({u"3.3.0"_s, zenta.path()}), 0);
     QFile log(blocked);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("Não encontrado o banco de dados do ZENTA.\r\r"
                                         "Providencie a instalação da versão completa 3.3.0.\n"));
-    EXPECT_TRUE(stderrText.contains(QStringLiteral("Atualização do ZENTA"))) << stderrText.toStdString();
+    EXPECT_TRUE(stderrText.contains(u"Atualização do ZENTA"_s)) << stderrText.toStdString();
 
-    EXPECT_EQ(run({QStringLiteral("BD")}), 0);
+    EXPECT_EQ(run({u"BD"_s}), 0);
     EXPECT_FALSE(QFile::exists(blocked));
 }
 
 TEST_F(ProgramTest, ModeFbEditsTheConfigurationTheVariableNames)
 {
     TempDir firebird;
-    QFile conf(firebird.file(QStringLiteral("firebird.conf")));
+    QFile conf(firebird.file(u"firebird.conf"_s));
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
     conf.write("#ExternalFileAccess = None\n");
     conf.close();
 
-    EXPECT_EQ(run({QStringLiteral("FB")}, firebird.path()), 0);
+    EXPECT_EQ(run({u"FB"_s}, firebird.path()), 0);
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
     EXPECT_EQ(conf.readAll(), QByteArray("ExternalFileAccess = Full\n"));
 }

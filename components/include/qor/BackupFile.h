@@ -15,6 +15,8 @@ class QIODevice;
 
 namespace qor {
 
+using namespace Qt::StringLiterals;
+
 namespace detail {
 class BlockCodec;
 }
@@ -72,7 +74,7 @@ public:
     explicit TBackupFile(QObject *parent = nullptr);
     ~TBackupFile() override;
 
-    QString Version() const { return QStringLiteral("5.00"); }
+    QString Version() const { return u"5.00"_s; }
     void setVersion(const QString &) {}
 
     const QString &BackupTitle() const { return m_backupTitle; }

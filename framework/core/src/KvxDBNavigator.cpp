@@ -11,13 +11,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+using namespace Qt::StringLiterals;
+
 namespace kvx {
 
 using vireo::db::DataSetState;
 
 namespace {
 
-const QString kDeleteQuestion = QStringLiteral("Confirma a exclusão do registro ?");
+const QString kDeleteQuestion = u"Confirma a exclusão do registro ?"_s;
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "kvx/KvxError.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kvx {
 
 KvxModuleInterface::KvxModuleInterface(QObject *parent) : QObject(parent) {}
@@ -75,7 +77,7 @@ QString KvxModuleInterface::className() const
 
 void KvxModuleInterface::invalidViewIndex() const
 {
-    throw EKvxError(className() + QStringLiteral(".GetView: Código de View inválido"));
+    throw EKvxError(className() + u".GetView: Código de View inválido"_s);
 }
 
 } // namespace kvx

@@ -6,19 +6,21 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+using namespace Qt::StringLiterals;
+
 namespace kvx {
 
 QString KvxPackage::moduleFileName(const QString &packageName)
 {
     QString base = QFileInfo(packageName).fileName();
-    if (base.endsWith(QStringLiteral(".bpl"), Qt::CaseInsensitive))
+    if (base.endsWith(u".bpl"_s, Qt::CaseInsensitive))
         base.chop(4);
 #ifdef Q_OS_WIN
-    return base + QStringLiteral(".dll");
+    return base + u".dll"_s;
 #elif defined(Q_OS_MACOS)
-    return base + QStringLiteral(".dylib");
+    return base + u".dylib"_s;
 #else
-    return base + QStringLiteral(".so");
+    return base + u".so"_s;
 #endif
 }
 

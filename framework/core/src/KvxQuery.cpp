@@ -17,6 +17,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace kvx {
 
 using namespace vireo::db;
@@ -60,7 +62,7 @@ private:
 QString quoted(const QString &text)
 {
     QString s = text;
-    s.replace(u'\'', QStringLiteral("''"));
+    s.replace(u'\'', u"''"_s);
     return u'\'' + s + u'\'';
 }
 
@@ -241,12 +243,12 @@ void KvxQuery::doUpdateError(const std::exception &error, UpdateKind, UpdateActi
 QString KvxQuery::GetKeyFieldValue(DataSet &dataSet)
 {
     if (!m_autoKeyStoredProc)
-        throw EKvxError(QStringLiteral("KvxQuery.AutoKeyStoredProc não definido"));
+        throw EKvxError(u"KvxQuery.AutoKeyStoredProc não definido"_s);
     for (Param &p : m_autoKeyStoredProc->params())
         if (p.paramType() == ParamType::Input)
             p.setValue(dataSet.fieldByName(p.name().mid(1))->newValue());
     m_autoKeyStoredProc->execProc();
-    return m_autoKeyStoredProc->paramByName(QStringLiteral("Result")).asString();
+    return m_autoKeyStoredProc->paramByName(u"Result"_s).asString();
 }
 
 // ---------------------------------------------------------------- query by example
@@ -254,8 +256,8 @@ QString KvxQuery::GetKeyFieldValue(DataSet &dataSet)
 void KvxQuery::DoGetAllTable()
 {
     if (m_options.testFlag(qtoWarningOnGetAllTable) &&
-        ShowConfirmation(QStringLiteral("Todos os registros desta tabela serão recuperados.\r Esta operação pode "
-                                        "levar alguns minutos. Confirma a operação?")) != mrYes)
+        ShowConfirmation(u"Todos os registros desta tabela serão recuperados.\r Esta operação pode "
+                          "levar alguns minutos. Confirma a operação?"_s) != mrYes)
         abortSilently();
     if (OnGetAllTable)
         OnGetAllTable(*this);
@@ -306,7 +308,7 @@ void KvxQuery::SetQBE()
     try {
         close();
         m_driverName = driverName();
-        setQbeStatement(AddWhereClause(m_baseStatement, QStringLiteral("0 = 1")));
+        setQbeStatement(AddWhereClause(m_baseStatement, u"0 = 1"_s));
         open();
         m_qbeMode = true;
     } catch (...) {
@@ -386,35 +388,35 @@ QString KvxQuery::BuildQBESQL()
         switch (f->dataType()) {
         case FieldType::String:
         case FieldType::FixedChar:
-            column = QStringLiteral("UPPER(") + column + u')';
-            op = QStringLiteral(" LIKE ");
+            column = u"UPPER("_s + column + u')';
+            op = u" LIKE "_s;
             value = quoted(text.toUpper() + u'%');
             break;
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::Word:
-            op = QStringLiteral(" = ");
+            op = u" = "_s;
             value = QString::number(f->asLargeInt());
             break;
         case FieldType::Float:
         case FieldType::Currency:
             // An SQL number: "." whatever the program's decimal separator.
-            op = QStringLiteral(" = ");
+            op = u" = "_s;
             value = QString::number(f->asFloat(), 'g', 15);
             break;
         case FieldType::Date:
         case FieldType::DateTime: {
             const QDate d = f->asDateTime().date();
-            const QString dmy = d.toString(QStringLiteral("dd/MM/yyyy"));
-            op = QStringLiteral(" = ");
+            const QString dmy = d.toString(u"dd/MM/yyyy"_s);
+            op = u" = "_s;
             if (m_driverName == u"ORACLE") {
-                column = QStringLiteral("TO_CHAR(") + column + QStringLiteral(", 'dd/mm/yyyy')");
+                column = u"TO_CHAR("_s + column + u", 'dd/mm/yyyy')"_s;
                 value = quoted(dmy);
             } else if (m_driverName == u"MSSQL" || m_driverName == u"SYBASE") {
-                column = QStringLiteral("convert(varchar, ") + column + QStringLiteral(", 103)");
+                column = u"convert(varchar, "_s + column + u", 103)"_s;
                 value = quoted(dmy);
             } else {
-                value = quoted(d.toString(QStringLiteral("MM/dd/yyyy")));
+                value = quoted(d.toString(u"MM/dd/yyyy"_s));
             }
             break;
         }
@@ -423,7 +425,7 @@ QString KvxQuery::BuildQBESQL()
         }
         criteria << u'(' + column + op + value + u')';
     }
-    return criteria.join(QStringLiteral(" AND "));
+    return criteria.join(u" AND "_s);
 }
 
 QString KvxQuery::AddWhereClause(const QString &statement, const QString &condition)
@@ -432,10 +434,10 @@ QString KvxQuery::AddWhereClause(const QString &statement, const QString &condit
     if (statement.isEmpty() || condition.isEmpty())
         return statement;
     const QString upper = statement.toUpper();
-    const qsizetype u = upper.indexOf(QStringLiteral("UNION")) + 1;
-    const qsizetype g = upper.indexOf(QStringLiteral("GROUP BY")) + 1;
-    const qsizetype o = upper.indexOf(QStringLiteral("ORDER BY")) + 1;
-    const QString join = upper.contains(QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    const qsizetype u = upper.indexOf(u"UNION"_s) + 1;
+    const qsizetype g = upper.indexOf(u"GROUP BY"_s) + 1;
+    const qsizetype o = upper.indexOf(u"ORDER BY"_s) + 1;
+    const QString join = upper.contains(u"WHERE"_s) ? u" AND "_s : u" WHERE "_s;
     // Positions are 1-based, 0 when absent.
     const auto span = [&](qsizetype from, qsizetype to) { return statement.mid(from - 1, to - from); };
     const qsizetype end = statement.size() + 1;
@@ -460,9 +462,9 @@ QString KvxQuery::AddWhereClause(const QString &statement, const QString &condit
     }
     QString result = u > 0 ? unionHead + join + condition + u' ' + unionTail + join + condition : head + join + condition;
     if (!groupTail.isEmpty())
-        result += QStringLiteral("  ") + groupTail;
+        result += u"  "_s + groupTail;
     if (!orderTail.isEmpty())
-        result += QStringLiteral("  ") + orderTail;
+        result += u"  "_s + orderTail;
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace kvx {
 
 TMenuBar::TMenuBar(QWidget *parent) : QToolBar(parent)
@@ -9,7 +11,7 @@ TMenuBar::TMenuBar(QWidget *parent) : QToolBar(parent)
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    setStyleSheet(u"QToolBar { border: 0px; }"_s);
 }
 
 void TMenuBar::SetMenu(QMenuBar *menu)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 
 namespace {
@@ -124,12 +126,12 @@ TEST(KvxViewForm, CloseViewHonoursCloseQueryAndHandler)
 
 TEST(KvxPackage, LoadsModulesByNameAndReportsBadFiles)
 {
-    const QString dir = QStringLiteral(KVX_FIXTURE_MODULE_DIR);
+    const QString dir = QString::fromUtf8(KVX_FIXTURE_MODULE_DIR);
     Page page;
 
-    auto good = KvxPackage::LoadPackage(QStringLiteral("GoodModule.bpl"), dir);
-    ASSERT_TRUE(KvxClassRegistry::IsRegistered(QStringLiteral("TGoodIntf")));
-    KvxModuleInterface *intf = KvxClassRegistry::Create(QStringLiteral("TGoodIntf"));
+    auto good = KvxPackage::LoadPackage(u"GoodModule.bpl"_s, dir);
+    ASSERT_TRUE(KvxClassRegistry::IsRegistered(u"TGoodIntf"_s));
+    KvxModuleInterface *intf = KvxClassRegistry::Create(u"TGoodIntf"_s);
     ASSERT_NE(intf, nullptr);
     KvxViewForm *view = intf->OpenView(1, &page.widget);
     ASSERT_NE(view, nullptr);
@@ -143,40 +145,40 @@ TEST(KvxPackage, LoadsModulesByNameAndReportsBadFiles)
     delete intf;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    KvxPackage::LoadPackage(QStringLiteral("BrokenModule.bpl"), dir);
-    std::unique_ptr<KvxModuleInterface> broken(KvxClassRegistry::Create(QStringLiteral("TBrokenIntf")));
+    KvxPackage::LoadPackage(u"BrokenModule.bpl"_s, dir);
+    std::unique_ptr<KvxModuleInterface> broken(KvxClassRegistry::Create(u"TBrokenIntf"_s));
     ASSERT_TRUE(broken);
     try {
         broken->OpenView(1, &page.widget);
         FAIL() << "broken module handed out a view";
     } catch (const EKvxError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("TBrokenIntf.GetView: Código de View inválido"));
+        EXPECT_EQ(e.message(), u"TBrokenIntf.GetView: Código de View inválido"_s);
     }
 
     const QStringList before = KvxClassRegistry::RegisteredClasses();
-    KvxPackage::LoadPackage(QStringLiteral("EmptyModule.bpl"), dir);
+    KvxPackage::LoadPackage(u"EmptyModule.bpl"_s, dir);
     EXPECT_EQ(KvxClassRegistry::RegisteredClasses().size(), before.size());
-    EXPECT_EQ(KvxClassRegistry::Create(QStringLiteral("TEmptyIntf")), nullptr);
+    EXPECT_EQ(KvxClassRegistry::Create(u"TEmptyIntf"_s), nullptr);
 
-    EXPECT_THROW(KvxPackage::LoadPackage(QStringLiteral("Missing.bpl"), dir), EKvxError);
+    EXPECT_THROW(KvxPackage::LoadPackage(u"Missing.bpl"_s, dir), EKvxError);
     vireo::test::TempDir tmp;
-    QFile notModule(tmp.file(QStringLiteral("Texto.so")));
+    QFile notModule(tmp.file(u"Texto.so"_s));
     ASSERT_TRUE(notModule.open(QIODevice::WriteOnly));
     notModule.write("isto não é um módulo");
     notModule.close();
-    EXPECT_THROW(KvxPackage::LoadPackage(QStringLiteral("Texto.bpl"), tmp.path()), EKvxError);
+    EXPECT_THROW(KvxPackage::LoadPackage(u"Texto.bpl"_s, tmp.path()), EKvxError);
 
     // Unloading a module takes its class out of the registry.
     KvxPackage::UnloadPackage(good);
-    EXPECT_FALSE(KvxClassRegistry::IsRegistered(QStringLiteral("TGoodIntf")));
+    EXPECT_FALSE(KvxClassRegistry::IsRegistered(u"TGoodIntf"_s));
 }
 
 TEST(TMenuBar, MirrorsTheTopLevelItems)
 {
     QMenuBar menu;
-    QMenu *file = menu.addMenu(QStringLiteral("&Arquivo"));
-    file->addAction(QStringLiteral("Sair"));
-    menu.addMenu(QStringLiteral("A&juda"));
+    QMenu *file = menu.addMenu(u"&Arquivo"_s);
+    file->addAction(u"Sair"_s);
+    menu.addMenu(u"A&juda"_s);
     TMenuBar bar;
     bar.SetMenu(&menu);
     QList<QToolButton *> buttons;
@@ -184,11 +186,11 @@ TEST(TMenuBar, MirrorsTheTopLevelItems)
         if (b->defaultAction()) // not the toolbar's own extension button
             buttons << b;
     ASSERT_EQ(buttons.size(), 2);
-    EXPECT_EQ(buttons[0]->defaultAction()->text(), QStringLiteral("&Arquivo"));
+    EXPECT_EQ(buttons[0]->defaultAction()->text(), u"&Arquivo"_s);
     EXPECT_EQ(buttons[0]->defaultAction()->menu(), file);
 
     QMenuBar other;
-    other.addMenu(QStringLiteral("Outro"));
+    other.addMenu(u"Outro"_s);
     bar.SetMenu(&other);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(bar.actions().size(), 1);
@@ -199,19 +201,19 @@ TEST(TMenuBar, ANewMenuReplacesTheButtonsOfOneSinceDestroyed)
     TMenuBar bar;
     {
         QMenuBar gone;
-        gone.addMenu(QStringLiteral("Antigo"));
+        gone.addMenu(u"Antigo"_s);
         bar.SetMenu(&gone);
     }
     QMenuBar menu;
-    menu.addMenu(QStringLiteral("Novo"));
+    menu.addMenu(u"Novo"_s);
     bar.SetMenu(&menu);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList captions;
     for (QToolButton *b : bar.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
         if (b->isVisibleTo(&bar) || b->defaultAction())
-            captions << (b->defaultAction() ? b->defaultAction()->text() : QStringLiteral("<vazio>"));
+            captions << (b->defaultAction() ? b->defaultAction()->text() : u"<vazio>"_s);
     EXPECT_EQ(bar.actions().size(), 1);
-    EXPECT_EQ(captions, QStringList{QStringLiteral("Novo")});
+    EXPECT_EQ(captions, QStringList{u"Novo"_s});
 }
 
 TEST(TMenuBar, ButtonsShowTheCaptionEvenWhenTheItemHasAPicture)
@@ -219,8 +221,8 @@ TEST(TMenuBar, ButtonsShowTheCaptionEvenWhenTheItemHasAPicture)
     QMenuBar menu;
     QPixmap picture(16, 16);
     picture.fill(Qt::red);
-    QMenu *file = menu.addMenu(QIcon(picture), QStringLiteral("&Arquivo"));
-    file->addAction(QStringLiteral("Sair"));
+    QMenu *file = menu.addMenu(QIcon(picture), u"&Arquivo"_s);
+    file->addAction(u"Sair"_s);
     TMenuBar bar;
     bar.SetMenu(&menu);
     auto *button = qobject_cast<QToolButton *>(bar.widgetForAction(bar.actions().value(0)));

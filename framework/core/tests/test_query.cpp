@@ -12,6 +12,8 @@
 
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 using namespace vireo::db;
 
@@ -36,7 +38,7 @@ TEST_F(KvxQueryTest, NewQueryDefaults)
 
 TEST_F(KvxQueryTest, AQueryMadeInCodeIsQueryOnlyUntilGivenFullAccess)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"));
+    addWork(u"11111111111"_s, u"Escola"_s);
     KvxQuery *q = works();
     q->SetKVXAccessLevel(qtalQueryOnly);
     q->open();
@@ -50,22 +52,22 @@ TEST_F(KvxQueryTest, AQueryMadeInCodeIsQueryOnlyUntilGivenFullAccess)
     EXPECT_TRUE(rec.messages().isEmpty());
     EXPECT_EQ(q->state(), DataSetState::Browse);
     EXPECT_EQ(q->recordCount(), 1);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 1);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 1);
 
     // In QBE mode the example row comes in anyway, and the query can be searched.
     q->SetQBE();
     EXPECT_EQ(q->state(), DataSetState::Insert);
     EXPECT_FALSE(q->canModify());
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setText(QStringLiteral("esc"));
+    q->fieldByName(u"NM_OBRA"_s)->setText(u"esc"_s);
     q->ExecQBE();
     EXPECT_EQ(q->recordCount(), 1);
 
     q->SetKVXAccessLevel(qtalFullAccess);
     EXPECT_TRUE(q->canModify());
     q->edit();
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Escola Nova"));
+    q->fieldByName(u"NM_OBRA"_s)->setValue(u"Escola Nova"_s);
     q->post();
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_OBRA FROM OBRA")), QStringLiteral("Escola Nova"));
+    EXPECT_EQ(text(u"SELECT NM_OBRA FROM OBRA"_s), u"Escola Nova"_s);
 }
 
 TEST_F(KvxQueryTest, AccessLevelPassesToKvxQueryDetailsRecursively)
@@ -73,11 +75,11 @@ TEST_F(KvxQueryTest, AccessLevelPassesToKvxQueryDetailsRecursively)
     KvxQuery *master = owners();
     KvxDataSource masterSource;
     masterSource.setDataSet(master);
-    KvxQuery *detail = works(QStringLiteral("WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"));
+    KvxQuery *detail = works(u"WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"_s);
     detail->setMasterSource(&masterSource);
     KvxDataSource detailSource;
     detailSource.setDataSet(detail);
-    KvxQuery *grandDetail = query(QStringLiteral("SELECT * FROM HABITESE WHERE ID_OBRA = :ID_OBRA"));
+    KvxQuery *grandDetail = query(u"SELECT * FROM HABITESE WHERE ID_OBRA = :ID_OBRA"_s);
     grandDetail->setMasterSource(&detailSource);
     Query plain;
     plain.setMasterSource(&masterSource);
@@ -93,16 +95,16 @@ TEST_F(KvxQueryTest, AccessLevelPassesToKvxQueryDetailsRecursively)
 
 TEST_F(KvxQueryTest, ADetailCannotBeModifiedWhileItsMasterInsertsOrIsInQbe)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"));
+    addWork(u"11111111111"_s, u"Escola"_s);
     KvxQuery *master = owners();
     master->SetKVXOptions(master->KVXOptions() & ~qtoAutoCloseDetails);
     KvxDataSource masterSource;
     masterSource.setDataSet(master);
-    KvxQuery *detail = works(QStringLiteral("WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"));
+    KvxQuery *detail = works(u"WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"_s);
     detail->setMasterSource(&masterSource);
     KvxDataSource detailSource;
     detailSource.setDataSet(detail);
-    KvxQuery *grandDetail = query(QStringLiteral("SELECT ID_OBRA, ID_HABITESE FROM HABITESE WHERE ID_OBRA = :ID_OBRA"));
+    KvxQuery *grandDetail = query(u"SELECT ID_OBRA, ID_HABITESE FROM HABITESE WHERE ID_OBRA = :ID_OBRA"_s);
     grandDetail->setUpdateObject(new KvxUpdateSQL(&owner));
     grandDetail->SetKVXAccessLevel(qtalFullAccess);
     grandDetail->setMasterSource(&detailSource);
@@ -131,110 +133,110 @@ TEST_F(KvxQueryTest, ADetailCannotBeModifiedWhileItsMasterInsertsOrIsInQbe)
 
 TEST_F(KvxQueryTest, AfterInsertCopiesTheMasterLinkFields)
 {
-    addWork(QStringLiteral("22222222000100"), QStringLiteral("Galpão"));
+    addWork(u"22222222000100"_s, u"Galpão"_s);
     KvxQuery *master = owners();
     KvxDataSource masterSource;
     masterSource.setDataSet(master);
-    KvxQuery *detail = works(QStringLiteral("WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"));
+    KvxQuery *detail = works(u"WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"_s);
     detail->setMasterSource(&masterSource);
     master->open();
     master->last();
     detail->open();
     EXPECT_EQ(detail->recordCount(), 1);
     detail->append();
-    EXPECT_EQ(detail->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->asString(), QStringLiteral("22222222000100"));
+    EXPECT_EQ(detail->fieldByName(u"ID_RESPONSAVEL"_s)->asString(), u"22222222000100"_s);
 
     // Integer links go through their text as well.
     KvxDataSource workSource;
     workSource.setDataSet(detail);
-    KvxQuery *certificates = query(QStringLiteral("SELECT SEQUENCIAL_HABITESE, ID_HABITESE, ID_OBRA FROM HABITESE "
-                                                  "WHERE ID_OBRA = :ID_OBRA"));
+    KvxQuery *certificates = query(u"SELECT SEQUENCIAL_HABITESE, ID_HABITESE, ID_OBRA FROM HABITESE "
+                                    "WHERE ID_OBRA = :ID_OBRA"_s);
     certificates->setUpdateObject(new KvxUpdateSQL(&owner));
     certificates->SetKVXAccessLevel(qtalFullAccess);
     certificates->setMasterSource(&workSource);
     detail->cancel();
     certificates->open();
     certificates->append();
-    EXPECT_EQ(certificates->fieldByName(QStringLiteral("ID_OBRA"))->value(), Value(1));
+    EXPECT_EQ(certificates->fieldByName(u"ID_OBRA"_s)->value(), Value(1));
 }
 
 TEST_F(KvxQueryTest, ChangesAreAppliedAfterEachPostAndDeleteAndDiscardedOnCancel)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"));
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Creche"));
+    addWork(u"11111111111"_s, u"Escola"_s);
+    addWork(u"11111111111"_s, u"Creche"_s);
     KvxQuery *q = works();
     q->open();
     q->append();
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Posto"));
+    q->fieldByName(u"NM_OBRA"_s)->setValue(u"Posto"_s);
     q->post();
     EXPECT_FALSE(q->updatesPending());
-    EXPECT_EQ(q->fieldByName(QStringLiteral("ID_OBRA"))->asInteger(), 3); // from RETURNING
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 3")), QStringLiteral("Posto"));
+    EXPECT_EQ(q->fieldByName(u"ID_OBRA"_s)->asInteger(), 3); // from RETURNING
+    EXPECT_EQ(text(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 3"_s), u"Posto"_s);
     EXPECT_FALSE(db.inWork());
 
     q->first();
     q->deleteRecord();
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA WHERE ID_OBRA = 1")), 0);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA WHERE ID_OBRA = 1"_s), 0);
 
     // A change left pending (the option off for a moment) goes on cancel.
     q->SetKVXOptions(q->KVXOptions() & ~qtoAutoApplyUpdates);
     q->edit();
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("pendente"));
+    q->fieldByName(u"NM_OBRA"_s)->setValue(u"pendente"_s);
     q->post();
     EXPECT_TRUE(q->updatesPending());
     q->SetKVXOptions(q->KVXOptions() | qtoAutoApplyUpdates);
     q->edit();
     q->cancel();
     EXPECT_FALSE(q->updatesPending());
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Creche"));
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 2")), QStringLiteral("Creche"));
+    EXPECT_EQ(q->fieldByName(u"NM_OBRA"_s)->asString(), u"Creche"_s);
+    EXPECT_EQ(text(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 2"_s), u"Creche"_s);
 }
 
 TEST_F(KvxQueryTest, ADuplicateKeyOnApplyIsShownTranslatedAndStaysPending)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"));
+    addWork(u"11111111111"_s, u"Escola"_s);
     KvxQuery *q = works();
     q->open();
     MessageRecorder rec;
     q->append();
-    q->fieldByName(QStringLiteral("ID_OBRA"))->setValue(1);
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("repetida"));
+    q->fieldByName(u"ID_OBRA"_s)->setValue(1);
+    q->fieldByName(u"NM_OBRA"_s)->setValue(u"repetida"_s);
     EXPECT_THROW(q->post(), Abort);
     ASSERT_EQ(rec.messages().size(), 1) << rec.summary().toStdString();
     EXPECT_EQ(rec.messages().at(0).kind, MessageKind::Error);
-    EXPECT_EQ(rec.messages().at(0).text, QStringLiteral("Registro já Existente.\nCampo chave duplicado."));
+    EXPECT_EQ(rec.messages().at(0).text, u"Registro já Existente.\nCampo chave duplicado."_s);
     EXPECT_EQ(q->state(), DataSetState::Browse);
     EXPECT_TRUE(q->updatesPending());
     EXPECT_FALSE(db.inWork());
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 1);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 1);
 
     // Fixed and posted again, it goes in.
     q->edit();
-    q->fieldByName(QStringLiteral("ID_OBRA"))->setValue(50);
+    q->fieldByName(u"ID_OBRA"_s)->setValue(50);
     q->post();
     EXPECT_FALSE(q->updatesPending());
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 50")), QStringLiteral("repetida"));
+    EXPECT_EQ(text(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 50"_s), u"repetida"_s);
 }
 
 TEST_F(KvxQueryTest, ApplyIsRolledBackWhenADetailFailsAndEverythingStaysPending)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"));
+    addWork(u"11111111111"_s, u"Escola"_s);
     KvxQuery *master = owners();
     master->SetKVXOptions(master->KVXOptions() & ~qtoAutoApplyUpdates);
     KvxDataSource masterSource;
     masterSource.setDataSet(master);
-    KvxQuery *detail = works(QStringLiteral("WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"));
+    KvxQuery *detail = works(u"WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"_s);
     detail->SetKVXOptions(detail->KVXOptions() & ~qtoAutoApplyUpdates);
     detail->setMasterSource(&masterSource);
     master->open();
     detail->open();
 
     master->edit();
-    master->fieldByName(QStringLiteral("NM_RESPONSAVEL"))->setValue(QStringLiteral("Ana Souza Lima"));
+    master->fieldByName(u"NM_RESPONSAVEL"_s)->setValue(u"Ana Souza Lima"_s);
     master->post();
     detail->append();
-    detail->fieldByName(QStringLiteral("ID_OBRA"))->setValue(1); // taken
-    detail->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Creche"));
+    detail->fieldByName(u"ID_OBRA"_s)->setValue(1); // taken
+    detail->fieldByName(u"NM_OBRA"_s)->setValue(u"Creche"_s);
     detail->post();
     ASSERT_TRUE(master->updatesPending());
     ASSERT_TRUE(detail->updatesPending());
@@ -242,30 +244,30 @@ TEST_F(KvxQueryTest, ApplyIsRolledBackWhenADetailFailsAndEverythingStaysPending)
     MessageRecorder rec;
     EXPECT_THROW(master->ApplyUpdates(), Abort);
     EXPECT_FALSE(db.inWork());
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_RESPONSAVEL FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '11111111111'")),
-              QStringLiteral("Ana Souza")); // the master's write went with the rollback
+    EXPECT_EQ(text(u"SELECT NM_RESPONSAVEL FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '11111111111'"_s),
+              u"Ana Souza"_s); // the master's write went with the rollback
     EXPECT_TRUE(master->updatesPending());
     EXPECT_TRUE(detail->updatesPending());
     ASSERT_EQ(rec.messages().size(), 1);
-    EXPECT_EQ(rec.messages().at(0).text, QStringLiteral("Registro já Existente.\nCampo chave duplicado."));
+    EXPECT_EQ(rec.messages().at(0).text, u"Registro já Existente.\nCampo chave duplicado."_s);
 
     // Once the detail row is right, one apply writes both and marks both.
     detail->edit();
-    detail->fieldByName(QStringLiteral("ID_OBRA"))->setValue(7);
+    detail->fieldByName(u"ID_OBRA"_s)->setValue(7);
     detail->post();
     master->ApplyUpdates();
     EXPECT_FALSE(master->updatesPending());
     EXPECT_FALSE(detail->updatesPending());
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_RESPONSAVEL FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '11111111111'")),
-              QStringLiteral("Ana Souza Lima"));
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 7")), QStringLiteral("Creche"));
+    EXPECT_EQ(text(u"SELECT NM_RESPONSAVEL FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '11111111111'"_s),
+              u"Ana Souza Lima"_s);
+    EXPECT_EQ(text(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 7"_s), u"Creche"_s);
 }
 
 // The registration saves an owner and a work together: the data sets join the caller's
 // transaction, and their changes become the rows' own only when it commits.
 TEST_F(KvxQueryTest, DataSetsAppliedInTheCallersTransactionAreWrittenAllOrNothing)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola")); // ID_OBRA 1
+    addWork(u"11111111111"_s, u"Escola"_s); // ID_OBRA 1
     KvxQuery *people = owners();
     KvxQuery *buildings = works();
     for (KvxQuery *q : {people, buildings}) {
@@ -273,18 +275,18 @@ TEST_F(KvxQueryTest, DataSetsAppliedInTheCallersTransactionAreWrittenAllOrNothin
         q->open();
     }
     people->append();
-    people->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->setValue(QStringLiteral("33333333000100"));
-    people->fieldByName(QStringLiteral("NM_RESPONSAVEL"))->setValue(QStringLiteral("Construtora Beta"));
+    people->fieldByName(u"ID_RESPONSAVEL"_s)->setValue(u"33333333000100"_s);
+    people->fieldByName(u"NM_RESPONSAVEL"_s)->setValue(u"Construtora Beta"_s);
     people->post();
-    Field *id = buildings->fieldByName(QStringLiteral("ID_OBRA"));
+    Field *id = buildings->fieldByName(u"ID_OBRA"_s);
     buildings->append(); // its key comes from the table's trigger, through RETURNING
-    buildings->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->setValue(QStringLiteral("33333333000100"));
-    buildings->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Posto"));
+    buildings->fieldByName(u"ID_RESPONSAVEL"_s)->setValue(u"33333333000100"_s);
+    buildings->fieldByName(u"NM_OBRA"_s)->setValue(u"Posto"_s);
     buildings->post();
     const int posto = buildings->currentRow();
     buildings->append();
     id->setValue(1); // taken
-    buildings->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Creche"));
+    buildings->fieldByName(u"NM_OBRA"_s)->setValue(u"Creche"_s);
     buildings->post();
 
     const auto save = [&] {
@@ -300,8 +302,8 @@ TEST_F(KvxQueryTest, DataSetsAppliedInTheCallersTransactionAreWrittenAllOrNothin
         EXPECT_EQ(rec.texts().join(u'|').toStdString(), "Registro já Existente.\nCampo chave duplicado.");
     }
     EXPECT_FALSE(db.inWork());
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '33333333000100'")), 0);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 1);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '33333333000100'"_s), 0);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 1);
     EXPECT_TRUE(people->updatesPending());
     EXPECT_TRUE(buildings->updatesPending());
     EXPECT_TRUE(buildings->valueAt(posto, id).isNull()) << "the key of the rolled-back insert was taken in";
@@ -314,11 +316,11 @@ TEST_F(KvxQueryTest, DataSetsAppliedInTheCallersTransactionAreWrittenAllOrNothin
     save();
     EXPECT_FALSE(people->updatesPending());
     EXPECT_FALSE(buildings->updatesPending());
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '33333333000100'")), 1);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 3);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Posto'")), 1);
-    EXPECT_EQ(buildings->valueAt(posto, id).toInt(), number(QStringLiteral("SELECT ID_OBRA FROM OBRA WHERE NM_OBRA = 'Posto'")));
-    EXPECT_EQ(number(QStringLiteral("SELECT ID_OBRA FROM OBRA WHERE NM_OBRA = 'Creche'")), 50);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM RESPONSAVEL WHERE ID_RESPONSAVEL = '33333333000100'"_s), 1);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 3);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Posto'"_s), 1);
+    EXPECT_EQ(buildings->valueAt(posto, id).toInt(), number(u"SELECT ID_OBRA FROM OBRA WHERE NM_OBRA = 'Posto'"_s));
+    EXPECT_EQ(number(u"SELECT ID_OBRA FROM OBRA WHERE NM_OBRA = 'Creche'"_s), 50);
 }
 
 // A change applied in a transaction still open belongs to that transaction: it is neither
@@ -328,22 +330,22 @@ TEST_F(KvxQueryTest, AChangeAppliedInAnOpenTransactionWaitsForIt)
     KvxQuery *q = works();
     q->SetKVXOptions(q->KVXOptions() & ~qtoAutoApplyUpdates);
     q->open();
-    Field *name = q->fieldByName(QStringLiteral("NM_OBRA"));
+    Field *name = q->fieldByName(u"NM_OBRA"_s);
     WorkScope work(db);
     q->append();
-    name->setValue(QStringLiteral("Posto"));
+    name->setValue(u"Posto"_s);
     q->post();
     q->ApplyUpdates();
     q->ApplyUpdates(); // nothing new to write
     q->edit();
-    name->setValue(QStringLiteral("Posto Central"));
+    name->setValue(u"Posto Central"_s);
     EXPECT_THROW(q->post(), DataSetError);
     q->cancel();
     q->cancelUpdates();
-    EXPECT_EQ(name->asString(), QStringLiteral("Posto"));
+    EXPECT_EQ(name->asString(), u"Posto"_s);
     work.commit();
     EXPECT_FALSE(q->updatesPending());
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Posto'")), 1);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Posto'"_s), 1);
 }
 
 TEST_F(KvxQueryTest, ClosingRunsTheUsersHandlerThenClosesTheDetails)
@@ -351,7 +353,7 @@ TEST_F(KvxQueryTest, ClosingRunsTheUsersHandlerThenClosesTheDetails)
     KvxQuery *master = owners();
     KvxDataSource masterSource;
     masterSource.setDataSet(master);
-    KvxQuery *detail = works(QStringLiteral("WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"));
+    KvxQuery *detail = works(u"WHERE ID_RESPONSAVEL = :ID_RESPONSAVEL"_s);
     detail->setMasterSource(&masterSource);
     std::vector<bool> detailOpenInHandler;
     master->AfterClose = [&](DataSet &) { detailOpenInHandler.push_back(detail->isActive()); };
@@ -383,7 +385,7 @@ TEST_F(KvxQueryTest, LoadingBindsToTheProgramsFirstOpenDatabase)
     } unregister{db};
 
     KvxQuery q;
-    q.setSql(QStringLiteral("SELECT ID_RESPONSAVEL FROM RESPONSAVEL"));
+    q.setSql(u"SELECT ID_RESPONSAVEL FROM RESPONSAVEL"_s);
     q.loaded();
     ASSERT_TRUE(q.database());
     EXPECT_EQ(q.database()->handle(), db.handle());
@@ -403,28 +405,28 @@ TEST_F(KvxQueryTest, LoadingBindsToTheProgramsFirstOpenDatabase)
 
 TEST_F(KvxQueryTest, KeyProcedureGivesNewKeys)
 {
-    exec(QStringLiteral("CREATE PROCEDURE GERA_CHAVE (PID_OBRA INTEGER) RETURNS (RESULT INTEGER) AS "
-                        "BEGIN RESULT = GEN_ID(SEQUENCIAL_OBRA, 1) + 1000 * :PID_OBRA; END"));
+    exec(u"CREATE PROCEDURE GERA_CHAVE (PID_OBRA INTEGER) RETURNS (RESULT INTEGER) AS "
+          "BEGIN RESULT = GEN_ID(SEQUENCIAL_OBRA, 1) + 1000 * :PID_OBRA; END"_s);
     KvxQuery *q = works();
     try {
         q->GetKeyFieldValue(*q);
         FAIL() << "no key procedure";
     } catch (const EKvxError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("KvxQuery.AutoKeyStoredProc não definido"));
+        EXPECT_EQ(e.message(), u"KvxQuery.AutoKeyStoredProc não definido"_s);
     }
     auto *proc = new KvxStoredProc(&owner);
     proc->setDatabase(db);
-    proc->setStoredProcName(QStringLiteral("GERA_CHAVE"));
+    proc->setStoredProcName(u"GERA_CHAVE"_s);
     q->SetAutoKeyStoredProc(proc);
-    q->SetAutoKeyFieldName(QStringLiteral("ID_OBRA"));
-    EXPECT_EQ(q->GetKeyFieldName(), QStringLiteral("ID_OBRA"));
+    q->SetAutoKeyFieldName(u"ID_OBRA"_s);
+    EXPECT_EQ(q->GetKeyFieldName(), u"ID_OBRA"_s);
     q->open();
     q->append();
-    q->fieldByName(QStringLiteral("ID_OBRA"))->setValue(2); // PID_OBRA takes ID_OBRA
-    EXPECT_EQ(q->GetKeyFieldValue(*q), QStringLiteral("2001"));
+    q->fieldByName(u"ID_OBRA"_s)->setValue(2); // PID_OBRA takes ID_OBRA
+    EXPECT_EQ(q->GetKeyFieldValue(*q), u"2001"_s);
 
     // After each post the query runs the procedure itself.
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setValue(QStringLiteral("Escola"));
+    q->fieldByName(u"NM_OBRA"_s)->setValue(u"Escola"_s);
     q->post();
-    EXPECT_EQ(number(QStringLiteral("SELECT GEN_ID(SEQUENCIAL_OBRA, 0) FROM RDB$DATABASE")), 2);
+    EXPECT_EQ(number(u"SELECT GEN_ID(SEQUENCIAL_OBRA, 0) FROM RDB$DATABASE"_s), 2);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 // A fresh register database (owners, works, certificates) and a window-like owner for the
 // queries each test builds.
 class KvxQueryTest : public ::testing::Test
@@ -47,7 +49,7 @@ protected:
 
     void addWork(const QString &owner, const QString &name, const QDateTime &permit = {}, double area = 0)
     {
-        exec(QStringLiteral("INSERT INTO OBRA (ID_RESPONSAVEL, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR) VALUES (?, ?, ?, ?)"),
+        exec(u"INSERT INTO OBRA (ID_RESPONSAVEL, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR) VALUES (?, ?, ?, ?)"_s,
              {owner, name, permit.isValid() ? vireo::db::Value(permit) : vireo::db::Value(), area});
     }
 
@@ -62,15 +64,15 @@ protected:
     // The works, editable, with cached updates written through an update object.
     kvx::KvxQuery *works(const QString &where = QString())
     {
-        auto *q = query(QStringLiteral("SELECT ID_OBRA, ID_RESPONSAVEL, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR FROM OBRA ") +
-                        where + QStringLiteral(" ORDER BY ID_OBRA"));
+        auto *q = query(u"SELECT ID_OBRA, ID_RESPONSAVEL, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR FROM OBRA "_s +
+                        where + u" ORDER BY ID_OBRA"_s);
         auto *u = new kvx::KvxUpdateSQL(&owner);
-        u->setInsertSql(QStringLiteral("INSERT INTO OBRA (ID_OBRA, ID_RESPONSAVEL, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR) "
-                                       "VALUES (:ID_OBRA, :ID_RESPONSAVEL, :NM_OBRA, :DT_ALVARA, :VL_AREA_CONSTR) "
-                                       "RETURNING ID_OBRA"));
-        u->setModifySql(QStringLiteral("UPDATE OBRA SET NM_OBRA = :NM_OBRA, DT_ALVARA = :DT_ALVARA, "
-                                       "VL_AREA_CONSTR = :VL_AREA_CONSTR WHERE ID_OBRA = :OLD_ID_OBRA"));
-        u->setDeleteSql(QStringLiteral("DELETE FROM OBRA WHERE ID_OBRA = :OLD_ID_OBRA"));
+        u->setInsertSql(u"INSERT INTO OBRA (ID_OBRA, ID_RESPONSAVEL, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR) "
+                         "VALUES (:ID_OBRA, :ID_RESPONSAVEL, :NM_OBRA, :DT_ALVARA, :VL_AREA_CONSTR) "
+                         "RETURNING ID_OBRA"_s);
+        u->setModifySql(u"UPDATE OBRA SET NM_OBRA = :NM_OBRA, DT_ALVARA = :DT_ALVARA, "
+                         "VL_AREA_CONSTR = :VL_AREA_CONSTR WHERE ID_OBRA = :OLD_ID_OBRA"_s);
+        u->setDeleteSql(u"DELETE FROM OBRA WHERE ID_OBRA = :OLD_ID_OBRA"_s);
         q->setUpdateObject(u);
         q->setCachedUpdates(true);
         q->SetKVXAccessLevel(kvx::qtalFullAccess);
@@ -79,14 +81,14 @@ protected:
 
     kvx::KvxQuery *owners()
     {
-        auto *q = query(QStringLiteral("SELECT ID_RESPONSAVEL, NM_RESPONSAVEL, CS_TIP_RESP FROM RESPONSAVEL "
-                                       "ORDER BY ID_RESPONSAVEL"));
+        auto *q = query(u"SELECT ID_RESPONSAVEL, NM_RESPONSAVEL, CS_TIP_RESP FROM RESPONSAVEL "
+                         "ORDER BY ID_RESPONSAVEL"_s);
         auto *u = new kvx::KvxUpdateSQL(&owner);
-        u->setInsertSql(QStringLiteral("INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, NM_RESPONSAVEL, CS_TIP_RESP) "
-                                       "VALUES (:ID_RESPONSAVEL, :NM_RESPONSAVEL, :CS_TIP_RESP)"));
-        u->setModifySql(QStringLiteral("UPDATE RESPONSAVEL SET NM_RESPONSAVEL = :NM_RESPONSAVEL "
-                                       "WHERE ID_RESPONSAVEL = :OLD_ID_RESPONSAVEL"));
-        u->setDeleteSql(QStringLiteral("DELETE FROM RESPONSAVEL WHERE ID_RESPONSAVEL = :OLD_ID_RESPONSAVEL"));
+        u->setInsertSql(u"INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, NM_RESPONSAVEL, CS_TIP_RESP) "
+                         "VALUES (:ID_RESPONSAVEL, :NM_RESPONSAVEL, :CS_TIP_RESP)"_s);
+        u->setModifySql(u"UPDATE RESPONSAVEL SET NM_RESPONSAVEL = :NM_RESPONSAVEL "
+                         "WHERE ID_RESPONSAVEL = :OLD_ID_RESPONSAVEL"_s);
+        u->setDeleteSql(u"DELETE FROM RESPONSAVEL WHERE ID_RESPONSAVEL = :OLD_ID_RESPONSAVEL"_s);
         q->setUpdateObject(u);
         q->setCachedUpdates(true);
         q->SetKVXAccessLevel(kvx::qtalFullAccess);

@@ -7,19 +7,21 @@
 
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 using namespace vireo::db;
 
 namespace {
 
-const QString kWorks = QStringLiteral("SELECT ID_OBRA, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR, TX_OBS FROM OBRA ");
+const QString kWorks = u"SELECT ID_OBRA, NM_OBRA, DT_ALVARA, VL_AREA_CONSTR, TX_OBS FROM OBRA "_s;
 
 } // namespace
 
 TEST_F(KvxQueryTest, AddWhereClausePutsTheConditionBeforeGroupAndOrder)
 {
     KvxQuery *q = query(QString());
-    const QString c = QStringLiteral("(A = 1)");
+    const QString c = u"(A = 1)"_s;
     struct Case
     {
         const char *statement;
@@ -48,49 +50,49 @@ TEST_F(KvxQueryTest, AddWhereClausePutsTheConditionBeforeGroupAndOrder)
 
 TEST_F(KvxQueryTest, QbeOfATextExampleRunsBeforeTheOrderBy)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Abrigo"));
-    addWork(QStringLiteral("11111111111"), QStringLiteral("abc"));
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Casa"));
-    KvxQuery *q = query(kWorks + QStringLiteral("ORDER BY NM_OBRA"));
+    addWork(u"11111111111"_s, u"Abrigo"_s);
+    addWork(u"11111111111"_s, u"abc"_s);
+    addWork(u"11111111111"_s, u"Casa"_s);
+    KvxQuery *q = query(kWorks + u"ORDER BY NM_OBRA"_s);
     q->loaded();
     q->SetQBE();
     EXPECT_TRUE(q->QBEMode());
     EXPECT_EQ(q->state(), DataSetState::Insert);
-    EXPECT_EQ(q->sql(), kWorks + QStringLiteral(" WHERE 0 = 1  ORDER BY NM_OBRA"));
+    EXPECT_EQ(q->sql(), kWorks + u" WHERE 0 = 1  ORDER BY NM_OBRA"_s);
     EXPECT_EQ(q->recordCount(), 1); // the blank example row
 
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setText(QStringLiteral("ab"));
+    q->fieldByName(u"NM_OBRA"_s)->setText(u"ab"_s);
     q->ExecQBE();
     EXPECT_FALSE(q->QBEMode());
     EXPECT_EQ(q->state(), DataSetState::Browse);
-    EXPECT_EQ(q->sql(), kWorks + QStringLiteral(" WHERE (UPPER(OBRA.NM_OBRA) LIKE 'AB%')  ORDER BY NM_OBRA"));
+    EXPECT_EQ(q->sql(), kWorks + u" WHERE (UPPER(OBRA.NM_OBRA) LIKE 'AB%')  ORDER BY NM_OBRA"_s);
     EXPECT_EQ(q->recordCount(), 2);
 
     // An origin with the database's name in front reads the same.
     q->SetQBE();
-    Field *nm = q->fieldByName(QStringLiteral("NM_OBRA"));
-    nm->setOrigin(QStringLiteral("IBVIREO.OBRA.NM_OBRA"));
-    EXPECT_EQ(nm->origin(), QStringLiteral("IBVIREO.OBRA.NM_OBRA"));
-    nm->setText(QStringLiteral("ab"));
-    EXPECT_EQ(q->BuildQBESQL(), QStringLiteral("(UPPER(OBRA.NM_OBRA) LIKE 'AB%')"));
+    Field *nm = q->fieldByName(u"NM_OBRA"_s);
+    nm->setOrigin(u"IBVIREO.OBRA.NM_OBRA"_s);
+    EXPECT_EQ(nm->origin(), u"IBVIREO.OBRA.NM_OBRA"_s);
+    nm->setText(u"ab"_s);
+    EXPECT_EQ(q->BuildQBESQL(), u"(UPPER(OBRA.NM_OBRA) LIKE 'AB%')"_s);
 }
 
 TEST_F(KvxQueryTest, QbeJoinsAnExistingWhereWithAnd)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"), {}, 50);
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"), {}, 0);
-    KvxQuery *q = query(kWorks + QStringLiteral("WHERE VL_AREA_CONSTR > 10"));
+    addWork(u"11111111111"_s, u"Escola"_s, {}, 50);
+    addWork(u"11111111111"_s, u"Escola"_s, {}, 0);
+    KvxQuery *q = query(kWorks + u"WHERE VL_AREA_CONSTR > 10"_s);
     q->SetQBE();
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setText(QStringLiteral("esc"));
+    q->fieldByName(u"NM_OBRA"_s)->setText(u"esc"_s);
     q->ExecQBE();
-    EXPECT_EQ(q->sql(), kWorks + QStringLiteral("WHERE VL_AREA_CONSTR > 10 AND (UPPER(OBRA.NM_OBRA) LIKE 'ESC%')"));
+    EXPECT_EQ(q->sql(), kWorks + u"WHERE VL_AREA_CONSTR > 10 AND (UPPER(OBRA.NM_OBRA) LIKE 'ESC%')"_s);
     EXPECT_EQ(q->recordCount(), 1);
 }
 
 TEST_F(KvxQueryTest, TypedQuotesStayInsideTheTextCriterion)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("O'Brien & Filhos"));
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Outra"));
+    addWork(u"11111111111"_s, u"O'Brien & Filhos"_s);
+    addWork(u"11111111111"_s, u"Outra"_s);
     KvxQuery *q = query(kWorks);
     struct Case
     {
@@ -104,68 +106,67 @@ TEST_F(KvxQueryTest, TypedQuotesStayInsideTheTextCriterion)
     };
     for (const Case &c : cases) {
         q->SetQBE();
-        q->fieldByName(QStringLiteral("NM_OBRA"))->setText(QString::fromUtf8(c.typed));
+        q->fieldByName(u"NM_OBRA"_s)->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(q->BuildQBESQL(), QString::fromUtf8(c.criterion)) << c.typed;
         q->ExecQBE();
         EXPECT_EQ(q->recordCount(), c.rows) << c.typed;
     }
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 2);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 2);
 }
 
 TEST_F(KvxQueryTest, DateAndNumberExamplesOnOurDriver)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Ponte"), QDateTime(QDate(2024, 12, 31), QTime(0, 0)), 12.5);
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Praça"), QDateTime(QDate(2024, 12, 30), QTime(0, 0)), 12.5);
+    addWork(u"11111111111"_s, u"Ponte"_s, QDateTime(QDate(2024, 12, 31), QTime(0, 0)), 12.5);
+    addWork(u"11111111111"_s, u"Praça"_s, QDateTime(QDate(2024, 12, 30), QTime(0, 0)), 12.5);
     KvxQuery *q = query(kWorks);
-    EXPECT_EQ(q->driverName(), QStringLiteral("INTRBASE"));
+    EXPECT_EQ(q->driverName(), u"INTRBASE"_s);
     q->SetQBE();
-    q->fieldByName(QStringLiteral("DT_ALVARA"))->setText(QStringLiteral("31/12/2024"));
-    EXPECT_EQ(q->BuildQBESQL(), QStringLiteral("(OBRA.DT_ALVARA = '12/31/2024')"));
+    q->fieldByName(u"DT_ALVARA"_s)->setText(u"31/12/2024"_s);
+    EXPECT_EQ(q->BuildQBESQL(), u"(OBRA.DT_ALVARA = '12/31/2024')"_s);
     q->ExecQBE();
     ASSERT_EQ(q->recordCount(), 1);
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Ponte"));
+    EXPECT_EQ(q->fieldByName(u"NM_OBRA"_s)->asString(), u"Ponte"_s);
 
     // The program writes "12,5"; the statement needs an SQL number.
     q->SetQBE();
-    q->fieldByName(QStringLiteral("VL_AREA_CONSTR"))->setText(QStringLiteral("12,5"));
-    q->fieldByName(QStringLiteral("ID_OBRA"))->setText(QStringLiteral("2"));
-    EXPECT_EQ(q->BuildQBESQL(), QStringLiteral("(OBRA.ID_OBRA = 2) AND (OBRA.VL_AREA_CONSTR = 12.5)"));
+    q->fieldByName(u"VL_AREA_CONSTR"_s)->setText(u"12,5"_s);
+    q->fieldByName(u"ID_OBRA"_s)->setText(u"2"_s);
+    EXPECT_EQ(q->BuildQBESQL(), u"(OBRA.ID_OBRA = 2) AND (OBRA.VL_AREA_CONSTR = 12.5)"_s);
     q->ExecQBE();
     ASSERT_EQ(q->recordCount(), 1);
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Praça"));
+    EXPECT_EQ(q->fieldByName(u"NM_OBRA"_s)->asString(), u"Praça"_s);
 }
 
 TEST_F(KvxQueryTest, FieldsThatNeverTakePartInQbe)
 {
     KvxQuery *q = query(kWorks);
-    q->addCalculatedField(QStringLiteral("ROTULO"), FieldType::String, 20,
-                          [](DataSet &) { return Value(QStringLiteral("sempre")); });
-    q->SetNoQBEFieldNames(QStringLiteral("NM_OBRA; ID_OBRA"));
+    q->addCalculatedField(u"ROTULO"_s, FieldType::String, 20,
+                          [](DataSet &) { return Value(u"sempre"_s); });
+    q->SetNoQBEFieldNames(u"NM_OBRA; ID_OBRA"_s);
     q->SetQBE();
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setText(QStringLiteral("a"));
-    q->fieldByName(QStringLiteral("ID_OBRA"))->setText(QStringLiteral("1"));
-    q->fieldByName(QStringLiteral("TX_OBS"))->setText(QStringLiteral("memo"));
+    q->fieldByName(u"NM_OBRA"_s)->setText(u"a"_s);
+    q->fieldByName(u"ID_OBRA"_s)->setText(u"1"_s);
+    q->fieldByName(u"TX_OBS"_s)->setText(u"memo"_s);
     EXPECT_EQ(q->BuildQBESQL(), QString());
     QStringList names;
     KvxQuery::ListFieldNames(names, q->NoQBEFieldNames());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("NM_OBRA"), QStringLiteral("ID_OBRA")}));
+    EXPECT_EQ(names, (QStringList{u"NM_OBRA"_s, u"ID_OBRA"_s}));
 
     // The custom condition goes into every execution, after the example's.
-    addWork(QStringLiteral("11111111111"), QStringLiteral("grande"), {}, 100);
-    addWork(QStringLiteral("11111111111"), QStringLiteral("pequena"), {}, 5);
-    q->SetCustomWhereClause(QStringLiteral("VL_AREA_CONSTR > 10"));
-    q->fieldByName(QStringLiteral("DT_ALVARA"))->clear();
+    addWork(u"11111111111"_s, u"grande"_s, {}, 100);
+    addWork(u"11111111111"_s, u"pequena"_s, {}, 5);
+    q->SetCustomWhereClause(u"VL_AREA_CONSTR > 10"_s);
+    q->fieldByName(u"DT_ALVARA"_s)->clear();
     q->ExecQBE();
-    EXPECT_EQ(q->sql(), kWorks + QStringLiteral(" WHERE VL_AREA_CONSTR > 10"));
+    EXPECT_EQ(q->sql(), kWorks + u" WHERE VL_AREA_CONSTR > 10"_s);
     EXPECT_EQ(q->recordCount(), 1);
 }
 
 TEST_F(KvxQueryTest, QbeWithoutAnyConditionAsksFirstWithTheWarningOption)
 {
-    addWork(QStringLiteral("11111111111"), QStringLiteral("um"));
-    addWork(QStringLiteral("11111111111"), QStringLiteral("dois"));
-    const QString question = QStringLiteral(
-        "Todos os registros desta tabela serão recuperados.\r Esta operação pode levar alguns minutos. Confirma a operação?");
+    addWork(u"11111111111"_s, u"um"_s);
+    addWork(u"11111111111"_s, u"dois"_s);
+    const QString question = u"Todos os registros desta tabela serão recuperados.\r Esta operação pode levar alguns minutos. Confirma a operação?"_s;
     KvxQuery *q = query(kWorks);
     int getAll = 0;
     q->OnGetAllTable = [&](DataSet &) { ++getAll; };
@@ -209,7 +210,7 @@ TEST_F(KvxQueryTest, QbeWithoutAnyConditionAsksFirstWithTheWarningOption)
         MessageRecorder rec;
         rec.setStrict();
         q->SetQBE();
-        q->fieldByName(QStringLiteral("NM_OBRA"))->setText(QStringLiteral("do"));
+        q->fieldByName(u"NM_OBRA"_s)->setText(u"do"_s);
         q->ExecQBE();
         EXPECT_TRUE(rec.messages().isEmpty());
         EXPECT_EQ(q->recordCount(), 1);
@@ -229,7 +230,7 @@ TEST_F(KvxQueryTest, QbeHooksRunAroundEachStepAlsoWhenOpeningFails)
     EXPECT_EQ(log, (std::vector<std::string>{"beforeSet busy", "afterSet insert", "beforeExec", "afterExec"}));
 
     log.clear();
-    q->SetCustomWhereClause(QStringLiteral("NAO_EXISTE = 1"));
+    q->SetCustomWhereClause(u"NAO_EXISTE = 1"_s);
     q->SetQBE();
     EXPECT_THROW(q->ExecQBE(), FbError);
     EXPECT_EQ(log.back(), "afterExec");
@@ -248,12 +249,12 @@ TEST_F(KvxQueryTest, QbeHooksRunAroundEachStepAlsoWhenOpeningFails)
 
 TEST_F(KvxQueryTest, BaseStatementIsTheTextInUpperCase)
 {
-    KvxQuery *q = query(QStringLiteral("select id_obra, nm_obra from obra where nm_obra <> 'ç'"));
+    KvxQuery *q = query(u"select id_obra, nm_obra from obra where nm_obra <> 'ç'"_s);
     q->loaded();
-    EXPECT_EQ(q->BaseStatement(), QStringLiteral("SELECT ID_OBRA, NM_OBRA FROM OBRA WHERE NM_OBRA <> 'Ç'"));
+    EXPECT_EQ(q->BaseStatement(), u"SELECT ID_OBRA, NM_OBRA FROM OBRA WHERE NM_OBRA <> 'Ç'"_s);
     q->SetQBE();
-    EXPECT_EQ(q->BaseStatement(), QStringLiteral("SELECT ID_OBRA, NM_OBRA FROM OBRA WHERE NM_OBRA <> 'Ç'"));
-    EXPECT_EQ(q->sql(), QStringLiteral("SELECT ID_OBRA, NM_OBRA FROM OBRA WHERE NM_OBRA <> 'Ç' AND 0 = 1"));
+    EXPECT_EQ(q->BaseStatement(), u"SELECT ID_OBRA, NM_OBRA FROM OBRA WHERE NM_OBRA <> 'Ç'"_s);
+    EXPECT_EQ(q->sql(), u"SELECT ID_OBRA, NM_OBRA FROM OBRA WHERE NM_OBRA <> 'Ç' AND 0 = 1"_s);
 
     // Without SQL text QBE does nothing.
     KvxQuery *empty = query(QString());

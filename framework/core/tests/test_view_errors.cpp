@@ -9,6 +9,8 @@
 
 #include <QTreeView>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 using namespace vireo::db;
 
@@ -24,9 +26,9 @@ class PlatformControlErrors : public KvxQueryTest
 // reaches the user translated, as the framework's own controls show it.
 TEST_F(PlatformControlErrors, AnEngineErrorInTheGridIsTranslated)
 {
-    exec(QStringLiteral("CREATE UNIQUE INDEX IX_NM_OBRA ON OBRA (NM_OBRA)"));
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"));
-    addWork(QStringLiteral("11111111111"), QStringLiteral("Creche"));
+    exec(u"CREATE UNIQUE INDEX IX_NM_OBRA ON OBRA (NM_OBRA)"_s);
+    addWork(u"11111111111"_s, u"Escola"_s);
+    addWork(u"11111111111"_s, u"Creche"_s);
     KvxQuery *q = works();
     q->setCachedUpdates(false); // a row is written as soon as it is posted
     auto *source = new KvxDataSource(&owner);
@@ -37,8 +39,8 @@ TEST_F(PlatformControlErrors, AnEngineErrorInTheGridIsTranslated)
     grid.show();
 
     MessageRecorder rec;
-    const int name = grid.dataModel()->columnOf(QStringLiteral("NM_OBRA"));
-    ASSERT_TRUE(grid.dataModel()->writeText(0, name, QStringLiteral("Creche")));
+    const int name = grid.dataModel()->columnOf(u"NM_OBRA"_s);
+    ASSERT_TRUE(grid.dataModel()->writeText(0, name, u"Creche"_s));
     ASSERT_EQ(q->state(), DataSetState::Edit);
     // Leaving the row posts it; the second "Creche" breaks the unique index.
     grid.view()->setCurrentIndex(grid.treeModel()->index(1, 0));
@@ -46,5 +48,5 @@ TEST_F(PlatformControlErrors, AnEngineErrorInTheGridIsTranslated)
     EXPECT_EQ(rec.texts().join(u'|').toStdString(), "Registro já Existente.\nCampo chave duplicado.");
     EXPECT_EQ(q->state(), DataSetState::Edit);
     EXPECT_EQ(q->currentRow(), 0);
-    EXPECT_EQ(text(QStringLiteral("SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 1")), QStringLiteral("Escola"));
+    EXPECT_EQ(text(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 1"_s), u"Escola"_s);
 }

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 using namespace vireo::db;
 
@@ -67,7 +69,7 @@ protected:
     KvxQuery *boundWorks(int rows)
     {
         for (int i = 1; i <= rows; ++i)
-            addWork(QStringLiteral("11111111111"), QStringLiteral("Obra %1").arg(i));
+            addWork(u"11111111111"_s, u"Obra %1"_s.arg(i));
         KvxQuery *q = works();
         source->setDataSet(q);
         return q;
@@ -121,8 +123,8 @@ TEST(KvxDBNavigatorDefaults, NeverSmallerThanItsVisibleButtons)
 TEST(KvxDBNavigatorDefaults, CustomHintsReplaceByPosition)
 {
     KvxDBNavigator nav;
-    nav.SetHints({QString(), QString(), QStringLiteral("Vai ao início")});
-    EXPECT_EQ(nav.button(nbFirst)->toolTip(), QStringLiteral("Vai ao início"));
+    nav.SetHints({QString(), QString(), u"Vai ao início"_s});
+    EXPECT_EQ(nav.button(nbFirst)->toolTip(), u"Vai ao início"_s);
     EXPECT_EQ(nav.button(nbSetQBE)->toolTip(), SSetQBE);
     EXPECT_EQ(nav.button(nbPrior)->toolTip(), SPriorRecord);
     // A list equal to the defaults is no custom list.
@@ -155,7 +157,7 @@ TEST_F(KvxDBNavigatorTest, EnablingFollowsTheDataSet)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        exec(QStringLiteral("DELETE FROM OBRA"));
+        exec(u"DELETE FROM OBRA"_s);
         KvxQuery *q = boundWorks(c.rows);
         q->SetKVXAccessLevel(c.level);
         q->open();
@@ -198,9 +200,9 @@ TEST_F(KvxDBNavigatorTest, ButtonsMoveAndEdit)
     nav->BtnClick(nbCancel);
     EXPECT_EQ(q->state(), DataSetState::Browse);
     q->edit();
-    q->fieldByName(QStringLiteral("NM_OBRA"))->setText(QStringLiteral("Escola"));
+    q->fieldByName(u"NM_OBRA"_s)->setText(u"Escola"_s);
     nav->BtnClick(nbPost);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Escola'")), 1);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA WHERE NM_OBRA = 'Escola'"_s), 1);
 }
 
 TEST_F(KvxDBNavigatorTest, DeleteAsksFirstAndDeletesOnlyOnYes)
@@ -213,18 +215,18 @@ TEST_F(KvxDBNavigatorTest, DeleteAsksFirstAndDeletesOnlyOnYes)
     nav->BtnClick(nbDelete);
     ASSERT_EQ(rec.messages().size(), 1);
     EXPECT_EQ(rec.messages().at(0).kind, MessageKind::Confirmation);
-    EXPECT_EQ(rec.messages().at(0).text, QStringLiteral("Confirma a exclusão do registro ?"));
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 2);
+    EXPECT_EQ(rec.messages().at(0).text, u"Confirma a exclusão do registro ?"_s);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 2);
 
     rec.answerNext(mrYes);
     nav->BtnClick(nbDelete);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 1);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 1);
     EXPECT_EQ(q->recordCount(), 1);
 
     nav->SetConfirmDelete(false);
     nav->BtnClick(nbDelete);
     EXPECT_EQ(rec.messages().size(), 2);
-    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OBRA")), 0);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 0);
     EXPECT_FALSE(rec.unexpected()) << rec.summary().toStdString();
 }
 
@@ -233,20 +235,20 @@ TEST_F(KvxDBNavigatorTest, EventsSurroundTheActionAndOnClickAlwaysRuns)
     KvxQuery *q = boundWorks(2);
     QStringList log;
     nav->BeforeAction = [&](KvxDBNavigator &, KvxNavigateBtn b) {
-        log << QStringLiteral("before %1 row %2").arg(int(b)).arg(q->currentRow());
+        log << u"before %1 row %2"_s.arg(int(b)).arg(q->currentRow());
     };
     nav->OnClick = [&](KvxDBNavigator &, KvxNavigateBtn b) {
-        log << QStringLiteral("click %1 row %2").arg(int(b)).arg(q->currentRow());
+        log << u"click %1 row %2"_s.arg(int(b)).arg(q->currentRow());
     };
     // Closed: no action, no BeforeAction, but OnClick.
     nav->BtnClick(nbNext);
-    EXPECT_EQ(log, QStringList{QStringLiteral("click 4 row -1")});
+    EXPECT_EQ(log, QStringList{u"click 4 row -1"_s});
     log.clear();
     q->open();
     nav->BtnClick(nbNext);
     nav->BtnClick(nbSetQBE);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("before 4 row 0"), QStringLiteral("click 4 row 1"),
-                                QStringLiteral("before 0 row 1"), QStringLiteral("click 0 row 1")}));
+    EXPECT_EQ(log, (QStringList{u"before 4 row 0"_s, u"click 4 row 1"_s,
+                                u"before 0 row 1"_s, u"click 0 row 1"_s}));
     // A BeforeAction that refuses stops the action and the OnClick.
     log.clear();
     nav->BeforeAction = [](KvxDBNavigator &, KvxNavigateBtn) { abortSilently(); };
@@ -299,13 +301,13 @@ TEST_F(KvxDBNavigatorTest, HeldNextRepeatsUntilAnErrorStopsIt)
     int clicks = 0;
     nav->BeforeAction = [&](KvxDBNavigator &, KvxNavigateBtn) {
         if (++clicks == 3)
-            throw DataSetError(QStringLiteral("Registro bloqueado"));
+            throw DataSetError(u"Registro bloqueado"_s);
     };
     QToolButton *next = nav->button(nbNext);
     QTest::mousePress(next, Qt::LeftButton);
     // The press itself moves nothing; the repetition makes the clicks.
     ASSERT_TRUE(waitFor([&] { return !rec.messages().isEmpty(); }));
-    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("Registro bloqueado")});
+    EXPECT_EQ(rec.texts(), QStringList{u"Registro bloqueado"_s});
     EXPECT_EQ(q->currentRow(), 2);
     EXPECT_FALSE(next->isDown());
     EXPECT_FALSE(next->autoRepeat());

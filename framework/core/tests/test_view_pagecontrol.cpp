@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 using namespace vireo::db;
 
@@ -20,10 +22,10 @@ protected:
     void SetUp() override
     {
         KvxQueryTest::SetUp();
-        addWork(QStringLiteral("11111111111"), QStringLiteral("Escola"));
-        pages.addTab(new QWidget, QStringLiteral("Cadastro"));
+        addWork(u"11111111111"_s, u"Escola"_s);
+        pages.addTab(new QWidget, u"Cadastro"_s);
         listPage = new QWidget;
-        pages.addTab(listPage, QStringLiteral("Lista"));
+        pages.addTab(listPage, u"Lista"_s);
         pages.OnChange = [this](KvxDBPageControl &) { changes << pages.currentIndex(); };
     }
 
@@ -50,7 +52,7 @@ TEST_F(KvxDBPageControlTest, SwitchingToAPageOpensItsControlsClosedDataSets)
     grid->setDataSource(sourceOf(gridQuery));
     auto *edit = new KvxdxDBEdit(listPage);
     edit->setDataSource(sourceOf(editQuery));
-    edit->setDataField(QStringLiteral("NM_RESPONSAVEL"));
+    edit->setDataField(u"NM_RESPONSAVEL"_s);
     // Only the page's own children count, not controls inside a panel of it.
     auto *panel = new QWidget(listPage);
     auto *deep = new KvxdxDBGrid(panel);
@@ -74,7 +76,7 @@ TEST_F(KvxDBPageControlTest, SwitchingToAPageOpensItsControlsClosedDataSets)
 
 TEST_F(KvxDBPageControlTest, LoadedOpensTheActivePageAndAFailureIsShown)
 {
-    KvxQuery *q = query(QStringLiteral("SELECT * FROM TABELA_INEXISTENTE"));
+    KvxQuery *q = query(u"SELECT * FROM TABELA_INEXISTENTE"_s);
     (new KvxdxDBGrid(listPage))->setDataSource(sourceOf(q));
     KvxQuery *ok = works();
     (new KvxdxDBGrid(pages.widget(0)))->setDataSource(sourceOf(ok));

@@ -10,6 +10,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace kvx {
 
 namespace {
@@ -28,14 +30,14 @@ void KvxCustomViewForm::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     PageControl = new vireo::ui::PageControl(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setObjectName(u"PageControl"_s);
     PageControl->setTabsVisible(false);
     // Flat-button tabs, should a descendant show them.
-    PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; padding: 3px 8px; }"));
+    PageControl->setStyleSheet(u"QTabBar::tab { border: none; padding: 3px 8px; }"_s);
     layout->addWidget(PageControl);
 
-    tbsMain = addPage(QStringLiteral("tbsMain"), QString());
-    pnlTitle = createTitlePanel(tbsMain, QStringLiteral("pnlTitle"));
+    tbsMain = addPage(u"tbsMain"_s, QString());
+    pnlTitle = createTitlePanel(tbsMain, u"pnlTitle"_s);
     insertIntoPage(tbsMain, pnlTitle);
 
     connect(qApp, &QApplication::focusChanged, this, &KvxCustomViewForm::focusChanged);

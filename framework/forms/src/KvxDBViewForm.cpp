@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace kvx {
 
 namespace {
@@ -74,14 +76,14 @@ KvxDBViewForm::KvxDBViewForm(QWidget *owner, QWidget *parent) : KvxCustomViewFor
 void KvxDBViewForm::build()
 {
     kvxMasterQuery = new KvxQuery(this);
-    kvxMasterQuery->setObjectName(QStringLiteral("kvxMasterQuery"));
+    kvxMasterQuery->setObjectName(u"kvxMasterQuery"_s);
     kvxMasterSQL = new KvxUpdateSQL(this);
-    kvxMasterSQL->setObjectName(QStringLiteral("kvxMasterSQL"));
+    kvxMasterSQL->setObjectName(u"kvxMasterSQL"_s);
     kvxMasterQuery->setCachedUpdates(true);
     kvxMasterQuery->setUpdateObject(kvxMasterSQL);
     kvxMasterQuery->SetKVXOptions(qtoAutoDatabaseName);
     kvxMasterSource = new KvxDataSource(this);
-    kvxMasterSource->setObjectName(QStringLiteral("kvxMasterSource"));
+    kvxMasterSource->setObjectName(u"kvxMasterSource"_s);
     kvxMasterSource->setDataSet(kvxMasterQuery);
 
     imageList = actionImages(style());
@@ -90,13 +92,13 @@ void KvxDBViewForm::build()
     buildGridPage();
 
     SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setObjectName(u"SaveDialog"_s);
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog->setFileMode(QFileDialog::AnyFile);
     // The platform writes Office Open XML workbooks: the name says so, so that spreadsheet
     // programs open the file without a warning about its format.
-    SaveDialog->setDefaultSuffix(QStringLiteral("xlsx"));
-    SaveDialog->setNameFilter(QStringLiteral("Microsoft Excel (*.xlsx)"));
+    SaveDialog->setDefaultSuffix(u"xlsx"_s);
+    SaveDialog->setNameFilter(u"Microsoft Excel (*.xlsx)"_s);
 }
 
 QAction *KvxDBViewForm::addAction(const QString &name, const QString &caption, const QString &hint, int image)
@@ -112,31 +114,31 @@ QAction *KvxDBViewForm::addAction(const QString &name, const QString &caption, c
 void KvxDBViewForm::buildActions()
 {
     actlMain = new vireo::ui::ActionList(this);
-    actlMain->setObjectName(QStringLiteral("actlMain"));
+    actlMain->setObjectName(u"actlMain"_s);
     actlMain->setImages(imageList);
 
-    actClose = addAction(QStringLiteral("actClose"), QStringLiteral("X"), QStringLiteral("Fechar"), imgClose);
-    actPreview = addAction(QStringLiteral("actPreview"), QStringLiteral("Preview"),
-                           QStringLiteral("Visualização de impressão"), imgPreview);
-    actFormGrid = addAction(QStringLiteral("actFormGrid"), QStringLiteral("Formulário/Grid"),
-                            QStringLiteral("Alterna entre formulário/grid"), imgFormGrid);
-    actMasterSetQBE = addAction(QStringLiteral("actMasterSetQBE"), QString(), QStringLiteral("Nova consulta"), imgSetQBE);
-    actMasterExecQBE = addAction(QStringLiteral("actMasterExecQBE"), QString(), QStringLiteral("Executar consulta"),
+    actClose = addAction(u"actClose"_s, u"X"_s, u"Fechar"_s, imgClose);
+    actPreview = addAction(u"actPreview"_s, u"Preview"_s,
+                           u"Visualização de impressão"_s, imgPreview);
+    actFormGrid = addAction(u"actFormGrid"_s, u"Formulário/Grid"_s,
+                            u"Alterna entre formulário/grid"_s, imgFormGrid);
+    actMasterSetQBE = addAction(u"actMasterSetQBE"_s, QString(), u"Nova consulta"_s, imgSetQBE);
+    actMasterExecQBE = addAction(u"actMasterExecQBE"_s, QString(), u"Executar consulta"_s,
                                  imgExecQBE);
-    actMasterFirst = addAction(QStringLiteral("actMasterFirst"), QString(), QStringLiteral("Primeiro registro"), imgFirst);
-    actMasterPrior = addAction(QStringLiteral("actMasterPrior"), QString(), QStringLiteral("Registro anterior"), imgPrior);
-    actMasterNext = addAction(QStringLiteral("actMasterNext"), QString(), QStringLiteral("Próximo registro"), imgNext);
-    actMasterLast = addAction(QStringLiteral("actMasterLast"), QString(), QStringLiteral("Último registro"), imgLast);
-    actMasterInsert = addAction(QStringLiteral("actMasterInsert"), QString(), QStringLiteral("Novo registro"), imgInsert);
-    actMasterDelete = addAction(QStringLiteral("actMasterDelete"), QString(), QStringLiteral("Apaga registro"), imgDelete);
-    actMasterPost = addAction(QStringLiteral("actMasterPost"), QString(), QStringLiteral("Salva registro"), imgPost);
-    actMasterCancel = addAction(QStringLiteral("actMasterCancel"), QString(), QStringLiteral("Cancela alterações"),
+    actMasterFirst = addAction(u"actMasterFirst"_s, QString(), u"Primeiro registro"_s, imgFirst);
+    actMasterPrior = addAction(u"actMasterPrior"_s, QString(), u"Registro anterior"_s, imgPrior);
+    actMasterNext = addAction(u"actMasterNext"_s, QString(), u"Próximo registro"_s, imgNext);
+    actMasterLast = addAction(u"actMasterLast"_s, QString(), u"Último registro"_s, imgLast);
+    actMasterInsert = addAction(u"actMasterInsert"_s, QString(), u"Novo registro"_s, imgInsert);
+    actMasterDelete = addAction(u"actMasterDelete"_s, QString(), u"Apaga registro"_s, imgDelete);
+    actMasterPost = addAction(u"actMasterPost"_s, QString(), u"Salva registro"_s, imgPost);
+    actMasterCancel = addAction(u"actMasterCancel"_s, QString(), u"Cancela alterações"_s,
                                 imgCancel);
-    actHTMLExport = addAction(QStringLiteral("actHTMLExport"), QString(), QString(), imgHTMLExport);
-    actXLSExport = addAction(QStringLiteral("actXLSExport"), QString(), QString(), imgXLSExport);
-    actExpandir = addAction(QStringLiteral("actExpandir"), QString(), QStringLiteral("Expandir"), imgExpandir);
-    actRetrair = addAction(QStringLiteral("actRetrair"), QString(), QStringLiteral("Retrair"), imgRetrair);
-    actCustomColumn = addAction(QStringLiteral("actCustomColumn"), QString(), QStringLiteral("Configurar colunas"),
+    actHTMLExport = addAction(u"actHTMLExport"_s, QString(), QString(), imgHTMLExport);
+    actXLSExport = addAction(u"actXLSExport"_s, QString(), QString(), imgXLSExport);
+    actExpandir = addAction(u"actExpandir"_s, QString(), u"Expandir"_s, imgExpandir);
+    actRetrair = addAction(u"actRetrair"_s, QString(), u"Retrair"_s, imgRetrair);
+    actCustomColumn = addAction(u"actCustomColumn"_s, QString(), u"Configurar colunas"_s,
                                 imgCustomColumn);
 
     // Descendants give the preview a handler and show it.
@@ -195,50 +197,50 @@ void KvxDBViewForm::addSeparator(QWidget *toolbar, const QString &name, bool vis
 
 void KvxDBViewForm::buildMainPage()
 {
-    PageControl->setTabText(PageControl->indexOf(tbsMain), QStringLiteral("Cadastro"));
-    tlbMain = newToolbar(tbsMain, QStringLiteral("tlbMain"));
+    PageControl->setTabText(PageControl->indexOf(tbsMain), u"Cadastro"_s);
+    tlbMain = newToolbar(tbsMain, u"tlbMain"_s);
     QWidget *t = tlbMain;
-    addButton(t, QStringLiteral("tbtExtra1"), nullptr, false);
-    addButton(t, QStringLiteral("tbtExtra2"), nullptr, false);
-    addButton(t, QStringLiteral("tbtSetQBE"), actMasterSetQBE);
-    addButton(t, QStringLiteral("tbtExecQBE"), actMasterExecQBE);
-    addButton(t, QStringLiteral("tbtExtra3"), nullptr);
-    addButton(t, QStringLiteral("tbtExtra4"), nullptr, true, QStringLiteral("Retrair"));
-    addSeparator(t, QStringLiteral("sepMain1"));
-    addButton(t, QStringLiteral("tbtFirst"), actMasterFirst);
-    addButton(t, QStringLiteral("tbtPrior"), actMasterPrior);
-    addButton(t, QStringLiteral("tbtNext"), actMasterNext);
-    addButton(t, QStringLiteral("tbtLast"), actMasterLast);
-    addSeparator(t, QStringLiteral("sepMain2"));
-    addButton(t, QStringLiteral("tbtInsert"), actMasterInsert);
-    addButton(t, QStringLiteral("tbtDelete"), actMasterDelete);
-    addSeparator(t, QStringLiteral("sepMain3"));
-    addButton(t, QStringLiteral("tbtPost"), actMasterPost);
-    addButton(t, QStringLiteral("tbtCancel"), actMasterCancel);
-    addSeparator(t, QStringLiteral("sepMain4"));
-    addButton(t, QStringLiteral("tbtExtra5"), nullptr);
-    addButton(t, QStringLiteral("tbtXLSExport"), actXLSExport);
-    addButton(t, QStringLiteral("tbtPreview"), actPreview);
-    addButton(t, QStringLiteral("tbtFormGrid"), actFormGrid);
-    addSeparator(t, QStringLiteral("sepMain5"));
-    addButton(t, QStringLiteral("tbtClose"), actClose);
+    addButton(t, u"tbtExtra1"_s, nullptr, false);
+    addButton(t, u"tbtExtra2"_s, nullptr, false);
+    addButton(t, u"tbtSetQBE"_s, actMasterSetQBE);
+    addButton(t, u"tbtExecQBE"_s, actMasterExecQBE);
+    addButton(t, u"tbtExtra3"_s, nullptr);
+    addButton(t, u"tbtExtra4"_s, nullptr, true, u"Retrair"_s);
+    addSeparator(t, u"sepMain1"_s);
+    addButton(t, u"tbtFirst"_s, actMasterFirst);
+    addButton(t, u"tbtPrior"_s, actMasterPrior);
+    addButton(t, u"tbtNext"_s, actMasterNext);
+    addButton(t, u"tbtLast"_s, actMasterLast);
+    addSeparator(t, u"sepMain2"_s);
+    addButton(t, u"tbtInsert"_s, actMasterInsert);
+    addButton(t, u"tbtDelete"_s, actMasterDelete);
+    addSeparator(t, u"sepMain3"_s);
+    addButton(t, u"tbtPost"_s, actMasterPost);
+    addButton(t, u"tbtCancel"_s, actMasterCancel);
+    addSeparator(t, u"sepMain4"_s);
+    addButton(t, u"tbtExtra5"_s, nullptr);
+    addButton(t, u"tbtXLSExport"_s, actXLSExport);
+    addButton(t, u"tbtPreview"_s, actPreview);
+    addButton(t, u"tbtFormGrid"_s, actFormGrid);
+    addSeparator(t, u"sepMain5"_s);
+    addButton(t, u"tbtClose"_s, actClose);
     setPageToolbar(tbsMain, tlbMain);
 }
 
 void KvxDBViewForm::buildGridPage()
 {
-    tbsGrid = addPage(QStringLiteral("tbsGrid"), QStringLiteral("Lista"));
-    pnlTitleGrid = createTitlePanel(tbsGrid, QStringLiteral("pnlTitleGrid"));
+    tbsGrid = addPage(u"tbsGrid"_s, u"Lista"_s);
+    pnlTitleGrid = createTitlePanel(tbsGrid, u"pnlTitleGrid"_s);
     insertIntoPage(tbsGrid, pnlTitleGrid);
 
     pnlGridSearch = new QFrame(tbsGrid);
-    pnlGridSearch->setObjectName(QStringLiteral("pnlGridSearch"));
+    pnlGridSearch->setObjectName(u"pnlGridSearch"_s);
     auto *searchLayout = new QHBoxLayout(pnlGridSearch);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     insertIntoPage(tbsGrid, pnlGridSearch);
 
     kvxDBGrid = new KvxdxDBGrid(tbsGrid);
-    kvxDBGrid->setObjectName(QStringLiteral("kvxDBGrid"));
+    kvxDBGrid->setObjectName(u"kvxDBGrid"_s);
     vireo::ui::DataGrid::Options options;
     options.groupPanel = true;
     options.footer = true;
@@ -256,30 +258,30 @@ void KvxDBViewForm::buildGridPage()
     kvxDBGrid->onKeyDown = [this](QKeyEvent *event) { return kvxDBGridKeyDown(event); };
     insertIntoPage(tbsGrid, kvxDBGrid, 1);
 
-    tlbGrid = newToolbar(tbsGrid, QStringLiteral("tlbGrid"));
+    tlbGrid = newToolbar(tbsGrid, u"tlbGrid"_s);
     QWidget *t = tlbGrid;
-    addButton(t, QStringLiteral("tbtCustomColumn_TabLista"), actCustomColumn, true, QStringLiteral("Seletor de Campos"));
-    addSeparator(t, QStringLiteral("sepGrid1"));
-    addButton(t, QStringLiteral("tbtExpandir_TabLista"), actExpandir);
-    addButton(t, QStringLiteral("tbtRetrair_TabLista"), actRetrair);
-    addButton(t, QStringLiteral("tbtExtra1_TabLista"), nullptr, false);
-    addButton(t, QStringLiteral("tbtExtra2_TabLista"), nullptr, false);
-    addSeparator(t, QStringLiteral("sepGrid2"));
-    addButton(t, QStringLiteral("tbtFirst_TabLista"), actMasterFirst);
-    addButton(t, QStringLiteral("tbtPrior_TabLista"), actMasterPrior);
-    addButton(t, QStringLiteral("tbtNext_TabLista"), actMasterNext);
-    addButton(t, QStringLiteral("tbtLast_TabLista"), actMasterLast);
-    addSeparator(t, QStringLiteral("sepGrid3"));
-    addButton(t, QStringLiteral("tbtInclui_TabLista"), actMasterInsert, false);
-    addButton(t, QStringLiteral("tbtExclui_TabLista"), actMasterDelete, false);
-    addSeparator(t, QStringLiteral("sepGrid4"), false);
-    addButton(t, QStringLiteral("tbtPreview_TabLista"), actPreview);
-    addButton(t, QStringLiteral("tbtHTMLExport_TabLista"), actHTMLExport);
-    addButton(t, QStringLiteral("tbtXLSExport_TabLista"), actXLSExport);
-    addButton(t, QStringLiteral("tbtFormGrid_TabLista"), actFormGrid);
-    addButton(t, QStringLiteral("tbtExtra3_TabLista"), nullptr, false);
-    addSeparator(t, QStringLiteral("sepGrid5"));
-    addButton(t, QStringLiteral("tbtClose_TabLista"), actClose);
+    addButton(t, u"tbtCustomColumn_TabLista"_s, actCustomColumn, true, u"Seletor de Campos"_s);
+    addSeparator(t, u"sepGrid1"_s);
+    addButton(t, u"tbtExpandir_TabLista"_s, actExpandir);
+    addButton(t, u"tbtRetrair_TabLista"_s, actRetrair);
+    addButton(t, u"tbtExtra1_TabLista"_s, nullptr, false);
+    addButton(t, u"tbtExtra2_TabLista"_s, nullptr, false);
+    addSeparator(t, u"sepGrid2"_s);
+    addButton(t, u"tbtFirst_TabLista"_s, actMasterFirst);
+    addButton(t, u"tbtPrior_TabLista"_s, actMasterPrior);
+    addButton(t, u"tbtNext_TabLista"_s, actMasterNext);
+    addButton(t, u"tbtLast_TabLista"_s, actMasterLast);
+    addSeparator(t, u"sepGrid3"_s);
+    addButton(t, u"tbtInclui_TabLista"_s, actMasterInsert, false);
+    addButton(t, u"tbtExclui_TabLista"_s, actMasterDelete, false);
+    addSeparator(t, u"sepGrid4"_s, false);
+    addButton(t, u"tbtPreview_TabLista"_s, actPreview);
+    addButton(t, u"tbtHTMLExport_TabLista"_s, actHTMLExport);
+    addButton(t, u"tbtXLSExport_TabLista"_s, actXLSExport);
+    addButton(t, u"tbtFormGrid_TabLista"_s, actFormGrid);
+    addButton(t, u"tbtExtra3_TabLista"_s, nullptr, false);
+    addSeparator(t, u"sepGrid5"_s);
+    addButton(t, u"tbtClose_TabLista"_s, actClose);
     setPageToolbar(tbsGrid, tlbGrid);
 }
 
@@ -294,15 +296,15 @@ QStringList KvxDBViewForm::toolbarItems(const QWidget *toolbar)
     const QLayout *layout = toolbar->layout();
     for (int i = 0; i < layout->count(); ++i)
         if (const QWidget *w = layout->itemAt(i)->widget())
-            out << (w->property(kSeparator).toBool() ? QStringLiteral("-") : w->objectName());
+            out << (w->property(kSeparator).toBool() ? u"-"_s : w->objectName());
     return out;
 }
 
 void KvxDBViewForm::kvxViewFormShow()
 {
-    kvxDBGrid->setGroupPanelText(QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
-    kvxDBGrid->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
-    kvxDBGrid->setColumnChooserHeadersCaption(QStringLiteral("Campos"));
+    kvxDBGrid->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
+    kvxDBGrid->setColumnChooserCaption(u"Seletor de campos"_s);
+    kvxDBGrid->setColumnChooserHeadersCaption(u"Campos"_s);
     if (AccessLevel() == 0)
         kvxMasterQuery->SetKVXAccessLevel(qtalQueryOnly);
     else if (AccessLevel() == 1)
@@ -381,7 +383,7 @@ void KvxDBViewForm::MasterExecQBEClick()
 
 void KvxDBViewForm::MasterDeleteClick()
 {
-    if (ShowConfirmation(QStringLiteral("Confirma exclusão do registro?")) == mrYes)
+    if (ShowConfirmation(u"Confirma exclusão do registro?"_s) == mrYes)
         kvxMasterQuery->deleteRecord();
 }
 

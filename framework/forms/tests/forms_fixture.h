@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 // A view of the works as a module builds one: the master query's SQL and statements, an edit
 // on the form page.
 class TWorksView : public kvx::KvxDBViewForm
@@ -28,18 +30,18 @@ class TWorksView : public kvx::KvxDBViewForm
 public:
     explicit TWorksView(QWidget *page) : KvxDBViewForm(nullptr, page)
     {
-        pnlTitle->setText(QStringLiteral("Obras"));
-        kvxMasterQuery->setSql(QStringLiteral("SELECT ID_OBRA, NM_OBRA, ID_BAIRRO, VL_AREA FROM OBRA ORDER BY ID_OBRA"));
-        kvxMasterSQL->setInsertSql(QStringLiteral("INSERT INTO OBRA (NM_OBRA, ID_BAIRRO, VL_AREA) "
-                                                  "VALUES (:NM_OBRA, :ID_BAIRRO, :VL_AREA) RETURNING ID_OBRA"));
-        kvxMasterSQL->setModifySql(QStringLiteral("UPDATE OBRA SET NM_OBRA = :NM_OBRA, ID_BAIRRO = :ID_BAIRRO, "
-                                                  "VL_AREA = :VL_AREA WHERE ID_OBRA = :OLD_ID_OBRA"));
-        kvxMasterSQL->setDeleteSql(QStringLiteral("DELETE FROM OBRA WHERE ID_OBRA = :OLD_ID_OBRA"));
+        pnlTitle->setText(u"Obras"_s);
+        kvxMasterQuery->setSql(u"SELECT ID_OBRA, NM_OBRA, ID_BAIRRO, VL_AREA FROM OBRA ORDER BY ID_OBRA"_s);
+        kvxMasterSQL->setInsertSql(u"INSERT INTO OBRA (NM_OBRA, ID_BAIRRO, VL_AREA) "
+                                    "VALUES (:NM_OBRA, :ID_BAIRRO, :VL_AREA) RETURNING ID_OBRA"_s);
+        kvxMasterSQL->setModifySql(u"UPDATE OBRA SET NM_OBRA = :NM_OBRA, ID_BAIRRO = :ID_BAIRRO, "
+                                    "VL_AREA = :VL_AREA WHERE ID_OBRA = :OLD_ID_OBRA"_s);
+        kvxMasterSQL->setDeleteSql(u"DELETE FROM OBRA WHERE ID_OBRA = :OLD_ID_OBRA"_s);
         kvxMasterQuery->SetKVXOptions(kvx::qtoAutoApplyUpdates | kvx::qtoAutoDatabaseName);
         edtNome = new kvx::KvxdxDBEdit;
-        edtNome->setObjectName(QStringLiteral("edtNome"));
+        edtNome->setObjectName(u"edtNome"_s);
         edtNome->setDataSource(kvxMasterSource);
-        edtNome->setDataField(QStringLiteral("NM_OBRA"));
+        edtNome->setDataField(u"NM_OBRA"_s);
         insertIntoPage(tbsMain, edtNome);
     }
 
@@ -63,13 +65,11 @@ protected:
     {
         params = vireo::test::newDatabaseParams(dir);
         db = vireo::db::Database::create(params);
-        db.executeCommitted(QStringLiteral(
-            "CREATE TABLE OBRA (ID_OBRA INTEGER NOT NULL PRIMARY KEY, NM_OBRA VARCHAR(55), "
-            "ID_BAIRRO VARCHAR(20), VL_AREA DOUBLE PRECISION)"));
-        db.executeCommitted(QStringLiteral("CREATE GENERATOR SEQUENCIAL_OBRA"));
-        db.executeCommitted(QStringLiteral(
-            "CREATE TRIGGER OBRA_BI FOR OBRA ACTIVE BEFORE INSERT POSITION 0 AS "
-            "BEGIN IF (NEW.ID_OBRA IS NULL) THEN NEW.ID_OBRA = GEN_ID(SEQUENCIAL_OBRA, 1); END"));
+        db.executeCommitted(u"CREATE TABLE OBRA (ID_OBRA INTEGER NOT NULL PRIMARY KEY, NM_OBRA VARCHAR(55), "
+            "ID_BAIRRO VARCHAR(20), VL_AREA DOUBLE PRECISION)"_s);
+        db.executeCommitted(u"CREATE GENERATOR SEQUENCIAL_OBRA"_s);
+        db.executeCommitted(u"CREATE TRIGGER OBRA_BI FOR OBRA ACTIVE BEFORE INSERT POSITION 0 AS "
+            "BEGIN IF (NEW.ID_OBRA IS NULL) THEN NEW.ID_OBRA = GEN_ID(SEQUENCIAL_OBRA, 1); END"_s);
         vireo::db::Session::registerDatabase(db);
         page.resize(800, 600);
     }
@@ -82,21 +82,21 @@ protected:
 
     void addWork(const QString &name, const QString &district, double area)
     {
-        db.executeCommitted(QStringLiteral("INSERT INTO OBRA (NM_OBRA, ID_BAIRRO, VL_AREA) VALUES (?, ?, ?)"),
+        db.executeCommitted(u"INSERT INTO OBRA (NM_OBRA, ID_BAIRRO, VL_AREA) VALUES (?, ?, ?)"_s,
                             {name, district, area});
     }
 
     void addSampleWorks()
     {
-        addWork(QStringLiteral("Escola Municipal"), QStringLiteral("Centro"), 1200.5);
-        addWork(QStringLiteral("Posto de Saúde"), QStringLiteral("Vila Nova"), 310);
-        addWork(QStringLiteral("Creche"), QStringLiteral("Centro"), 450.25);
-        addWork(QStringLiteral("Ginásio"), QStringLiteral("Jardim"), 2000);
+        addWork(u"Escola Municipal"_s, u"Centro"_s, 1200.5);
+        addWork(u"Posto de Saúde"_s, u"Vila Nova"_s, 310);
+        addWork(u"Creche"_s, u"Centro"_s, 450.25);
+        addWork(u"Ginásio"_s, u"Jardim"_s, 2000);
     }
 
     int count(const QString &where = QString())
     {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM OBRA ") + where).toInt();
+        return db.scalar(u"SELECT COUNT(*) FROM OBRA "_s + where).toInt();
     }
 
     // The view docked in the page and shown, as the host does.

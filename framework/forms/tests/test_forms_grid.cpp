@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 
 namespace {
@@ -25,8 +27,8 @@ class OpenedFiles : public QObject
     Q_OBJECT
 
 public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    OpenedFiles() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
     QList<QUrl> urls;
 
 public slots:
@@ -70,7 +72,7 @@ TEST_F(KvxFormsGridTest, GroupingEnablesExpandAndCollapseOfTheGroups)
 {
     openList();
     EXPECT_FALSE(view->actExpandir->isEnabled());
-    view->kvxDBGrid->groupBy(QStringLiteral("ID_BAIRRO"));
+    view->kvxDBGrid->groupBy(u"ID_BAIRRO"_s);
     update();
     ASSERT_TRUE(view->actExpandir->isEnabled());
     EXPECT_TRUE(view->actRetrair->isEnabled());
@@ -96,22 +98,22 @@ TEST_F(KvxFormsGridTest, GroupingEnablesExpandAndCollapseOfTheGroups)
 TEST_F(KvxFormsGridTest, SortingAndALayoutSavedAreRestoredInANewView)
 {
     openList();
-    view->kvxDBGrid->sortBy(QStringLiteral("VL_AREA"), false);
-    view->kvxDBGrid->sortBy(QStringLiteral("NM_OBRA"), true);
+    view->kvxDBGrid->sortBy(u"VL_AREA"_s, false);
+    view->kvxDBGrid->sortBy(u"NM_OBRA"_s, true);
     view->kvxDBGrid->rearrange();
     // By area, smallest first, then by name.
     const QModelIndex first = tree()->index(0, 0);
-    EXPECT_EQ(view->kvxMasterQuery->valueAt(tree()->sourceRow(first), view->kvxMasterQuery->fieldByName(QStringLiteral("NM_OBRA"))),
-              QVariant(QStringLiteral("Posto de Saúde")));
-    view->kvxDBGrid->sortBy(QStringLiteral("VL_AREA"), true); // turned round: largest first
+    EXPECT_EQ(view->kvxMasterQuery->valueAt(tree()->sourceRow(first), view->kvxMasterQuery->fieldByName(u"NM_OBRA"_s)),
+              QVariant(u"Posto de Saúde"_s));
+    view->kvxDBGrid->sortBy(u"VL_AREA"_s, true); // turned round: largest first
     view->kvxDBGrid->rearrange();
     EXPECT_EQ(view->kvxMasterQuery->valueAt(tree()->sourceRow(tree()->index(0, 0)),
-                                            view->kvxMasterQuery->fieldByName(QStringLiteral("NM_OBRA"))),
-              QVariant(QStringLiteral("Ginásio")));
-    view->kvxDBGrid->groupBy(QStringLiteral("ID_BAIRRO"));
-    view->kvxDBGrid->hideColumn(QStringLiteral("ID_OBRA"));
-    const QString ini = dir.file(QStringLiteral("layout.ini"));
-    view->kvxDBGrid->saveLayout(ini, QStringLiteral("Obras"));
+                                            view->kvxMasterQuery->fieldByName(u"NM_OBRA"_s)),
+              QVariant(u"Ginásio"_s));
+    view->kvxDBGrid->groupBy(u"ID_BAIRRO"_s);
+    view->kvxDBGrid->hideColumn(u"ID_OBRA"_s);
+    const QString ini = dir.file(u"layout.ini"_s);
+    view->kvxDBGrid->saveLayout(ini, u"Obras"_s);
     const vireo::ui::GridLayout saved = view->kvxDBGrid->layout();
     delete view;
 
@@ -120,10 +122,10 @@ TEST_F(KvxFormsGridTest, SortingAndALayoutSavedAreRestoredInANewView)
     // The grid makes its columns when it is first shown.
     trigger(view->actFormGrid);
     EXPECT_FALSE(view->kvxDBGrid->isGrouped());
-    ASSERT_TRUE(view->kvxDBGrid->loadLayout(ini, QStringLiteral("Obras")));
+    ASSERT_TRUE(view->kvxDBGrid->loadLayout(ini, u"Obras"_s));
     EXPECT_EQ(view->kvxDBGrid->layout(), saved);
-    EXPECT_EQ(view->kvxDBGrid->groupColumns(), QStringList{QStringLiteral("ID_BAIRRO")});
-    EXPECT_FALSE(view->kvxDBGrid->visibleColumns().contains(QStringLiteral("ID_OBRA")));
+    EXPECT_EQ(view->kvxDBGrid->groupColumns(), QStringList{u"ID_BAIRRO"_s});
+    EXPECT_FALSE(view->kvxDBGrid->visibleColumns().contains(u"ID_OBRA"_s));
     update();
     EXPECT_TRUE(view->actExpandir->isEnabled());
 }
@@ -134,7 +136,7 @@ TEST_F(KvxFormsGridTest, HtmlExportWritesGridHtmAndOpensIt)
     CurrentDir cwd(dir.path());
     OpenedFiles opened;
     trigger(view->actHTMLExport);
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("Grid.htm"));
+    const QString file = QDir(dir.path()).filePath(u"Grid.htm"_s);
     ASSERT_TRUE(QFile::exists(file));
     const QString html = readAll(file);
     for (const char *name : {"Escola Municipal", "Posto de Saúde", "Creche", "Ginásio"})
@@ -145,29 +147,29 @@ TEST_F(KvxFormsGridTest, HtmlExportWritesGridHtmAndOpensIt)
 TEST_F(KvxFormsGridTest, SpreadsheetExportAsksForTheFileAndWritesTheCells)
 {
     openList();
-    const QString target = dir.file(QStringLiteral("obras"));
+    const QString target = dir.file(u"obras"_s);
     QString filter;
     vireo::test::ModalDriver driver([&](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
         ASSERT_NE(dialog, nullptr);
         filter = dialog->nameFilters().join(u';');
         // Typed without the extension, which the dialog adds.
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
         ASSERT_NE(name, nullptr);
         name->setText(target);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     trigger(view->actXLSExport);
     EXPECT_FALSE(driver.timedOut());
-    EXPECT_EQ(filter, QStringLiteral("Microsoft Excel (*.xlsx)"));
+    EXPECT_EQ(filter, u"Microsoft Excel (*.xlsx)"_s);
 
     vireo::test::XlsxReader xlsx;
-    ASSERT_TRUE(xlsx.open(target + QStringLiteral(".xlsx")));
+    ASSERT_TRUE(xlsx.open(target + u".xlsx"_s));
     EXPECT_EQ(xlsx.rowCount(), 5); // header and four works
-    EXPECT_EQ(xlsx.cell(QStringLiteral("B1"))->text, QStringLiteral("NM_OBRA"));
-    EXPECT_EQ(xlsx.cell(QStringLiteral("B2"))->text, QStringLiteral("Escola Municipal"));
-    EXPECT_EQ(xlsx.cell(QStringLiteral("C3"))->text, QStringLiteral("Vila Nova"));
-    EXPECT_DOUBLE_EQ(xlsx.cell(QStringLiteral("D4"))->number(), 450.25);
+    EXPECT_EQ(xlsx.cell(u"B1"_s)->text, u"NM_OBRA"_s);
+    EXPECT_EQ(xlsx.cell(u"B2"_s)->text, u"Escola Municipal"_s);
+    EXPECT_EQ(xlsx.cell(u"C3"_s)->text, u"Vila Nova"_s);
+    EXPECT_DOUBLE_EQ(xlsx.cell(u"D4"_s)->number(), 450.25);
 }
 
 TEST_F(KvxFormsGridTest, SpreadsheetExportCancelledWritesNothing)
@@ -176,7 +178,7 @@ TEST_F(KvxFormsGridTest, SpreadsheetExportCancelledWritesNothing)
     vireo::test::ModalDriver driver([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
     trigger(view->actXLSExport);
     EXPECT_FALSE(driver.timedOut());
-    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"*.xlsx"_s}).isEmpty());
 }
 
 TEST_F(KvxFormsGridTest, TheGridsOwnDeletionAsksThroughTheFrameworksMessages)
@@ -198,12 +200,12 @@ TEST_F(KvxFormsGridTest, TheGridsOwnDeletionAsksThroughTheFrameworksMessages)
 TEST_F(KvxFormsGridTest, ColumnChooserOpensWithItsPortugueseCaption)
 {
     openList();
-    view->kvxDBGrid->hideColumn(QStringLiteral("VL_AREA"));
+    view->kvxDBGrid->hideColumn(u"VL_AREA"_s);
     trigger(view->actCustomColumn);
     EXPECT_TRUE(view->kvxDBGrid->isColumnChooserVisible());
     const QWidget *chooser = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Seletor de campos"))
+        if (w->isVisible() && w->windowTitle() == u"Seletor de campos"_s)
             chooser = w;
     EXPECT_NE(chooser, nullptr);
     view->kvxDBGrid->hideColumnChooser();

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeView>
 
+using namespace Qt::StringLiterals;
+
 using namespace kvx;
 using vireo::db::DataSetState;
 
@@ -33,8 +35,8 @@ TEST(KvxCustomViewForm, IsATitledPageFillingTheWindow)
     EXPECT_EQ(view->PageControl->count(), 1);
     EXPECT_EQ(view->PageControl->currentWidget(), view->tbsMain);
     EXPECT_FALSE(view->PageControl->tabsVisible());
-    EXPECT_EQ(view->tbsMain->objectName(), QStringLiteral("tbsMain"));
-    ASSERT_EQ(view->findChild<QLabel *>(QStringLiteral("pnlTitle")), view->pnlTitle);
+    EXPECT_EQ(view->tbsMain->objectName(), u"tbsMain"_s);
+    ASSERT_EQ(view->findChild<QLabel *>(u"pnlTitle"_s), view->pnlTitle);
     EXPECT_EQ(view->pnlTitle->y(), 0);
     EXPECT_EQ(view->pnlTitle->width(), view->tbsMain->width());
     EXPECT_EQ(view->pnlTitle->palette().color(QPalette::Window), QColor(128, 128, 128));
@@ -54,33 +56,33 @@ TEST_F(KvxFormsTest, TheViewHasTheNamedComponentsAndToolbars)
     EXPECT_EQ(view->kvxDBGrid->dataSource(), view->kvxMasterSource);
     EXPECT_EQ(view->kvxMasterQuery->updateObject(), view->kvxMasterSQL);
     EXPECT_TRUE(view->kvxMasterQuery->cachedUpdates());
-    EXPECT_EQ(view->PageControl->pageCaption(view->tbsMain), QStringLiteral("Cadastro"));
-    EXPECT_EQ(view->PageControl->pageCaption(view->tbsGrid), QStringLiteral("Lista"));
+    EXPECT_EQ(view->PageControl->pageCaption(view->tbsMain), u"Cadastro"_s);
+    EXPECT_EQ(view->PageControl->pageCaption(view->tbsGrid), u"Lista"_s);
     EXPECT_FALSE(view->PageControl->tabsVisible());
     // A descendant's control sits between the title and the toolbar.
     EXPECT_GT(view->edtNome->y(), view->pnlTitle->y());
     EXPECT_LT(view->edtNome->y(), view->tlbMain->y());
     EXPECT_EQ(view->tlbMain->geometry().bottom(), view->tbsMain->rect().bottom());
 
-    const QString sep = QStringLiteral("-");
+    const QString sep = u"-"_s;
     EXPECT_EQ(KvxDBViewForm::toolbarItems(view->tlbMain),
-              (QStringList{QStringLiteral("tbtExtra1"), QStringLiteral("tbtExtra2"), QStringLiteral("tbtSetQBE"),
-                           QStringLiteral("tbtExecQBE"), QStringLiteral("tbtExtra3"), QStringLiteral("tbtExtra4"), sep,
-                           QStringLiteral("tbtFirst"), QStringLiteral("tbtPrior"), QStringLiteral("tbtNext"),
-                           QStringLiteral("tbtLast"), sep, QStringLiteral("tbtInsert"), QStringLiteral("tbtDelete"), sep,
-                           QStringLiteral("tbtPost"), QStringLiteral("tbtCancel"), sep, QStringLiteral("tbtExtra5"),
-                           QStringLiteral("tbtXLSExport"), QStringLiteral("tbtPreview"), QStringLiteral("tbtFormGrid"),
-                           sep, QStringLiteral("tbtClose")}));
+              (QStringList{u"tbtExtra1"_s, u"tbtExtra2"_s, u"tbtSetQBE"_s,
+                           u"tbtExecQBE"_s, u"tbtExtra3"_s, u"tbtExtra4"_s, sep,
+                           u"tbtFirst"_s, u"tbtPrior"_s, u"tbtNext"_s,
+                           u"tbtLast"_s, sep, u"tbtInsert"_s, u"tbtDelete"_s, sep,
+                           u"tbtPost"_s, u"tbtCancel"_s, sep, u"tbtExtra5"_s,
+                           u"tbtXLSExport"_s, u"tbtPreview"_s, u"tbtFormGrid"_s,
+                           sep, u"tbtClose"_s}));
     EXPECT_EQ(KvxDBViewForm::toolbarItems(view->tlbGrid),
-              (QStringList{QStringLiteral("tbtCustomColumn_TabLista"), sep, QStringLiteral("tbtExpandir_TabLista"),
-                           QStringLiteral("tbtRetrair_TabLista"), QStringLiteral("tbtExtra1_TabLista"),
-                           QStringLiteral("tbtExtra2_TabLista"), sep, QStringLiteral("tbtFirst_TabLista"),
-                           QStringLiteral("tbtPrior_TabLista"), QStringLiteral("tbtNext_TabLista"),
-                           QStringLiteral("tbtLast_TabLista"), sep, QStringLiteral("tbtInclui_TabLista"),
-                           QStringLiteral("tbtExclui_TabLista"), sep, QStringLiteral("tbtPreview_TabLista"),
-                           QStringLiteral("tbtHTMLExport_TabLista"), QStringLiteral("tbtXLSExport_TabLista"),
-                           QStringLiteral("tbtFormGrid_TabLista"), QStringLiteral("tbtExtra3_TabLista"), sep,
-                           QStringLiteral("tbtClose_TabLista")}));
+              (QStringList{u"tbtCustomColumn_TabLista"_s, sep, u"tbtExpandir_TabLista"_s,
+                           u"tbtRetrair_TabLista"_s, u"tbtExtra1_TabLista"_s,
+                           u"tbtExtra2_TabLista"_s, sep, u"tbtFirst_TabLista"_s,
+                           u"tbtPrior_TabLista"_s, u"tbtNext_TabLista"_s,
+                           u"tbtLast_TabLista"_s, sep, u"tbtInclui_TabLista"_s,
+                           u"tbtExclui_TabLista"_s, sep, u"tbtPreview_TabLista"_s,
+                           u"tbtHTMLExport_TabLista"_s, u"tbtXLSExport_TabLista"_s,
+                           u"tbtFormGrid_TabLista"_s, u"tbtExtra3_TabLista"_s, sep,
+                           u"tbtClose_TabLista"_s}));
 
     // Hidden: the placeholders that say so, the preview (its action is), the list's insert
     // and delete and the separator after them.
@@ -90,19 +92,19 @@ TEST_F(KvxFormsTest, TheViewHasTheNamedComponentsAndToolbars)
         EXPECT_TRUE(view->findChild<QWidget *>(QString::fromLatin1(name))->isHidden()) << name;
     for (const char *name : {"tbtExtra3", "tbtExtra4", "tbtExtra5", "tbtSetQBE", "tbtClose", "tbtCustomColumn_TabLista"})
         EXPECT_FALSE(view->findChild<QWidget *>(QString::fromLatin1(name))->isHidden()) << name;
-    EXPECT_EQ(view->toolButton(QStringLiteral("tbtExtra4"))->toolTip(), QStringLiteral("Retrair"));
-    EXPECT_EQ(view->toolButton(QStringLiteral("tbtExtra4"))->action(), nullptr);
-    EXPECT_EQ(view->toolButton(QStringLiteral("tbtCustomColumn_TabLista"))->toolTip(), QStringLiteral("Seletor de Campos"));
-    EXPECT_EQ(view->toolButton(QStringLiteral("tbtCustomColumn_TabLista"))->action(), view->actCustomColumn);
+    EXPECT_EQ(view->toolButton(u"tbtExtra4"_s)->toolTip(), u"Retrair"_s);
+    EXPECT_EQ(view->toolButton(u"tbtExtra4"_s)->action(), nullptr);
+    EXPECT_EQ(view->toolButton(u"tbtCustomColumn_TabLista"_s)->toolTip(), u"Seletor de Campos"_s);
+    EXPECT_EQ(view->toolButton(u"tbtCustomColumn_TabLista"_s)->action(), view->actCustomColumn);
 
     // A placeholder filled by a descendant shows its action.
-    QAction extra(QStringLiteral("Renovar"));
-    extra.setToolTip(QStringLiteral("Renovar os Dados"));
-    KvxActionButton *b = view->toolButton(QStringLiteral("tbtExtra1_TabLista"));
+    QAction extra(u"Renovar"_s);
+    extra.setToolTip(u"Renovar os Dados"_s);
+    KvxActionButton *b = view->toolButton(u"tbtExtra1_TabLista"_s);
     b->setAction(&extra);
     b->show();
     EXPECT_FALSE(b->isHidden());
-    EXPECT_EQ(b->toolTip(), QStringLiteral("Renovar os Dados"));
+    EXPECT_EQ(b->toolTip(), u"Renovar os Dados"_s);
     extra.setVisible(false);
     EXPECT_TRUE(b->isHidden());
     extra.setVisible(true);
@@ -159,7 +161,7 @@ TEST_F(KvxFormsTest, ShowingOpensEmptyInQBEModeWithPortugueseGridTexts)
     EXPECT_EQ(view->kvxMasterQuery->state(), DataSetState::Insert);
     EXPECT_EQ(view->kvxMasterQuery->recordCount(), 1); // the blank example row
     EXPECT_EQ(view->kvxDBGrid->groupPanelText(),
-              QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
+              u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
 
     // Only the view's own showing counts, not its page coming back into view.
     page.hide();
@@ -217,7 +219,7 @@ TEST_F(KvxFormsTest, ExecutingWithoutExamplesAsksOnlyWithTheWarningOption)
     trigger(view->actMasterExecQBE);
     ASSERT_EQ(rec.messages().size(), 1);
     EXPECT_EQ(rec.messages().at(0).kind, MessageKind::Confirmation);
-    EXPECT_TRUE(rec.messages().at(0).text.startsWith(QStringLiteral("Todos os registros desta tabela serão recuperados.")));
+    EXPECT_TRUE(rec.messages().at(0).text.startsWith(u"Todos os registros desta tabela serão recuperados."_s));
     EXPECT_TRUE(view->kvxMasterQuery->QBEMode());
     rec.answerNext(mrYes);
     trigger(view->actMasterExecQBE);
@@ -231,11 +233,11 @@ TEST_F(KvxFormsTest, ExecutingTakesTheTextStillBeingTyped)
     openView();
     view->edtNome->setFocus();
     view->edtNome->activateWindow();
-    QTest::keyClicks(view->edtNome, QStringLiteral("cre"));
+    QTest::keyClicks(view->edtNome, u"cre"_s);
     // The edit still holds the text; the action writes it into the example row first.
     trigger(view->actMasterExecQBE);
     EXPECT_EQ(view->kvxMasterQuery->recordCount(), 1);
-    EXPECT_EQ(view->kvxMasterQuery->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Creche"));
+    EXPECT_EQ(view->kvxMasterQuery->fieldByName(u"NM_OBRA"_s)->asString(), u"Creche"_s);
 }
 
 TEST_F(KvxFormsTest, NavigationWaitsForTheQueryToRun)
@@ -252,16 +254,16 @@ TEST_F(KvxFormsTest, NavigationWaitsForTheQueryToRun)
         return on;
     };
     // QBE mode: an example row to fill and run; nothing else to do with the rows.
-    const QStringList always{QStringLiteral("actClose"), QStringLiteral("actCustomColumn"),
-                             QStringLiteral("actHTMLExport"), QStringLiteral("actXLSExport")};
-    QStringList qbe = always + QStringList{QStringLiteral("actMasterExecQBE"), QStringLiteral("actMasterInsert")};
+    const QStringList always{u"actClose"_s, u"actCustomColumn"_s,
+                             u"actHTMLExport"_s, u"actXLSExport"_s};
+    QStringList qbe = always + QStringList{u"actMasterExecQBE"_s, u"actMasterInsert"_s};
     qbe.sort();
     EXPECT_EQ(enabled(), qbe);
 
     trigger(view->actMasterExecQBE);
-    QStringList browsing = always + QStringList{QStringLiteral("actFormGrid"),     QStringLiteral("actMasterSetQBE"),
-                                                QStringLiteral("actMasterNext"),   QStringLiteral("actMasterLast"),
-                                                QStringLiteral("actMasterInsert"), QStringLiteral("actMasterDelete")};
+    QStringList browsing = always + QStringList{u"actFormGrid"_s,     u"actMasterSetQBE"_s,
+                                                u"actMasterNext"_s,   u"actMasterLast"_s,
+                                                u"actMasterInsert"_s, u"actMasterDelete"_s};
     browsing.sort();
     EXPECT_EQ(enabled(), browsing);
     trigger(view->actMasterLast);
@@ -273,17 +275,17 @@ TEST_F(KvxFormsTest, NavigationWaitsForTheQueryToRun)
 
     // Editing: only saving and cancelling (and the tools of the list).
     view->kvxMasterQuery->edit();
-    QStringList editing = always + QStringList{QStringLiteral("actMasterPost"), QStringLiteral("actMasterCancel")};
+    QStringList editing = always + QStringList{u"actMasterPost"_s, u"actMasterCancel"_s};
     editing.sort();
     EXPECT_EQ(enabled(), editing);
-    view->kvxMasterQuery->fieldByName(QStringLiteral("NM_OBRA"))->setAsString(QStringLiteral("Creche Municipal"));
+    view->kvxMasterQuery->fieldByName(u"NM_OBRA"_s)->setAsString(u"Creche Municipal"_s);
     trigger(view->actMasterPost);
-    EXPECT_EQ(count(QStringLiteral("WHERE NM_OBRA = 'Creche Municipal'")), 1);
+    EXPECT_EQ(count(u"WHERE NM_OBRA = 'Creche Municipal'"_s), 1);
 
     // Nova consulta: back to QBE, navigation and switching pages off until the next run.
     trigger(view->actMasterSetQBE);
     EXPECT_EQ(enabled(), qbe);
-    view->kvxMasterQuery->fieldByName(QStringLiteral("ID_BAIRRO"))->setAsString(QStringLiteral("centro"));
+    view->kvxMasterQuery->fieldByName(u"ID_BAIRRO"_s)->setAsString(u"centro"_s);
     trigger(view->actMasterExecQBE);
     EXPECT_EQ(view->kvxMasterQuery->recordCount(), 2);
     EXPECT_TRUE(view->actFormGrid->isEnabled());
@@ -298,7 +300,7 @@ TEST_F(KvxFormsTest, DeleteAsksAndKeepsTheRowOnNo)
     rec.setStrict();
     rec.answerNext(mrNo);
     trigger(view->actMasterDelete);
-    ASSERT_EQ(rec.texts(), QStringList{QStringLiteral("Confirma exclusão do registro?")});
+    ASSERT_EQ(rec.texts(), QStringList{u"Confirma exclusão do registro?"_s});
     EXPECT_EQ(rec.messages().at(0).kind, MessageKind::Confirmation);
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(view->kvxMasterQuery->recordCount(), 4);
@@ -306,7 +308,7 @@ TEST_F(KvxFormsTest, DeleteAsksAndKeepsTheRowOnNo)
     rec.answerNext(mrYes);
     trigger(view->actMasterDelete);
     EXPECT_EQ(count(), 3);
-    EXPECT_EQ(count(QStringLiteral("WHERE NM_OBRA = 'Escola Municipal'")), 0);
+    EXPECT_EQ(count(u"WHERE NM_OBRA = 'Escola Municipal'"_s), 0);
     EXPECT_FALSE(rec.unexpected()) << rec.summary().toStdString();
 }
 
@@ -319,7 +321,7 @@ TEST_F(KvxFormsTest, GridKeysFollowTheAccessLevel)
     };
     for (int level : {0, 1}) {
         SCOPED_TRACE(level);
-        db.executeCommitted(QStringLiteral("DELETE FROM OBRA"));
+        db.executeCommitted(u"DELETE FROM OBRA"_s);
         addSampleWorks();
         openView(level);
         view->FormGridClick();
@@ -341,7 +343,7 @@ TEST_F(KvxFormsTest, GridKeysFollowTheAccessLevel)
         } else {
             rec.answerNext(mrNo);
             key(Qt::Key_Delete);
-            EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("Confirma exclusão do registro?")});
+            EXPECT_EQ(rec.texts(), QStringList{u"Confirma exclusão do registro?"_s});
             key(Qt::Key_Insert);
             EXPECT_EQ(view->kvxMasterQuery->state(), DataSetState::Insert);
             view->kvxMasterQuery->cancel();

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::backup::Bkprestunit {
 
 namespace {
@@ -39,12 +41,12 @@ bool removivel(const QStorageInfo &info)
     if (dispositivo.isEmpty())
         return false;
     for (;;) {
-        QFile f(QStringLiteral("/sys/class/block/%1/removable").arg(dispositivo));
+        QFile f(u"/sys/class/block/%1/removable"_s.arg(dispositivo));
         if (f.open(QIODevice::ReadOnly))
             return f.readAll().trimmed() == "1";
         // A partition: its disk carries the flag.
-        const QString pai = QFileInfo(QStringLiteral("/sys/class/block/%1/..").arg(dispositivo)).canonicalFilePath().section(u'/', -1);
-        if (pai.isEmpty() || pai == dispositivo || pai == QStringLiteral("block"))
+        const QString pai = QFileInfo(u"/sys/class/block/%1/.."_s.arg(dispositivo)).canonicalFilePath().section(u'/', -1);
+        if (pai.isEmpty() || pai == dispositivo || pai == u"block"_s)
             return false;
         dispositivo = pai;
     }
@@ -52,7 +54,7 @@ bool removivel(const QStorageInfo &info)
 
 } // namespace
 
-QString NomeLog() { return domain::VireoLib::AppPath() + QStringLiteral("RstLog.txt"); }
+QString NomeLog() { return domain::VireoLib::AppPath() + u"RstLog.txt"_s; }
 
 bool TipoFloppy(const QString &path, std::int32_t *livres)
 {
@@ -76,15 +78,15 @@ QString DoBackup(qor::TBackupFile &componente, const QString &origem, const QStr
         return s.contains(u'*') ? QFileInfo(QFileInfo(s).absolutePath()).isDir() : QFileInfo::exists(s);
     };
     if (!existeOrigem(fonte))
-        return QStringLiteral("Arquivo de origem não encontrado.");
+        return u"Arquivo de origem não encontrado."_s;
     if (!QFileInfo(QFileInfo(arquivo).absolutePath()).isDir())
-        return QStringLiteral("Diretório de destino não encontrado.");
+        return u"Diretório de destino não encontrado."_s;
 
     QStringList arquivos;
     if (lista) {
         QFile f(fonte);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            return QStringLiteral("Arquivo de origem não encontrado.");
+            return u"Arquivo de origem não encontrado."_s;
         QTextStream in(&f);
         while (!in.atEnd()) {
             const QString linha = in.readLine().trimmed();
@@ -95,20 +97,20 @@ QString DoBackup(qor::TBackupFile &componente, const QString &origem, const QStr
         arquivos << fonte;
     }
     if (arquivos.isEmpty())
-        return QStringLiteral("Nenhum arquivo gerado.\rVerifique os parâmetros.");
+        return u"Nenhum arquivo gerado.\rVerifique os parâmetros."_s;
     if (!limpaLog())
-        return QStringLiteral("Log em uso.");
+        return u"Log em uso."_s;
 
     std::int32_t livres = 0;
     if (TipoFloppy(arquivo, &livres)) {
         const QString midia = QFileInfo(arquivo).absolutePath();
-        if (!pergunta || !pergunta(QStringLiteral("Coloque um disquete formatado no drive ") + midia + u'.'))
-            return QStringLiteral("Backup terminado pelo usuário.");
+        if (!pergunta || !pergunta(u"Coloque um disquete formatado no drive "_s + midia + u'.'))
+            return u"Backup terminado pelo usuário."_s;
         constexpr std::int32_t kVolume = 1400000;
         componente.setMaxSize(kVolume);
         while (TipoFloppy(arquivo, &livres) && livres < kVolume) {
-            if (!pergunta(QStringLiteral("Coloque um disquete formatado e vazio no drive ") + midia + u'.'))
-                return QStringLiteral("Backup terminado pelo usuário.");
+            if (!pergunta(u"Coloque um disquete formatado e vazio no drive "_s + midia + u'.'))
+                return u"Backup terminado pelo usuário."_s;
         }
     } else {
         componente.setMaxSize(0);
@@ -124,30 +126,30 @@ QString DoBackup(qor::TBackupFile &componente, const QString &origem, const QStr
     } catch (const qor::EBackupFileError &) {
         ok = false;
     }
-    gravaLog(ok ? componente.BackupTitle() : QStringLiteral("ERRO"));
-    return ok ? QString() : QStringLiteral("Falha na Cópia.");
+    gravaLog(ok ? componente.BackupTitle() : u"ERRO"_s);
+    return ok ? QString() : u"Falha na Cópia."_s;
 }
 
 QString DoRestore(qor::TBackupFile &componente, const QString &arquivo, const QString &destino)
 {
     if (arquivo.contains(u'@'))
-        return QStringLiteral("Nome do arquivo de origem inválido.");
+        return u"Nome do arquivo de origem inválido."_s;
     if (!QFileInfo::exists(arquivo))
-        return QStringLiteral("Arquivo de origem não encontrado.");
-    if (destino.toUpper().contains(QStringLiteral("A:\\")))
-        return QStringLiteral("Disco destino inválido.");
+        return u"Arquivo de origem não encontrado."_s;
+    if (destino.toUpper().contains(u"A:\\"_s))
+        return u"Disco destino inválido."_s;
     if (!QFileInfo(destino).isDir())
-        return QStringLiteral("Diretório de destino não encontrado.");
+        return u"Diretório de destino não encontrado."_s;
     if (!limpaLog())
-        return QStringLiteral("Log em uso.");
+        return u"Log em uso."_s;
     bool ok = false;
     try {
         ok = componente.Restore(arquivo, destino);
     } catch (const qor::EBackupFileError &) {
         ok = false;
     }
-    gravaLog(ok ? componente.GetArchiveTitle(arquivo) : QStringLiteral("ERRO"));
-    return ok ? QString() : QStringLiteral("Falha na Restauração.");
+    gravaLog(ok ? componente.GetArchiveTitle(arquivo) : u"ERRO"_s);
+    return ok ? QString() : u"Falha na Restauração."_s;
 }
 
 } // namespace vireo::backup::Bkprestunit

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::backup {
 
 namespace {
@@ -30,22 +32,22 @@ struct Falha
 void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela, const QString &caminho,
                    const EventosBackup &ev, LinhasTabela &linhas)
 {
-    const qint64 total = tr.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toLongLong();
+    const qint64 total = tr.scalar(u"SELECT COUNT(*) FROM "_s + tabela).toLongLong();
     if (ev.status)
-        ev.status(QStringLiteral("Copiando tabela ") + tabela);
+        ev.status(u"Copiando tabela "_s + tabela);
     if (ev.progresso)
         ev.progresso(0, total);
-    db::Statement st = db.prepare(tr, QStringLiteral("SELECT * FROM ") + tabela);
+    db::Statement st = db.prepare(tr, u"SELECT * FROM "_s + tabela);
     std::vector<db::PacketField> campos;
     for (const db::ColumnInfo &c : st.columns()) {
         const auto f = db::PacketField::fromColumn(c);
         if (!f)
-            throw Falha{QStringLiteral("A coluna %1 da tabela %2 tem um tipo que a cópia não comporta.").arg(c.name, tabela)};
+            throw Falha{u"A coluna %1 da tabela %2 tem um tipo que a cópia não comporta."_s.arg(c.name, tabela)};
         campos.push_back(*f);
     }
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
-        throw Falha{QStringLiteral("Não foi possível criar %1: %2").arg(caminho, arquivo.errorString())};
+        throw Falha{u"Não foi possível criar %1: %2"_s.arg(caminho, arquivo.errorString())};
     db::DataPacketWriter escritor(arquivo, std::move(campos));
     st.execute(tr);
     while (st.fetch()) {
@@ -58,10 +60,10 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
     }
     escritor.finish();
     if (!arquivo.flush())
-        throw Falha{QStringLiteral("Erro na gravação de %1: %2").arg(caminho, arquivo.errorString())};
+        throw Falha{u"Erro na gravação de %1: %2"_s.arg(caminho, arquivo.errorString())};
     arquivo.close();
     if (arquivo.error() != QFileDevice::NoError)
-        throw Falha{QStringLiteral("Erro na gravação de %1: %2").arg(caminho, arquivo.errorString())};
+        throw Falha{u"Erro na gravação de %1: %2"_s.arg(caminho, arquivo.errorString())};
 }
 
 } // namespace
@@ -70,7 +72,7 @@ CopiaBanco::CopiaBanco(db::Database &db, EventosBackup eventos) : m_db(db), m_ev
 
 QString CopiaBanco::nomeCopiaAutomatica(const QDateTime &quando)
 {
-    return QStringLiteral("BKP_") + quando.toString(QStringLiteral("ddMMyyyy_HHmmss")) + QStringLiteral(".bks");
+    return u"BKP_"_s + quando.toString(u"ddMMyyyy_HHmmss"_s) + u".bks"_s;
 }
 
 ResultadoCopia CopiaBanco::copia(const QString &arquivo)
@@ -78,11 +80,11 @@ ResultadoCopia CopiaBanco::copia(const QString &arquivo)
     QElapsedTimer relogio;
     relogio.start();
     ResultadoCopia r;
-    r.mensagem = QStringLiteral("Falha na Cópia.");
+    r.mensagem = u"Falha na Cópia."_s;
     try {
         QTemporaryDir temp;
         if (!temp.isValid())
-            throw Falha{QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(temp.errorString())};
+            throw Falha{u"Não foi possível criar uma pasta temporária: %1"_s.arg(temp.errorString())};
 
         // One snapshot for everything: a work in the copy has its links and certificates, and
         // the numbers of the title are those of the moment the copy began.
@@ -90,8 +92,8 @@ ResultadoCopia CopiaBanco::copia(const QString &arquivo)
         leitura.isolation = db::TransactionOptions::Isolation::Snapshot;
         leitura.readOnly = true;
         db::Transaction tr = m_db.startTransaction(leitura);
-        const std::int32_t alvara = detail::valorGenerator(tr, QStringLiteral("GEN_ALVARA"));
-        const std::int32_t habitese = detail::valorGenerator(tr, QStringLiteral("GEN_HABITESE"));
+        const std::int32_t alvara = detail::valorGenerator(tr, u"GEN_ALVARA"_s);
+        const std::int32_t habitese = detail::valorGenerator(tr, u"GEN_HABITESE"_s);
         const detail::Prefeitura pref = detail::prefeitura(tr);
         r.titulo = TituloBackup::monta(pref.cnpj, pref.departamento, detail::versaoBanco(tr), alvara, habitese);
 
@@ -119,8 +121,8 @@ ResultadoCopia CopiaBanco::copia(const QString &arquivo)
                 m_eventos.processaEventos();
         });
         if (!bf.Backup(arquivos, arquivo))
-            throw Falha{erroArquivo.isEmpty() ? QStringLiteral("O arquivo %1 não foi gravado.").arg(arquivo)
-                                              : erroArquivo + QStringLiteral(": ") + arquivo};
+            throw Falha{erroArquivo.isEmpty() ? u"O arquivo %1 não foi gravado."_s.arg(arquivo)
+                                              : erroArquivo + u": "_s + arquivo};
         r.compressao = bf.CompressionRate();
 
         // Read back what was written: the title and the list of the five files.
@@ -128,17 +130,17 @@ ResultadoCopia CopiaBanco::copia(const QString &arquivo)
         verifica.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { erroArquivo = texto; });
         QStringList lista;
         if (verifica.GetArchiveTitle(arquivo, &lista) != r.titulo)
-            throw Falha{QStringLiteral("O título gravado em %1 não confere.").arg(arquivo)};
+            throw Falha{u"O título gravado em %1 não confere."_s.arg(arquivo)};
         QStringList guardadas;
         for (const QString &linha : std::as_const(lista))
             if (const QString t = TabelasBackup::tabelaDoArquivo(linha.section(u'\t', 0, 0)); !t.isEmpty())
                 guardadas << t;
         for (const QString &tabela : TabelasBackup::nomes())
             if (!guardadas.contains(tabela))
-                throw Falha{QStringLiteral("A lista de arquivos gravada em %1 não contém %2.").arg(arquivo, TabelasBackup::arquivo(tabela))};
+                throw Falha{u"A lista de arquivos gravada em %1 não contém %2."_s.arg(arquivo, TabelasBackup::arquivo(tabela))};
         r.bytes = QFileInfo(arquivo).size();
         r.sucesso = true;
-        r.mensagem = QStringLiteral("Cópia gerada.");
+        r.mensagem = u"Cópia gerada."_s;
     } catch (const Falha &f) {
         r.detalhe = f.detalhe;
     } catch (const db::FbError &e) {

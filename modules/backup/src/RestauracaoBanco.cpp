@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::backup {
 
 namespace {
@@ -32,7 +34,7 @@ struct Falha
     QString detalhe;
 };
 
-const QString kFalhaRestauracao = QStringLiteral("Falha na Restauração.");
+const QString kFalhaRestauracao = u"Falha na Restauração."_s;
 
 // One table's data file opened, its columns matched by name to the table's.
 struct TabelaArquivo
@@ -72,21 +74,21 @@ TabelaArquivo abre(db::Database &db, db::Transaction &tr, const QString &tabela,
     t.tabela = tabela;
     t.arquivo = std::make_unique<QFile>(caminho);
     if (!t.arquivo->open(QIODevice::ReadOnly))
-        throw Falha{kFalhaRestauracao, QStringLiteral("Não foi possível ler %1: %2").arg(caminho, t.arquivo->errorString())};
+        throw Falha{kFalhaRestauracao, u"Não foi possível ler %1: %2"_s.arg(caminho, t.arquivo->errorString())};
     t.registros = contaRegistros(*t.arquivo);
     try {
         t.leitor = std::make_unique<db::DataPacketReader>(*t.arquivo);
     } catch (const db::DataPacketError &e) {
-        throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(tabela) + QStringLiteral(": ") + e.message()};
+        throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(tabela) + u": "_s + e.message()};
     }
-    const db::Statement st = db.prepare(tr, QStringLiteral("SELECT * FROM ") + tabela);
+    const db::Statement st = db.prepare(tr, u"SELECT * FROM "_s + tabela);
     for (const db::ColumnInfo &c : st.columns())
         t.nomesColunas << c.name.toUpper();
     t.colunas = int(t.nomesColunas.size());
     for (const db::PacketField &f : t.leitor->fields()) {
         const int i = int(t.nomesColunas.indexOf(f.name.toUpper()));
         if (i < 0)
-            throw Falha{kFalhaRestauracao, QStringLiteral("A coluna %1 do arquivo %2 não existe na tabela %3.")
+            throw Falha{kFalhaRestauracao, u"A coluna %1 do arquivo %2 não existe na tabela %3."_s
                                                .arg(f.name, TabelasBackup::arquivo(tabela), tabela)};
         t.colunaDoCampo.push_back(i);
     }
@@ -100,8 +102,8 @@ QString textoChave(const TabelaArquivo &t, const std::vector<db::Value> &valores
     QStringList partes;
     for (int i : t.chave)
         if (i >= 0)
-            partes << t.nomesColunas[i] + u'=' + (db::isNull(valores[size_t(i)]) ? QStringLiteral("(nulo)") : valores[size_t(i)].toString());
-    return partes.join(QStringLiteral(", "));
+            partes << t.nomesColunas[i] + u'=' + (db::isNull(valores[size_t(i)]) ? u"(nulo)"_s : valores[size_t(i)].toString());
+    return partes.join(u", "_s);
 }
 
 // Empties nothing and loads one table; rows refused by a key or a missing master are
@@ -110,12 +112,12 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
                std::vector<Descarte> &descartes)
 {
     if (ev.status)
-        ev.status(QStringLiteral("Restaurando tabela ") + t.tabela);
+        ev.status(u"Restaurando tabela "_s + t.tabela);
     QStringList marcas;
     for (int i = 0; i < t.colunas; ++i)
-        marcas << QStringLiteral("?");
-    db::Statement ins = db.prepare(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(t.tabela, t.nomesColunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+        marcas << u"?"_s;
+    db::Statement ins = db.prepare(tr, u"INSERT INTO %1 (%2) VALUES (%3)"_s
+                                           .arg(t.tabela, t.nomesColunas.join(u", "_s), marcas.join(u", "_s)));
     const qint64 total = t.registros;
     if (ev.progresso)
         ev.progresso(0, total);
@@ -126,7 +128,7 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
             if (!t.leitor->next(campos))
                 break;
         } catch (const db::DataPacketError &e) {
-            throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(t.tabela) + QStringLiteral(": ") + e.message()};
+            throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(t.tabela) + u": "_s + e.message()};
         }
         ++linhas.lidas;
         std::fill(valores.begin(), valores.end(), db::Value());
@@ -141,11 +143,11 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
             // A failed statement is undone by itself; the transaction goes on.
             QString motivo;
             if (e.hasCode(db::gds::UniqueKeyViolation) || e.hasCode(db::gds::NoDuplicates))
-                motivo = QStringLiteral("chave duplicada");
+                motivo = u"chave duplicada"_s;
             else if (e.hasCode(db::gds::ForeignKey))
-                motivo = QStringLiteral("registro mestre ausente");
+                motivo = u"registro mestre ausente"_s;
             else
-                throw Falha{kFalhaRestauracao, QStringLiteral("Tabela %1, registro %2 (%3): %4")
+                throw Falha{kFalhaRestauracao, u"Tabela %1, registro %2 (%3): %4"_s
                                                    .arg(t.tabela).arg(linhas.lidas).arg(textoChave(t, valores), e.message())};
             ++linhas.descartadas;
             descartes.push_back({t.tabela, textoChave(t, valores), motivo});
@@ -159,7 +161,7 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
 
 std::int32_t maiorValor(db::Transaction &tr, const QString &tabela, const QString &campo)
 {
-    return tr.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(campo, tabela)).toInt();
+    return tr.scalar(u"SELECT COALESCE(MAX(%1), 0) FROM %2"_s.arg(campo, tabela)).toInt();
 }
 
 } // namespace
@@ -168,8 +170,8 @@ RestauracaoBanco::RestauracaoBanco(db::Database &db, EventosBackup eventos) : m_
 
 QString RestauracaoBanco::textoVersaoDiferente()
 {
-    return QStringLiteral("ATENÇÃO:\r\rEste arquivo contém uma versão diferente da versão atual do Banco de Dados.\r"
-                          "A restauração poderá não ter sucesso.\r\rConfirma a operação?");
+    return u"ATENÇÃO:\r\rEste arquivo contém uma versão diferente da versão atual do Banco de Dados.\r"
+            "A restauração poderá não ter sucesso.\r\rConfirma a operação?"_s;
 }
 
 QString RestauracaoBanco::cnpjFormatado(const QString &cnpj)
@@ -180,24 +182,24 @@ QString RestauracaoBanco::cnpjFormatado(const QString &cnpj)
 
 QString RestauracaoBanco::textoOutraPrefeitura(const QString &cnpj, const QString &departamento)
 {
-    return QStringLiteral("ATENÇÃO:\rEste backup contém dados de outra Prefeitura ou Departamento/Secretaria.\r\rCNPJ: ")
-           + cnpjFormatado(cnpj) + u'\r' + QStringLiteral("Depart/Sec.: ") + departamento.trimmed() + QStringLiteral("\r\r")
-           + QStringLiteral("Seus dados de configuração serão ALTERADOS.") + u'\r' + QStringLiteral("Confirma a restauração?");
+    return u"ATENÇÃO:\rEste backup contém dados de outra Prefeitura ou Departamento/Secretaria.\r\rCNPJ: "_s
+           + cnpjFormatado(cnpj) + u'\r' + u"Depart/Sec.: "_s + departamento.trimmed() + u"\r\r"_s
+           + u"Seus dados de configuração serão ALTERADOS."_s + u'\r' + u"Confirma a restauração?"_s;
 }
 
 QString RestauracaoBanco::textoDescartes(const std::vector<LinhasRestauradas> &tabelas, const std::vector<Descarte> &descartes)
 {
-    QString t = QStringLiteral("ATENÇÃO:\rO banco de dados recusou registros desta cópia, que ficarão de fora da restauração:\r\r");
+    QString t = u"ATENÇÃO:\rO banco de dados recusou registros desta cópia, que ficarão de fora da restauração:\r\r"_s;
     for (const LinhasRestauradas &l : tabelas)
         if (l.descartadas > 0)
-            t += QStringLiteral("%1: %2 de %3 registros\r").arg(l.tabela).arg(l.descartadas).arg(l.lidas);
+            t += u"%1: %2 de %3 registros\r"_s.arg(l.tabela).arg(l.descartadas).arg(l.lidas);
     t += u'\r';
     constexpr size_t kListados = 20;
     for (size_t i = 0; i < descartes.size() && i < kListados; ++i)
-        t += QStringLiteral("%1 %2: %3\r").arg(descartes[i].tabela, descartes[i].chave, descartes[i].motivo);
+        t += u"%1 %2: %3\r"_s.arg(descartes[i].tabela, descartes[i].chave, descartes[i].motivo);
     if (descartes.size() > kListados)
-        t += QStringLiteral("... e mais %1.\r").arg(descartes.size() - kListados);
-    t += QStringLiteral("\rConfirma a restauração sem estes registros?");
+        t += u"... e mais %1.\r"_s.arg(descartes.size() - kListados);
+    t += u"\rConfirma a restauração sem estes registros?"_s;
     return t;
 }
 
@@ -215,7 +217,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
     const auto pergunta = [&](Pergunta p, const QString &texto) { return m_eventos.pergunta && m_eventos.pergunta(p, texto); };
     try {
         if (!QFileInfo::exists(arquivo))
-            throw Falha{kFalhaRestauracao, QStringLiteral("Arquivo não encontrado: %1").arg(arquivo)};
+            throw Falha{kFalhaRestauracao, u"Arquivo não encontrado: %1"_s.arg(arquivo)};
         qor::TBackupFile bf;
         QString erroArquivo;
         bf.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { erroArquivo = texto; });
@@ -226,7 +228,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         r.titulo = bf.GetArchiveTitle(arquivo);
         const std::optional<TituloBackup> titulo = TituloBackup::interpreta(r.titulo);
         if (!titulo)
-            throw Falha{kFalhaRestauracao, QStringLiteral("Arquivo inválido")};
+            throw Falha{kFalhaRestauracao, u"Arquivo inválido"_s};
 
         {
             db::Transaction tr = m_db.startTransaction();
@@ -247,22 +249,22 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
 
         if (!opcoes.pastaCopiaAutomatica.isEmpty()) {
             if (!QDir().mkpath(opcoes.pastaCopiaAutomatica))
-                throw Falha{QStringLiteral("Falha na Cópia."),
-                            QStringLiteral("Não foi possível criar a pasta %1.").arg(opcoes.pastaCopiaAutomatica)};
+                throw Falha{u"Falha na Cópia."_s,
+                            u"Não foi possível criar a pasta %1."_s.arg(opcoes.pastaCopiaAutomatica)};
             r.copiaAutomatica = QDir(opcoes.pastaCopiaAutomatica).filePath(CopiaBanco::nomeCopiaAutomatica());
             CopiaBanco copia(m_db, m_eventos);
             const ResultadoCopia c = copia.copia(r.copiaAutomatica);
             if (!c.sucesso) {
                 r.copiaAutomatica.clear();
-                throw Falha{QStringLiteral("Falha na Cópia."),
-                            QStringLiteral("A cópia automática dos dados atuais falhou; nada foi restaurado. ") + c.detalhe};
+                throw Falha{u"Falha na Cópia."_s,
+                            u"A cópia automática dos dados atuais falhou; nada foi restaurado. "_s + c.detalhe};
             }
         }
 
         // Unpack only the five data files, by their bare names, into a directory of our own.
         QTemporaryDir temp;
         if (!temp.isValid())
-            throw Falha{kFalhaRestauracao, QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(temp.errorString())};
+            throw Falha{kFalhaRestauracao, u"Não foi possível criar uma pasta temporária: %1"_s.arg(temp.errorString())};
         QSet<QString> extraidas;
         bool repetida = false;
         bf.setOnRestoreFile([&](qor::TBackupFile &, QString &alvo, qint32, bool &restaura) {
@@ -277,9 +279,9 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         });
         const bool desempacotado = bf.Restore(arquivo, temp.path());
         if (!desempacotado || repetida || extraidas.size() != TabelasBackup::nomes().size())
-            throw Falha{QStringLiteral("Falha na descompactação do arquivo."),
-                        repetida ? QStringLiteral("O arquivo contém uma tabela mais de uma vez.")
-                                 : erroArquivo.isEmpty() ? QStringLiteral("Faltam tabelas no arquivo.") : erroArquivo};
+            throw Falha{u"Falha na descompactação do arquivo."_s,
+                        repetida ? u"O arquivo contém uma tabela mais de uma vez."_s
+                                 : erroArquivo.isEmpty() ? u"Faltam tabelas no arquivo."_s : erroArquivo};
 
         // All or nothing: the deletes, the reload and the generators in one transaction.
         db::TransactionOptions escrita;
@@ -289,7 +291,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         for (const QString &tabela : TabelasBackup::nomes())
             tabelas.push_back(abre(m_db, tr, tabela, QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela))));
         for (const QString &tabela : TabelasBackup::nomes())
-            tr.execute(QStringLiteral("DELETE FROM ") + tabela);
+            tr.execute(u"DELETE FROM "_s + tabela);
         for (auto it = tabelas.rbegin(); it != tabelas.rend(); ++it) {
             r.tabelas.push_back({it->tabela});
             recarrega(m_db, tr, *it, m_eventos, r.tabelas.back(), r.descartes);
@@ -300,11 +302,11 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
             m_eventos.status(QString());
 
         r.generators = {
-            {QStringLiteral("GEN_SEQ_HABITESE"), maiorValor(tr, QStringLiteral("HABITESE"), QStringLiteral("SEQUENCIAL_HABITESE"))},
-            {QStringLiteral("SEQUENCIAL_OBRA"), maiorValor(tr, QStringLiteral("OBRA"), QStringLiteral("ID_OBRA"))},
-            {QStringLiteral("VINCULO_SEQ_VINC"), maiorValor(tr, QStringLiteral("VINCULO"), QStringLiteral("SEQ_VINC"))},
-            {QStringLiteral("GEN_ALVARA"), titulo->alvara},
-            {QStringLiteral("GEN_HABITESE"), titulo->habitese},
+            {u"GEN_SEQ_HABITESE"_s, maiorValor(tr, u"HABITESE"_s, u"SEQUENCIAL_HABITESE"_s)},
+            {u"SEQUENCIAL_OBRA"_s, maiorValor(tr, u"OBRA"_s, u"ID_OBRA"_s)},
+            {u"VINCULO_SEQ_VINC"_s, maiorValor(tr, u"VINCULO"_s, u"SEQ_VINC"_s)},
+            {u"GEN_ALVARA"_s, titulo->alvara},
+            {u"GEN_HABITESE"_s, titulo->habitese},
         };
         if (!r.descartes.empty() && !pergunta(Pergunta::Descartes, textoDescartes(r.tabelas, r.descartes))) {
             r.cancelado = true;
@@ -313,18 +315,18 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         }
         for (const ValorGenerator &g : r.generators) {
             if (!detail::existeGenerator(tr, g.nome))
-                throw Falha{kFalhaRestauracao, QStringLiteral("O generator %1 não existe: a próxima inclusão repetiria uma chave.").arg(g.nome)};
-            tr.executeImmediate(QStringLiteral("SET GENERATOR %1 TO %2").arg(g.nome).arg(g.valor));
+                throw Falha{kFalhaRestauracao, u"O generator %1 não existe: a próxima inclusão repetiria uma chave."_s.arg(g.nome)};
+            tr.executeImmediate(u"SET GENERATOR %1 TO %2"_s.arg(g.nome).arg(g.valor));
         }
         if (opcoes.simular) {
             tr.rollback();
             r.sucesso = true;
-            r.mensagem = QStringLiteral("Simulação completada: nada foi alterado.");
+            r.mensagem = u"Simulação completada: nada foi alterado."_s;
             return r;
         }
         tr.commit();
         r.sucesso = true;
-        r.mensagem = QStringLiteral("Restauração completada.");
+        r.mensagem = u"Restauração completada."_s;
     } catch (const Falha &f) {
         r.mensagem = f.mensagem;
         r.detalhe = f.detalhe;
@@ -332,7 +334,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         r.mensagem = kFalhaRestauracao;
         r.detalhe = e.message();
     } catch (const qor::EBackupFileError &e) {
-        r.mensagem = QStringLiteral("Falha na descompactação do arquivo.");
+        r.mensagem = u"Falha na descompactação do arquivo."_s;
         r.detalhe = e.message();
     } catch (const std::exception &e) {
         r.mensagem = kFalhaRestauracao;
@@ -343,7 +345,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
     if (m_eventos.progresso)
         m_eventos.progresso(0, 0);
     if (!r.sucesso && !r.cancelado)
-        r.detalhe += QStringLiteral(" Nenhum dado foi alterado.");
+        r.detalhe += u" Nenhum dado foi alterado."_s;
     return r;
 }
 

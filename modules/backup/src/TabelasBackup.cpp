@@ -2,33 +2,35 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::backup {
 
 const QStringList &TabelasBackup::nomes()
 {
-    static const QStringList n{QStringLiteral("VINCULO"), QStringLiteral("HABITESE"), QStringLiteral("OBRA"),
-                               QStringLiteral("RESPONSAVEL"), QStringLiteral("PREFEITURA")};
+    static const QStringList n{u"VINCULO"_s, u"HABITESE"_s, u"OBRA"_s,
+                               u"RESPONSAVEL"_s, u"PREFEITURA"_s};
     return n;
 }
 
 QStringList TabelasBackup::chave(const QString &tabela)
 {
-    if (tabela == QStringLiteral("VINCULO"))
-        return {QStringLiteral("SEQ_VINC")};
-    if (tabela == QStringLiteral("HABITESE"))
-        return {QStringLiteral("SEQUENCIAL_HABITESE")};
-    if (tabela == QStringLiteral("OBRA"))
-        return {QStringLiteral("ID_OBRA")};
-    if (tabela == QStringLiteral("RESPONSAVEL"))
-        return {QStringLiteral("ID_RESPONSAVEL")};
-    if (tabela == QStringLiteral("PREFEITURA"))
-        return {QStringLiteral("ID_PREFEITURA")};
+    if (tabela == u"VINCULO"_s)
+        return {u"SEQ_VINC"_s};
+    if (tabela == u"HABITESE"_s)
+        return {u"SEQUENCIAL_HABITESE"_s};
+    if (tabela == u"OBRA"_s)
+        return {u"ID_OBRA"_s};
+    if (tabela == u"RESPONSAVEL"_s)
+        return {u"ID_RESPONSAVEL"_s};
+    if (tabela == u"PREFEITURA"_s)
+        return {u"ID_PREFEITURA"_s};
     return {};
 }
 
 QString TabelasBackup::tabelaDoArquivo(const QString &nomeGuardado)
 {
-    static const QRegularExpression separadores(QStringLiteral("[\\\\/]"));
+    static const QRegularExpression separadores(u"[\\\\/]"_s);
     const QString nome = nomeGuardado.section(separadores, -1);
     for (const QString &t : nomes())
         if (nome.compare(arquivo(t), Qt::CaseInsensitive) == 0)

@@ -2,6 +2,8 @@
 
 #include "qor/Clipper.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::backup {
 
 namespace {
@@ -15,13 +17,13 @@ QString TituloBackup::monta(const QString &cnpj, const QString &departamento, st
                             std::int32_t habitese)
 {
     return prefixo() + cnpj.leftJustified(kCnpj, u' ', true) + departamento.leftJustified(kDepartamento, u' ', true)
-           + QStringLiteral(" - B.") + QString::number(versao) + QStringLiteral("#A") + QString::number(alvara)
-           + QStringLiteral("#H") + QString::number(habitese);
+           + u" - B."_s + QString::number(versao) + u"#A"_s + QString::number(alvara)
+           + u"#H"_s + QString::number(habitese);
 }
 
 std::optional<TituloBackup> TituloBackup::interpreta(const QString &titulo)
 {
-    if (!titulo.contains(QStringLiteral("Backup do VireoPref")))
+    if (!titulo.contains(u"Backup do VireoPref"_s))
         return std::nullopt;
     TituloBackup t;
     const qsizetype fimFixo = prefixo().size() + kCnpj + kDepartamento;
@@ -31,21 +33,21 @@ std::optional<TituloBackup> TituloBackup::interpreta(const QString &titulo)
         t.cnpj = titulo.mid(prefixo().size(), kCnpj);
         t.departamento = titulo.mid(prefixo().size() + kCnpj, kDepartamento).trimmed();
         // Whatever the department holds, the rest starts where its 55 characters end.
-        if (titulo.mid(fimFixo, 5) == QStringLiteral(" - B."))
+        if (titulo.mid(fimFixo, 5) == u" - B."_s)
             inicio = fimFixo;
     }
-    const qsizetype b = titulo.indexOf(QStringLiteral("B."), inicio);
+    const qsizetype b = titulo.indexOf(u"B."_s, inicio);
     if (b < 0)
         return t;
     t.temVersao = true;
-    const qsizetype a = titulo.indexOf(QStringLiteral("#A"), b + 2);
+    const qsizetype a = titulo.indexOf(u"#A"_s, b + 2);
     if (a < 0) {
         t.versao = titulo.mid(b + 2);
         return t;
     }
     t.temNumeros = true;
     t.versao = titulo.mid(b + 2, a - b - 2);
-    const qsizetype h = titulo.indexOf(QStringLiteral("#H"), a + 2);
+    const qsizetype h = titulo.indexOf(u"#H"_s, a + 2);
     if (h < 0) {
         t.alvara = qor::Val(titulo.mid(a + 2));
     } else {

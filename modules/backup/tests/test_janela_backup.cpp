@@ -39,7 +39,7 @@ protected:
     {
         BackupDatabase::SetUp();
         kvx::KvxPackage::LoadPackage(u"Backup.bpl"_s, qEnvironmentVariable("VIREO_BINARY_DIR").isEmpty()
-                                                          ? QStringLiteral(VIREO_MODULE_DIR_DEFAULT)
+                                                          ? QString::fromUtf8(VIREO_MODULE_DIR_DEFAULT)
                                                           : qEnvironmentVariable("VIREO_BINARY_DIR") + u"/bin"_s);
         intf.reset(kvx::KvxClassRegistry::Create(u"TBkpRstIntf"_s));
         ASSERT_TRUE(intf);
@@ -110,7 +110,7 @@ protected:
         const QImage figura = v->grab().toImage();
         EXPECT_FALSE(figura.isNull());
         if (qEnvironmentVariableIsSet("VIREO_WRITE_DOC_PICTURES"))
-            figura.save(QStringLiteral(VIREO_BACKUP_DOC_DIR) + u'/' + nome);
+            figura.save(QString::fromUtf8(VIREO_BACKUP_DOC_DIR) + u'/' + nome);
     }
 
     std::unique_ptr<kvx::KvxModuleInterface> intf;

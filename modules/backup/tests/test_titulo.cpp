@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::backup::TituloBackup;
 
 TEST(TituloBackup, BuildsTheFixedWidthTitle)
 {
-    const QString t = TituloBackup::monta(QStringLiteral("12345678000199"), QStringLiteral("Secretaria de Obras"), 6, 42, 17);
-    EXPECT_EQ(t, QStringLiteral("Backup do VireoPref - 12345678000199") + QStringLiteral("Secretaria de Obras").leftJustified(55)
-                     + QStringLiteral(" - B.6#A42#H17"));
+    const QString t = TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Obras"_s, 6, 42, 17);
+    EXPECT_EQ(t, u"Backup do VireoPref - 12345678000199"_s + u"Secretaria de Obras"_s.leftJustified(55)
+                     + u" - B.6#A42#H17"_s);
     // A long department is cut to its 55 characters, a short CNPJ padded to 14.
-    const QString longo = TituloBackup::monta(QStringLiteral("123"), QString(70, u'x'), 6, 0, 0);
-    EXPECT_EQ(longo.mid(22, 14), QStringLiteral("123           "));
+    const QString longo = TituloBackup::monta(u"123"_s, QString(70, u'x'), 6, 0, 0);
+    EXPECT_EQ(longo.mid(22, 14), u"123           "_s);
     EXPECT_EQ(longo.mid(36, 55), QString(55, u'x'));
-    EXPECT_EQ(longo.mid(91), QStringLiteral(" - B.6#A0#H0"));
+    EXPECT_EQ(longo.mid(91), u" - B.6#A0#H0"_s);
 }
 
 TEST(TituloBackup, ParsesEveryFormOfTitle)
@@ -29,17 +31,17 @@ TEST(TituloBackup, ParsesEveryFormOfTitle)
         int alvara, habitese;
     };
     const Case cases[] = {
-        {TituloBackup::monta(QStringLiteral("12345678000199"), QStringLiteral("Obras"), 6, 42, 17), true,
-         QStringLiteral("12345678000199"), QStringLiteral("Obras"), true, QStringLiteral("6"), true, 42, 17},
+        {TituloBackup::monta(u"12345678000199"_s, u"Obras"_s, 6, 42, 17), true,
+         u"12345678000199"_s, u"Obras"_s, true, u"6"_s, true, 42, 17},
         // A department that holds the marks does not move the version or the numbers.
-        {TituloBackup::monta(QStringLiteral("12345678000199"), QStringLiteral("Depto B.5 #A99 #H98"), 6, 3, 4), true,
-         QStringLiteral("12345678000199"), QStringLiteral("Depto B.5 #A99 #H98"), true, QStringLiteral("6"), true, 3, 4},
+        {TituloBackup::monta(u"12345678000199"_s, u"Depto B.5 #A99 #H98"_s, 6, 3, 4), true,
+         u"12345678000199"_s, u"Depto B.5 #A99 #H98"_s, true, u"6"_s, true, 3, 4},
         // Without the numbers: both become 0.
-        {QStringLiteral("Backup do VireoPref - 12345678000199") + QString(55, u' ') + QStringLiteral(" - B.5"), true,
-         QStringLiteral("12345678000199"), QString(), true, QStringLiteral("5"), false, 0, 0},
+        {u"Backup do VireoPref - 12345678000199"_s + QString(55, u' ') + u" - B.5"_s, true,
+         u"12345678000199"_s, QString(), true, u"5"_s, false, 0, 0},
         // Older copies without the city hall.
-        {QStringLiteral("Backup do VireoPref - B.4#A10#H2"), false, QString(), QString(), true, QStringLiteral("4"), true, 10, 2},
-        {QStringLiteral("Backup do VireoPref"), false, QString(), QString(), false, QString(), false, 0, 0},
+        {u"Backup do VireoPref - B.4#A10#H2"_s, false, QString(), QString(), true, u"4"_s, true, 10, 2},
+        {u"Backup do VireoPref"_s, false, QString(), QString(), false, QString(), false, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.titulo.toStdString());
@@ -54,6 +56,6 @@ TEST(TituloBackup, ParsesEveryFormOfTitle)
         EXPECT_EQ(t->alvara, c.alvara);
         EXPECT_EQ(t->habitese, c.habitese);
     }
-    EXPECT_FALSE(TituloBackup::interpreta(QStringLiteral("Cópia de outro programa")).has_value());
+    EXPECT_FALSE(TituloBackup::interpreta(u"Cópia de outro programa"_s).has_value());
     EXPECT_FALSE(TituloBackup::interpreta(QString()).has_value());
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 TNomeArquivoEdit::TNomeArquivoEdit(Tipo tipo, const QString &tituloDialogo, QWidget *parent)
     : QWidget(parent), m_tipo(tipo), m_titulo(tituloDialogo)
 {
@@ -13,10 +15,10 @@ TNomeArquivoEdit::TNomeArquivoEdit(Tipo tipo, const QString &tituloDialogo, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("edtNome"));
+    m_edit->setObjectName(u"edtNome"_s);
     m_botao = new QToolButton(this);
-    m_botao->setObjectName(QStringLiteral("btnProcura"));
-    m_botao->setText(QStringLiteral("..."));
+    m_botao->setObjectName(u"btnProcura"_s);
+    m_botao->setText(u"..."_s);
     m_botao->setToolTip(m_titulo);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_botao);
@@ -31,8 +33,8 @@ void TNomeArquivoEdit::setFileName(const QString &nome) { m_edit->setText(nome);
 std::unique_ptr<QFileDialog> TNomeArquivoEdit::criaDialogo() const
 {
     auto d = std::make_unique<QFileDialog>(window(), m_titulo);
-    d->setNameFilter(QStringLiteral("Arquivo de Backup (*.bks)"));
-    d->setDefaultSuffix(QStringLiteral("bks"));
+    d->setNameFilter(u"Arquivo de Backup (*.bks)"_s);
+    d->setDefaultSuffix(u"bks"_s);
     if (m_tipo == Tipo::Salvar) {
         d->setAcceptMode(QFileDialog::AcceptSave);
         d->setFileMode(QFileDialog::AnyFile);

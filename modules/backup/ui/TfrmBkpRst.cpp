@@ -24,15 +24,16 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo;
 
 namespace {
 
-const QString kPerguntaCopia = QStringLiteral(
-    "ATENÇÃO.\r\rCertifique-se que nenhum usuário esteja utilizando o Sistema neste momento.\r\r"
+const QString kPerguntaCopia = u"ATENÇÃO.\r\rCertifique-se que nenhum usuário esteja utilizando o Sistema neste momento.\r\r"
     "Esta operação irá substituir os registros do banco de dados.\r"
     "O Sistema pode, neste momento, salvar uma cópia dos seus registros atuais para um arquivo.\r\r"
-    "Você deseja que esta cópia seja executada?");
+    "Você deseja que esta cópia seja executada?"_s;
 
 // Keeps the window painted while the work runs; clicks and keys wait until it ends.
 void processaEventos() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
@@ -40,24 +41,24 @@ void processaEventos() { QCoreApplication::processEvents(QEventLoop::ExcludeUser
 // The failure and, on lines of its own, why.
 QString comDetalhe(const QString &mensagem, const QString &detalhe)
 {
-    return detalhe.trimmed().isEmpty() ? mensagem : mensagem + QStringLiteral("\r\r") + detalhe.trimmed();
+    return detalhe.trimmed().isEmpty() ? mensagem : mensagem + u"\r\r"_s + detalhe.trimmed();
 }
 
 } // namespace
 
 TfrmBkpRst::TfrmBkpRst(int modo, QWidget *parent) : kvx::KvxCustomViewForm(nullptr, parent), m_modo(modo)
 {
-    setObjectName(QStringLiteral("frmBkpRst"));
+    setObjectName(u"frmBkpRst"_s);
     setProperty("Tag", modo);
 
     grbArquivo = new QGroupBox(tbsMain);
-    grbArquivo->setObjectName(QStringLiteral("grbArquivo"));
+    grbArquivo->setObjectName(u"grbArquivo"_s);
     auto *grupo = new QVBoxLayout(grbArquivo);
-    lfsArquivo = new TNomeArquivoEdit(TNomeArquivoEdit::Tipo::Salvar, QStringLiteral("Salvar cópia como"), grbArquivo);
-    lfsArquivo->setObjectName(QStringLiteral("lfsArquivo"));
-    lfoArquivo = new TNomeArquivoEdit(TNomeArquivoEdit::Tipo::Abrir, QStringLiteral("Selecione um arquivo de restauração"),
+    lfsArquivo = new TNomeArquivoEdit(TNomeArquivoEdit::Tipo::Salvar, u"Salvar cópia como"_s, grbArquivo);
+    lfsArquivo->setObjectName(u"lfsArquivo"_s);
+    lfoArquivo = new TNomeArquivoEdit(TNomeArquivoEdit::Tipo::Abrir, u"Selecione um arquivo de restauração"_s,
                                       grbArquivo);
-    lfoArquivo->setObjectName(QStringLiteral("lfoArquivo"));
+    lfoArquivo->setObjectName(u"lfoArquivo"_s);
     grupo->addWidget(lfsArquivo);
     grupo->addWidget(lfoArquivo);
     auto *margem = new QWidget(tbsMain);
@@ -67,11 +68,11 @@ TfrmBkpRst::TfrmBkpRst(int modo, QWidget *parent) : kvx::KvxCustomViewForm(nullp
     insertIntoPage(tbsMain, margem);
 
     lblMsg = new QLabel(tbsMain);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setObjectName(u"lblMsg"_s);
     lblMsg->setContentsMargins(14, 4, 12, 4);
     insertIntoPage(tbsMain, lblMsg);
     ProgressBar = new QProgressBar(tbsMain);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setObjectName(u"ProgressBar"_s);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
@@ -82,17 +83,17 @@ TfrmBkpRst::TfrmBkpRst(int modo, QWidget *parent) : kvx::KvxCustomViewForm(nullp
     insertIntoPage(tbsMain, barra);
 
     actlBkpRst = new ui::ActionList(this);
-    actlBkpRst->setObjectName(QStringLiteral("actlBkpRst"));
+    actlBkpRst->setObjectName(u"actlBkpRst"_s);
     actlBkpRst->setImages({style()->standardIcon(QStyle::SP_DialogApplyButton), style()->standardIcon(QStyle::SP_DialogCloseButton)});
     ui::ActionList::Spec executa;
-    executa.name = QStringLiteral("actConfirma");
-    executa.caption = QStringLiteral("Confirma");
+    executa.name = u"actConfirma"_s;
+    executa.caption = u"Confirma"_s;
     executa.imageIndex = 0;
     actConfirma = actlBkpRst->add(executa);
     ui::ActionList::Spec fecha;
-    fecha.name = QStringLiteral("actClose");
-    fecha.caption = QStringLiteral("Sair");
-    fecha.hint = QStringLiteral("Sair");
+    fecha.name = u"actClose"_s;
+    fecha.caption = u"Sair"_s;
+    fecha.hint = u"Sair"_s;
     fecha.imageIndex = 1;
     actClose = actlBkpRst->add(fecha);
     connect(actConfirma, &QAction::triggered, this, [this] { confirma(); });
@@ -103,14 +104,14 @@ TfrmBkpRst::TfrmBkpRst(int modo, QWidget *parent) : kvx::KvxCustomViewForm(nullp
     actlBkpRst->setOnUpdate([this] { atualizaAcoes(); });
 
     auto *toolbar = new QFrame(tbsMain);
-    toolbar->setObjectName(QStringLiteral("tlbBkpRst"));
+    toolbar->setObjectName(u"tlbBkpRst"_s);
     toolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *tl = new QHBoxLayout(toolbar);
     tl->setContentsMargins(2, 2, 2, 2);
     tl->setSpacing(0);
     for (QAction *a : {actConfirma, actClose}) {
         auto *b = new kvx::KvxActionButton(toolbar);
-        b->setObjectName(QStringLiteral("tbt") + a->objectName().mid(3));
+        b->setObjectName(u"tbt"_s + a->objectName().mid(3));
         b->setAction(a);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         tl->addWidget(b);
@@ -125,14 +126,14 @@ TfrmBkpRst::TfrmBkpRst(int modo, QWidget *parent) : kvx::KvxCustomViewForm(nullp
 void TfrmBkpRst::kvxViewFormShow()
 {
     const bool copia = m_modo == Copia;
-    pnlTitle->setText(copia ? QStringLiteral("Cópia de Segurança") : QStringLiteral("Restauração da Cópia de Segurança"));
+    pnlTitle->setText(copia ? u"Cópia de Segurança"_s : u"Restauração da Cópia de Segurança"_s);
     QPalette p = pnlTitle->palette();
     p.setColor(QPalette::Window, copia ? QColor(55, 89, 56) : QColor(Qt::red));
     pnlTitle->setPalette(p);
-    actConfirma->setToolTip(copia ? QStringLiteral("Executa Cópia de Segurança do BD.")
-                                  : QStringLiteral("Executa Restauração da Cópia de Segurança do BD."));
-    grbArquivo->setTitle(copia ? QStringLiteral("Nome do arquivo para salvar sua Cópia de Segurança")
-                               : QStringLiteral("Selecione o arquivo que contém a sua Cópia de Segurança"));
+    actConfirma->setToolTip(copia ? u"Executa Cópia de Segurança do BD."_s
+                                  : u"Executa Restauração da Cópia de Segurança do BD."_s);
+    grbArquivo->setTitle(copia ? u"Nome do arquivo para salvar sua Cópia de Segurança"_s
+                               : u"Selecione o arquivo que contém a sua Cópia de Segurança"_s);
     lfsArquivo->setVisible(copia);
     lfoArquivo->setVisible(!copia);
     lblMsg->clear();
@@ -142,11 +143,11 @@ void TfrmBkpRst::atualizaAcoes()
 {
     if (m_modo == Copia) {
         actConfirma->setEnabled(!m_ocupado && !lfsArquivo->FileName().isEmpty());
-        actConfirma->setToolTip(QStringLiteral("Executa Cópia"));
+        actConfirma->setToolTip(u"Executa Cópia"_s);
     } else {
         const QString nome = lfoArquivo->FileName();
         actConfirma->setEnabled(!m_ocupado && !nome.isEmpty() && QFileInfo(nome).isFile());
-        actConfirma->setToolTip(QStringLiteral("Executa Restauração"));
+        actConfirma->setToolTip(u"Executa Restauração"_s);
     }
     actClose->setEnabled(!m_ocupado);
 }
@@ -215,16 +216,16 @@ void TfrmBkpRst::copia()
     db::Database db = db::Session::first();
     const backup::ResultadoCopia r = backup::CopiaBanco(db, eventosDaJanela(lblMsg, ProgressBar)).copia(lfsArquivo->FileName());
     if (r.sucesso)
-        kvx::ShowMessage(QStringLiteral("Cópia gerada."));
+        kvx::ShowMessage(u"Cópia gerada."_s);
     else
-        kvx::ShowError(comDetalhe(QStringLiteral("Falha na Cópia."), r.detalhe));
+        kvx::ShowError(comDetalhe(u"Falha na Cópia."_s, r.detalhe));
 }
 
 void TfrmBkpRst::restaura()
 {
     db::Database db = db::Session::first();
     backup::OpcoesRestauracao opcoes;
-    const QString pasta = domain::VireoLib::AppPath() + QStringLiteral("Backup");
+    const QString pasta = domain::VireoLib::AppPath() + u"Backup"_s;
     if (kvx::ShowConfirmation(kPerguntaCopia) == kvx::mrYes)
         opcoes.pastaCopiaAutomatica = pasta;
     const backup::ResultadoRestauracao r =
@@ -238,7 +239,7 @@ void TfrmBkpRst::restaura()
     kvx::ShowMessage(r.mensagem);
     if (!r.copiaAutomatica.isEmpty()) {
         m_nomeCopiaAutomatica = QFileInfo(r.copiaAutomatica).fileName();
-        kvx::ShowMessage(QStringLiteral("O Sistema criou o arquivo ") + m_nomeCopiaAutomatica + QStringLiteral(", na pasta:")
+        kvx::ShowMessage(u"O Sistema criou o arquivo "_s + m_nomeCopiaAutomatica + u", na pasta:"_s
                          + u'\r' + QDir::toNativeSeparators(pasta));
     }
 }

@@ -28,6 +28,8 @@
 #include <QStyle>
 #include <QTreeView>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::cep {
 
 namespace {
@@ -60,24 +62,24 @@ QLineEdit *caixa(QWidget *parent, const QString &nome, int tamanho, int largura)
 
 TfrmTabCEP::TfrmTabCEP(QWidget *owner, QWidget *parent) : KvxDBViewForm(owner, parent)
 {
-    setObjectName(QStringLiteral("frmTabCEP"));
-    pnlTitle->setText(QStringLiteral("Tabela de CEP"));
-    pnlTitleGrid->setText(QStringLiteral("Tabela de CEP"));
+    setObjectName(u"frmTabCEP"_s);
+    pnlTitle->setText(u"Tabela de CEP"_s);
+    pnlTitleGrid->setText(u"Tabela de CEP"_s);
 
     vireo::ui::ActionList::Spec pesquisar;
-    pesquisar.name = QStringLiteral("actPesquisar");
-    pesquisar.caption = QStringLiteral("Pesquisar");
-    pesquisar.hint = QStringLiteral("Pesquisar");
+    pesquisar.name = u"actPesquisar"_s;
+    pesquisar.caption = u"Pesquisar"_s;
+    pesquisar.hint = u"Pesquisar"_s;
     actPesquisar = actlMain->add(pesquisar);
     vireo::ui::ActionList::Spec transporta;
-    transporta.name = QStringLiteral("actTransporta");
-    transporta.hint = QStringLiteral("Transporta o campo CEP.\r\nApós acionar este botão,\r\nclique no campo CEP\r\n"
-                                     "correspondente.");
+    transporta.name = u"actTransporta"_s;
+    transporta.hint = u"Transporta o campo CEP.\r\nApós acionar este botão,\r\nclique no campo CEP\r\n"
+                       "correspondente."_s;
     actTransporta = actlMain->add(transporta);
     actTransporta->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     vireo::ui::ActionList::Spec imprimir;
-    imprimir.name = QStringLiteral("actImprimir");
-    imprimir.hint = QStringLiteral("Imprimir");
+    imprimir.name = u"actImprimir"_s;
+    imprimir.hint = u"Imprimir"_s;
     actImprimir = actlMain->add(imprimir);
     actImprimir->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
 
@@ -111,10 +113,10 @@ void TfrmTabCEP::buildSearchPanel()
         layout->addWidget(l);
         layout->addWidget(caixa);
     };
-    edtCep = caixa(pnlGridSearch, QStringLiteral("edtCep"), PesquisaCep::TamanhoCep, 80);
-    rotulo(QStringLiteral("lblCep"), QStringLiteral("CEP"), edtCep);
-    edtLogradouro = caixa(pnlGridSearch, QStringLiteral("edtLogradouro"), PesquisaCep::TamanhoLogradouro, 220);
-    rotulo(QStringLiteral("lblLogradouro"), QStringLiteral("Logradouro"), edtLogradouro);
+    edtCep = caixa(pnlGridSearch, u"edtCep"_s, PesquisaCep::TamanhoCep, 80);
+    rotulo(u"lblCep"_s, u"CEP"_s, edtCep);
+    edtLogradouro = caixa(pnlGridSearch, u"edtLogradouro"_s, PesquisaCep::TamanhoLogradouro, 220);
+    rotulo(u"lblLogradouro"_s, u"Logradouro"_s, edtLogradouro);
     // Typed in upper case, as the table keeps its streets.
     connect(edtLogradouro, &QLineEdit::textChanged, this, [this](const QString &texto) {
         const QString maiusculo = texto.toUpper();
@@ -124,15 +126,15 @@ void TfrmTabCEP::buildSearchPanel()
             edtLogradouro->setCursorPosition(cursor);
         }
     });
-    edtMunicipio = caixa(pnlGridSearch, QStringLiteral("edtMunicipio"), PesquisaCep::TamanhoMunicipio, 60);
-    rotulo(QStringLiteral("lblMunicipio"), QStringLiteral("Município"), edtMunicipio);
+    edtMunicipio = caixa(pnlGridSearch, u"edtMunicipio"_s, PesquisaCep::TamanhoMunicipio, 60);
+    rotulo(u"lblMunicipio"_s, u"Município"_s, edtMunicipio);
 
     cmbMunicipio = new QComboBox(pnlGridSearch);
-    cmbMunicipio->setObjectName(QStringLiteral("cmbMunicipio"));
-    cmbMunicipio->setToolTip(QStringLiteral("Escolha o município (Delete limpa)"));
-    cmbMunicipio->setPlaceholderText(QStringLiteral("Escolha o município"));
+    cmbMunicipio->setObjectName(u"cmbMunicipio"_s);
+    cmbMunicipio->setToolTip(u"Escolha o município (Delete limpa)"_s);
+    cmbMunicipio->setPlaceholderText(u"Escolha o município"_s);
     auto *modelo = new QStandardItemModel(0, 2, cmbMunicipio);
-    modelo->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    modelo->setHorizontalHeaderLabels({u"Código"_s, u"Descrição"_s});
     cmbMunicipio->setModel(modelo);
     auto *lista = new QTreeView(cmbMunicipio);
     lista->setRootIsDecorated(false);
@@ -148,7 +150,7 @@ void TfrmTabCEP::buildSearchPanel()
     layout->addWidget(cmbMunicipio);
 
     btnPesquisar = new QPushButton(pnlGridSearch);
-    btnPesquisar->setObjectName(QStringLiteral("btnPesquisar"));
+    btnPesquisar->setObjectName(u"btnPesquisar"_s);
     btnPesquisar->setText(actPesquisar->text());
     connect(btnPesquisar, &QPushButton::clicked, actPesquisar, &QAction::trigger);
     connect(actPesquisar, &QAction::changed, btnPesquisar, [this] { btnPesquisar->setEnabled(actPesquisar->isEnabled()); });
@@ -178,15 +180,15 @@ void TfrmTabCEP::buildGrid()
         col->setVisible(c.visivel);
         col->setWidth(c.largura);
     }
-    kvxDBGrid->setKeyFieldName(QStringLiteral("NU_CEP"));
+    kvxDBGrid->setKeyFieldName(u"NU_CEP"_s);
     kvxDBGrid->storeDefaultLayout();
 
-    if (kvx::KvxActionButton *b = toolButton(QStringLiteral("tbtExtra1_TabLista"))) {
+    if (kvx::KvxActionButton *b = toolButton(u"tbtExtra1_TabLista"_s)) {
         b->setAction(actTransporta);
         b->setOwnHint(actTransporta->toolTip());
         b->setVisible(true);
     }
-    if (kvx::KvxActionButton *b = toolButton(QStringLiteral("tbtExtra2_TabLista"))) {
+    if (kvx::KvxActionButton *b = toolButton(u"tbtExtra2_TabLista"_s)) {
         b->setAction(actImprimir);
         b->setVisible(true);
     }
@@ -263,7 +265,7 @@ void TfrmTabCEP::Pesquisa()
     delete antiga;
 
     if (kvxMasterQuery->isEmpty())
-        kvx::ShowMessage(QStringLiteral("Nenhum registro encontrado"));
+        kvx::ShowMessage(u"Nenhum registro encontrado"_s);
     kvxMasterQuery->first();
 }
 
@@ -273,7 +275,7 @@ void TfrmTabCEP::TransportaCep()
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(kvxMasterQuery->fieldByName(QStringLiteral("NU_CEP"))->asString());
+    clipboard->setText(kvxMasterQuery->fieldByName(u"NU_CEP"_s)->asString());
     CloseView();
 }
 
@@ -281,7 +283,7 @@ void TfrmTabCEP::Imprime()
 {
     vireo::ui::GridPrinter printer(kvxDBGrid->snapshot());
     printer.setPageHeader({QString(), pnlTitleGrid->text(), QString()});
-    printer.setPageFooter({QString(), QString(), QStringLiteral("[Página # de #]")});
+    printer.setPageFooter({QString(), QString(), u"[Página # de #]"_s});
     printer.printWithDialog(this);
 }
 

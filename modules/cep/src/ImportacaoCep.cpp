@@ -12,17 +12,19 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::cep {
 
 namespace {
 
 const QStringList kUfs{
-    QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"), QStringLiteral("BA"),
-    QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
-    QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"),
-    QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
-    QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"), QStringLiteral("SP"),
-    QStringLiteral("SE"), QStringLiteral("TO")};
+    u"AC"_s, u"AL"_s, u"AP"_s, u"AM"_s, u"BA"_s,
+    u"CE"_s, u"DF"_s, u"ES"_s, u"GO"_s, u"MA"_s,
+    u"MT"_s, u"MS"_s, u"MG"_s, u"PA"_s, u"PB"_s,
+    u"PR"_s, u"PE"_s, u"PI"_s, u"RJ"_s, u"RN"_s,
+    u"RS"_s, u"RO"_s, u"RR"_s, u"SC"_s, u"SP"_s,
+    u"SE"_s, u"TO"_s};
 
 struct Coluna
 {
@@ -59,17 +61,17 @@ template <std::size_t N>
 QString criticaCampos(QStringList &campos, const Coluna (&colunas)[N])
 {
     if (campos.size() != int(N))
-        return QStringLiteral("esperados %1 campos separados por \";\", encontrados %2").arg(N).arg(campos.size());
+        return u"esperados %1 campos separados por \";\", encontrados %2"_s.arg(N).arg(campos.size());
     for (std::size_t i = 0; i < N; ++i) {
         const QString &v = campos[int(i)];
         const QString nome = QString::fromLatin1(colunas[i].nome);
         if (v.isEmpty() && colunas[i].obrigatoria)
-            return QStringLiteral("%1 não informado").arg(nome);
+            return u"%1 não informado"_s.arg(nome);
         if (v.size() > colunas[i].tamanho)
-            return QStringLiteral("%1 com %2 caracteres (máximo %3)").arg(nome).arg(v.size()).arg(colunas[i].tamanho);
+            return u"%1 com %2 caracteres (máximo %3)"_s.arg(nome).arg(v.size()).arg(colunas[i].tamanho);
         for (QChar c : v)
             if (!cabeNoBanco(c))
-                return QStringLiteral("%1 com um caractere que o banco não aceita (U+%2)")
+                return u"%1 com um caractere que o banco não aceita (U+%2)"_s
                     .arg(nome)
                     .arg(c.unicode(), 4, 16, QChar(u'0'));
     }
@@ -80,9 +82,9 @@ enum class Secao { Cep, Municipio };
 
 std::optional<Secao> marcaDeSecao(const QString &linha)
 {
-    if (linha.compare(QStringLiteral("[TAB_CEP]"), Qt::CaseInsensitive) == 0)
+    if (linha.compare(u"[TAB_CEP]"_s, Qt::CaseInsensitive) == 0)
         return Secao::Cep;
-    if (linha.compare(QStringLiteral("[TAB_MUNI]"), Qt::CaseInsensitive) == 0)
+    if (linha.compare(u"[TAB_MUNI]"_s, Qt::CaseInsensitive) == 0)
         return Secao::Municipio;
     return std::nullopt;
 }
@@ -99,13 +101,13 @@ public:
         : m_db(db), m_opcoes(opcoes), m_progresso(std::move(progresso)), m_total(total), m_tr(db.startTransaction())
     {
         if (m_opcoes.substituir)
-            m_tr.execute(QStringLiteral("DELETE FROM TAB_CEP"));
-        const QString colunas = QStringLiteral("NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, NM_BAIRRO, SG_UF, "
-                                               "ID_MUNI_PREV, ID_PAF");
-        m_insereCep = m_db.prepare(m_tr, (m_opcoes.substituir ? QStringLiteral("INSERT INTO TAB_CEP (")
-                                                              : QStringLiteral("UPDATE OR INSERT INTO TAB_CEP ("))
-                                             + colunas + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)")
-                                             + (m_opcoes.substituir ? QString() : QStringLiteral(" MATCHING (NU_CEP)")));
+            m_tr.execute(u"DELETE FROM TAB_CEP"_s);
+        const QString colunas = u"NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, NM_BAIRRO, SG_UF, "
+                                 "ID_MUNI_PREV, ID_PAF"_s;
+        m_insereCep = m_db.prepare(m_tr, (m_opcoes.substituir ? u"INSERT INTO TAB_CEP ("_s
+                                                              : u"UPDATE OR INSERT INTO TAB_CEP ("_s)
+                                             + colunas + u") VALUES (?, ?, ?, ?, ?, ?, ?)"_s
+                                             + (m_opcoes.substituir ? QString() : u" MATCHING (NU_CEP)"_s));
     }
 
     Resultado resultado;
@@ -138,7 +140,7 @@ public:
                 c = c.trimmed();
             if (inicioDeSecao) {
                 inicioDeSecao = false;
-                const QString cabecalho = secao == Secao::Cep ? QStringLiteral("NU_CEP") : QStringLiteral("ID_MUNIC");
+                const QString cabecalho = secao == Secao::Cep ? u"NU_CEP"_s : u"ID_MUNIC"_s;
                 if (campos.constFirst().compare(cabecalho, Qt::CaseInsensitive) == 0)
                     continue;
             }
@@ -152,12 +154,12 @@ public:
 
     void conclui(const QDate &data)
     {
-        m_tr.execute(QStringLiteral("UPDATE OR INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES (?, ?) "
-                                    "MATCHING (ID_ITEM)"),
-                     {itemData(), data.toString(QStringLiteral("dd/MM/yyyy"))});
+        m_tr.execute(u"UPDATE OR INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES (?, ?) "
+                      "MATCHING (ID_ITEM)"_s,
+                     {itemData(), data.toString(u"dd/MM/yyyy"_s)});
         // A replaced table is no longer the sample a new database came with.
         if (m_opcoes.substituir)
-            m_tr.execute(QStringLiteral("DELETE FROM VIREO_INI WHERE ID_ITEM = 'AMOSTRA_TAB_CEP'"));
+            m_tr.execute(u"DELETE FROM VIREO_INI WHERE ID_ITEM = 'AMOSTRA_TAB_CEP'"_s);
         m_tr.commit();
         resultado.gravado = true;
         resultado.data = data;
@@ -175,10 +177,10 @@ private:
             return m;
         const QString &uf = campos[4];
         if (!kUfs.contains(uf))
-            return QStringLiteral("UF desconhecida: %1").arg(uf);
+            return u"UF desconhecida: %1"_s.arg(uf);
         const int codigo = campos[0].toInt();
         if (m_cepsVistos[std::size_t(codigo)])
-            return QStringLiteral("CEP %1 repetido no arquivo").arg(campos[0]);
+            return u"CEP %1 repetido no arquivo"_s.arg(campos[0]);
         m_cepsVistos[std::size_t(codigo)] = true;
         if (gravando()) {
             m_insereCep.setParams({campos[0], ouNulo(campos[1]), ouNulo(campos[2]), ouNulo(campos[3]), uf,
@@ -195,16 +197,16 @@ private:
         if (QString m = criticaMunicipio(campos); !m.isEmpty())
             return m;
         if (m_municipiosVistos.contains(campos[0]))
-            return QStringLiteral("município %1 repetido no arquivo").arg(campos[0]);
+            return u"município %1 repetido no arquivo"_s.arg(campos[0]);
         m_municipiosVistos.insert(campos[0]);
         if (!m_insereMunicipio.isValid()) {
             if (m_opcoes.substituir)
-                m_tr.execute(QStringLiteral("DELETE FROM TAB_MUNI"));
+                m_tr.execute(u"DELETE FROM TAB_MUNI"_s);
             m_insereMunicipio = m_db.prepare(
                 m_tr, m_opcoes.substituir
-                          ? QStringLiteral("INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES (?, ?)")
-                          : QStringLiteral("UPDATE OR INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES (?, ?) "
-                                           "MATCHING (ID_MUNIC)"));
+                          ? u"INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES (?, ?)"_s
+                          : u"UPDATE OR INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES (?, ?) "
+                             "MATCHING (ID_MUNIC)"_s);
         }
         if (gravando()) {
             m_insereMunicipio.setParams({campos[0], campos[1]});
@@ -222,7 +224,7 @@ private:
         try {
             s.execute(m_tr);
         } catch (const db::FbError &e) {
-            return QStringLiteral("recusada pelo banco: %1").arg(e.message().simplified());
+            return u"recusada pelo banco: %1"_s.arg(e.message().simplified());
         }
         return {};
     }
@@ -251,7 +253,7 @@ QString ImportacaoCep::criticaCep(QStringList &campos)
         for (QChar c : cep)
             digitos = digitos && c >= u'0' && c <= u'9';
         if (!cep.isEmpty() && !digitos)
-            return QStringLiteral("CEP \"%1\" não tem 8 dígitos").arg(cep);
+            return u"CEP \"%1\" não tem 8 dígitos"_s.arg(cep);
     }
     return criticaCampos(campos, kColunasCep);
 }
@@ -268,7 +270,7 @@ QString ImportacaoCep::detectaCodificacao(QIODevice &arquivo)
         valido = !utf8.hasError();
     }
     arquivo.seek(0);
-    return valido ? QStringLiteral("UTF-8") : QStringLiteral("Latin-1");
+    return valido ? u"UTF-8"_s : u"Latin-1"_s;
 }
 
 QString ImportacaoCep::decodifica(const QByteArray &linha, bool utf8)
@@ -287,7 +289,7 @@ ImportacaoCep::Resultado ImportacaoCep::importa(const QString &arquivoCep, const
 {
     const auto abre = [](QFile &f) {
         if (!f.open(QIODevice::ReadOnly))
-            throw ErroImportacao(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(f.fileName(), f.errorString()));
+            throw ErroImportacao(u"Não foi possível ler o arquivo %1: %2"_s.arg(f.fileName(), f.errorString()));
     };
     QFile cep(arquivoCep);
     abre(cep);
@@ -313,10 +315,10 @@ ImportacaoCep::Resultado ImportacaoCep::importa(const QString &arquivoCep, const
     }
     if (r.ceps + r.municipios == 0)
         throw ErroImportacao(r.recusas.empty()
-                                 ? QStringLiteral("O arquivo não contém nenhum CEP nem município: nada foi gravado.")
-                                 : QStringLiteral("Nenhuma linha do arquivo pôde ser aproveitada: nada foi gravado."));
+                                 ? u"O arquivo não contém nenhum CEP nem município: nada foi gravado."_s
+                                 : u"Nenhuma linha do arquivo pôde ser aproveitada: nada foi gravado."_s);
     if (opcoes.substituir && r.ceps == 0)
-        throw ErroImportacao(QStringLiteral("O arquivo não contém nenhum CEP válido: a tabela atual foi mantida."));
+        throw ErroImportacao(u"O arquivo não contém nenhum CEP válido: a tabela atual foi mantida."_s);
     if (!r.recusas.empty() && !opcoes.ignorarErros)
         return r;
     carga.conclui(m_data.isValid() ? m_data : QDate::currentDate());
@@ -325,8 +327,7 @@ ImportacaoCep::Resultado ImportacaoCep::importa(const QString &arquivoCep, const
 
 QString ImportacaoCep::leiaute()
 {
-    return QStringLiteral(
-        "Arquivo de texto, um CEP por linha, campos separados por \";\" nesta ordem:\n"
+    return u"Arquivo de texto, um CEP por linha, campos separados por \";\" nesta ordem:\n"
         "  NU_CEP;ID_TIPO_LOGR;TE_DESCRICAO_CEP;NM_BAIRRO;SG_UF;ID_MUNI_PREV;ID_PAF\n"
         "  NU_CEP        8 dígitos (também aceito como NNNNN-NNN), obrigatório\n"
         "  ID_TIPO_LOGR  tipo do logradouro, até 10 caracteres\n"
@@ -345,7 +346,7 @@ QString ImportacaoCep::leiaute()
         "erro é informada com o seu número e o motivo, e nada é gravado, a não ser que as linhas\n"
         "com erro devam ser ignoradas. Sem substituir, os CEPs e municípios do arquivo são\n"
         "acrescentados ou atualizados; substituindo, as tabelas são esvaziadas antes (TAB_MUNI\n"
-        "só quando o arquivo traz municípios).");
+        "só quando o arquivo traz municípios)."_s;
 }
 
 } // namespace vireo::cep

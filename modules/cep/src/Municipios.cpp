@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::cep {
 
-QString Municipios::sql() { return QStringLiteral("SELECT ID_MUNIC, NM_MUNIC\nFROM TAB_MUNI Tab_muni"); }
+QString Municipios::sql() { return u"SELECT ID_MUNIC, NM_MUNIC\nFROM TAB_MUNI Tab_muni"_s; }
 
 std::vector<Municipio> Municipios::le(db::Database &db)
 {

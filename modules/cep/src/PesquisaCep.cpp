@@ -1,11 +1,13 @@
 #include "vireo/cep/PesquisaCep.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::cep {
 
 namespace {
 
 // Room for the box's text and the "%" added around it.
-QString parametroLargo(int largura) { return QStringLiteral("CAST(? AS VARCHAR(%1))").arg(largura + 2); }
+QString parametroLargo(int largura) { return u"CAST(? AS VARCHAR(%1))"_s.arg(largura + 2); }
 
 PesquisaCep::Condicao prefixo(const QString &coluna, const QString &texto)
 {
@@ -18,10 +20,10 @@ PesquisaCep::Condicao prefixo(const QString &coluna, const QString &texto)
 
 const QStringList &PesquisaCep::colunas()
 {
-    static const QStringList c{QStringLiteral("NU_CEP"),    QStringLiteral("ID_TIPO_LOGR"),
-                               QStringLiteral("TE_DESCRICAO_CEP"), QStringLiteral("NM_BAIRRO"),
-                               QStringLiteral("SG_UF"),     QStringLiteral("ID_MUNI_PREV"),
-                               QStringLiteral("ID_PAF")};
+    static const QStringList c{u"NU_CEP"_s,    u"ID_TIPO_LOGR"_s,
+                               u"TE_DESCRICAO_CEP"_s, u"NM_BAIRRO"_s,
+                               u"SG_UF"_s,     u"ID_MUNI_PREV"_s,
+                               u"ID_PAF"_s};
     return c;
 }
 
@@ -41,25 +43,25 @@ PesquisaCep::Comando PesquisaCep::comando() const
 {
     Comando c;
     if (!cep.isEmpty())
-        c.condicoes.push_back(prefixo(QStringLiteral("NU_CEP"), cep.left(TamanhoCep)));
+        c.condicoes.push_back(prefixo(u"NU_CEP"_s, cep.left(TamanhoCep)));
     if (!logradouro.isEmpty())
-        c.condicoes.push_back({QStringLiteral("TE_DESCRICAO_CEP"), Forma::Contem,
+        c.condicoes.push_back({u"TE_DESCRICAO_CEP"_s, Forma::Contem,
                                u'%' + logradouro.left(TamanhoLogradouro) + u'%'});
     if (!municipio.isEmpty())
-        c.condicoes.push_back(prefixo(QStringLiteral("ID_MUNI_PREV"), municipio.left(TamanhoMunicipio)));
+        c.condicoes.push_back(prefixo(u"ID_MUNI_PREV"_s, municipio.left(TamanhoMunicipio)));
 
     QStringList onde;
     for (const Condicao &k : c.condicoes) {
         const int largura = k.coluna == u"NU_CEP"   ? TamanhoCep
                             : k.coluna == u"ID_MUNI_PREV" ? TamanhoMunicipio
                                                           : TamanhoLogradouro;
-        onde << k.coluna + (k.forma == Forma::Prefixo ? QStringLiteral(" STARTING WITH ") : QStringLiteral(" LIKE "))
+        onde << k.coluna + (k.forma == Forma::Prefixo ? u" STARTING WITH "_s : u" LIKE "_s)
                     + parametroLargo(largura);
         c.parametros.push_back(k.parametro);
     }
-    c.sql = QStringLiteral("SELECT ") + colunas().join(QStringLiteral(", ")) + QStringLiteral(" FROM TAB_CEP");
+    c.sql = u"SELECT "_s + colunas().join(u", "_s) + u" FROM TAB_CEP"_s;
     if (!onde.isEmpty())
-        c.sql += QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND "));
+        c.sql += u" WHERE "_s + onde.join(u" AND "_s);
     return c;
 }
 

@@ -8,21 +8,23 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::cep::test {
 
 const std::vector<QStringList> &CepDatabase::linhas()
 {
     static const std::vector<QStringList> l{
-        {"83005000", "RUA", "XV DE NOVEMBRO", "CENTRO", "PR", "41250", "41001"},
-        {"83005010", "RUA", "MARECHAL FLORIANO PEIXOTO", "CENTRO", "PR", "41250", "41001"},
-        {"83005020", "AVENIDA", "DAS TORRES", "AFONSO PENA", "PR", "41250", "41001"},
-        {"83015000", "RUA", "OLHO D'ÁGUA", "SÃO PEDRO", "PR", "41250", "41001"},
-        {"83025000", "RUA", "JOÃO_DA_SILVA 100%", "CENTRO", "PR", "41250", "41001"},
-        {"83090000", "", "", "", "PR", "41250", "41001"},
-        {"80010000", "RUA", "XV DE NOVEMBRO", "CENTRO", "PR", "41069", "41002"},
-        {"80020000", "PRAÇA", "TIRADENTES", "CENTRO", "PR", "41069", "41002"},
-        {"01001000", "PRAÇA", "DA SÉ", "SÉ", "SP", "35503", "21001"},
-        {"01310100", "AVENIDA", "PAULISTA", "BELA VISTA", "SP", "35503", "21001"},
+        {u"83005000"_s, u"RUA"_s, u"XV DE NOVEMBRO"_s, u"CENTRO"_s, u"PR"_s, u"41250"_s, u"41001"_s},
+        {u"83005010"_s, u"RUA"_s, u"MARECHAL FLORIANO PEIXOTO"_s, u"CENTRO"_s, u"PR"_s, u"41250"_s, u"41001"_s},
+        {u"83005020"_s, u"AVENIDA"_s, u"DAS TORRES"_s, u"AFONSO PENA"_s, u"PR"_s, u"41250"_s, u"41001"_s},
+        {u"83015000"_s, u"RUA"_s, u"OLHO D'ÁGUA"_s, u"SÃO PEDRO"_s, u"PR"_s, u"41250"_s, u"41001"_s},
+        {u"83025000"_s, u"RUA"_s, u"JOÃO_DA_SILVA 100%"_s, u"CENTRO"_s, u"PR"_s, u"41250"_s, u"41001"_s},
+        {u"83090000"_s, u""_s, u""_s, u""_s, u"PR"_s, u"41250"_s, u"41001"_s},
+        {u"80010000"_s, u"RUA"_s, u"XV DE NOVEMBRO"_s, u"CENTRO"_s, u"PR"_s, u"41069"_s, u"41002"_s},
+        {u"80020000"_s, u"PRAÇA"_s, u"TIRADENTES"_s, u"CENTRO"_s, u"PR"_s, u"41069"_s, u"41002"_s},
+        {u"01001000"_s, u"PRAÇA"_s, u"DA SÉ"_s, u"SÉ"_s, u"SP"_s, u"35503"_s, u"21001"_s},
+        {u"01310100"_s, u"AVENIDA"_s, u"PAULISTA"_s, u"BELA VISTA"_s, u"SP"_s, u"35503"_s, u"21001"_s},
     };
     return l;
 }
@@ -33,15 +35,15 @@ void CepDatabase::SetUp()
     db = db::Database::create(params);
     domain::Schema::cria(db);
     db::Transaction tr = db.startTransaction();
-    tr.execute(QStringLiteral("INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('412500', 'SÃO JOSÉ DOS PINHAIS')"));
-    tr.execute(QStringLiteral("INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('410690', 'CURITIBA')"));
-    tr.execute(QStringLiteral("INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('355030', 'SÃO PAULO')"));
+    tr.execute(u"INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('412500', 'SÃO JOSÉ DOS PINHAIS')"_s);
+    tr.execute(u"INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('410690', 'CURITIBA')"_s);
+    tr.execute(u"INSERT INTO TAB_MUNI (ID_MUNIC, NM_MUNIC) VALUES ('355030', 'SÃO PAULO')"_s);
     for (const QStringList &l : linhas()) {
         std::vector<db::Value> v;
         for (const QString &c : l)
             v.push_back(c.isEmpty() ? db::null() : db::Value(c));
-        tr.execute(QStringLiteral("INSERT INTO TAB_CEP (NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, NM_BAIRRO, SG_UF, "
-                                  "ID_MUNI_PREV, ID_PAF) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        tr.execute(u"INSERT INTO TAB_CEP (NU_CEP, ID_TIPO_LOGR, TE_DESCRICAO_CEP, NM_BAIRRO, SG_UF, "
+                    "ID_MUNI_PREV, ID_PAF) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
                    v);
     }
     tr.commit();
@@ -75,7 +77,7 @@ QString CepDatabase::arquivo(const QString &nome, const QByteArray &conteudo)
 
 QString CepDatabase::dtAtuCep()
 {
-    return db.scalar(QStringLiteral("SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = 'DT_ATU_CEP'")).toString();
+    return db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = 'DT_ATU_CEP'"_s).toString();
 }
 
 } // namespace vireo::cep::test

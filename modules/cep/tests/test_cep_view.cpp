@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         CepDatabase::SetUp();
-        kvx::KvxPackage::LoadPackage(u"CepTables50.bpl"_s, QStringLiteral(CEP_PLUGIN_DIR));
+        kvx::KvxPackage::LoadPackage(u"CepTables50.bpl"_s, QString::fromUtf8(CEP_PLUGIN_DIR));
         ASSERT_TRUE(kvx::KvxClassRegistry::IsRegistered(u"TTBIntf"_s));
         intf.reset(kvx::KvxClassRegistry::Create(u"TTBIntf"_s));
         page = new QWidget;
@@ -253,7 +253,7 @@ TEST_F(CepView, PrintingAsksThroughThePrintDialog)
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
-            seen = d->metaObject()->className();
+            seen = QString::fromLatin1(d->metaObject()->className());
             QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
         }
     });

@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::exportacao {
 
 using domain::VireoLib::Rounded;
@@ -66,7 +68,7 @@ QString data(const db::Value &valor)
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
     const QDateTime d = db::isNull(valor) ? QDateTime() : valor.toDateTime();
     if (d.isValid() && d > zero)
-        return d.toString(QStringLiteral("yyyyMMdd"));
+        return d.toString(u"yyyyMMdd"_s);
     return QString(8, u' ');
 }
 
@@ -87,7 +89,7 @@ QString numero(const QString &texto, const rCampos &campo)
 
     const std::optional<double> lido = formatoExportacao().parseFloat(texto);
     if (!lido)
-        throw ErroGravacao(QStringLiteral("'%1' não é um valor numérico válido (%2).").arg(texto, campo.nome()));
+        throw ErroGravacao(u"'%1' não é um valor numérico válido (%2)."_s.arg(texto, campo.nome()));
     static constexpr std::array<long double, 9> potencia = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L};
     const long double escala = campo.Decimais < int(potencia.size()) ? potencia[size_t(campo.Decimais)]
                                                                       : std::pow(10.0L, campo.Decimais);
@@ -130,7 +132,7 @@ QString textoFixo(const QString &valor, int largura)
     return TArquivoExportacao::Maiusculas(limpo.left(largura));
 }
 
-QString idObra(const TArquivoExportacao::Registro &obra) { return comoTexto(obra(QStringLiteral("IDENTIFICACAO_OBRA"))); }
+QString idObra(const TArquivoExportacao::Registro &obra) { return comoTexto(obra(u"IDENTIFICACAO_OBRA"_s)); }
 
 } // namespace
 
@@ -149,7 +151,7 @@ QString TArquivoExportacao::AjustaEndereco(const QString &texto, int largura)
 {
     if (texto.isEmpty())
         return {};
-    const QString separador = QStringLiteral("#$");
+    const QString separador = u"#$"_s;
     QString rua = texto;
     QString resto;
     if (const qsizetype i = texto.indexOf(separador); i >= 0) {
@@ -195,7 +197,7 @@ QString TArquivoExportacao::TrataReg(const db::Value &valor, const rCampos &camp
 
 QString TArquivoExportacao::NomeArquivo(const QString &idPrefeitura, const QDateTime &momento)
 {
-    return idPrefeitura + u'.' + momento.toString(QStringLiteral("yyyyMMddHHmmss"));
+    return idPrefeitura + u'.' + momento.toString(u"yyyyMMddHHmmss"_s);
 }
 
 void TArquivoExportacao::gravaLinha(const QString &linha)
@@ -210,7 +212,7 @@ void TArquivoExportacao::gravaLinha(const QString &linha)
 void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, const QDateTime &momento, int ano, int mes,
                                      bool temObras, const QString &versaoSistema)
 {
-    erro = QStringLiteral("Erro na Gravação do Reader no arquivo de transmissão.");
+    erro = u"Erro na Gravação do Reader no arquivo de transmissão."_s;
     // The first six fields are written as they are; the municipality keeps its five positions
     // so that every later field stays where the layout puts it.
     QString linha = u'1' + qor::PadR(semControles(comoTexto(prefeitura(QStringLiteral("ID_MUNICIPIO")))), aHeader[1].Tamanho) +
@@ -220,7 +222,7 @@ void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, 
         const rCampos &campo = aHeader[i];
         const QString nome = campo.nome();
         if (nome == u"CS_ORIGEM")
-            linha += QStringLiteral("44");
+            linha += u"44"_s;
         else if (nome == u"VERSAO_SIS")
             linha += qor::PadR(semControles(versaoSistema), campo.Tamanho);
         else
@@ -232,9 +234,9 @@ void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, 
 
 void TArquivoExportacao::GravaReg2(QString &erro, const Registro &obra)
 {
-    erro = QStringLiteral("Erro na Gravação do registro tipo 2 da obra (") + idObra(obra) +
-           QStringLiteral(") no arquivo de transmissão.");
-    QString linha = QStringLiteral("2");
+    erro = u"Erro na Gravação do registro tipo 2 da obra ("_s + idObra(obra) +
+           u") no arquivo de transmissão."_s;
+    QString linha = u"2"_s;
     linha.reserve(TamanhoReg2);
     for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i)
         linha += TrataReg(obra(aRegTipo2[i].nome()), aRegTipo2[i]);
@@ -245,14 +247,14 @@ void TArquivoExportacao::GravaReg2(QString &erro, const Registro &obra)
 int TArquivoExportacao::GravaReg3(QString &erro, const Registro &obra, FonteHabitese &habiteses)
 {
     const QString id = idObra(obra);
-    erro = QStringLiteral("Erro na seleção do registro tipo 3 da obra (") + id + QStringLiteral(") para transmissão.");
-    const std::optional<db::Row> habitese = habiteses.ultimoHabitese(obra(QStringLiteral("IDENTIFICACAO_OBRA")).toInt());
+    erro = u"Erro na seleção do registro tipo 3 da obra ("_s + id + u") para transmissão."_s;
+    const std::optional<db::Row> habitese = habiteses.ultimoHabitese(obra(u"IDENTIFICACAO_OBRA"_s).toInt());
     if (!habitese) {
         erro.clear();
         return 0;
     }
-    erro = QStringLiteral("Erro na Gravação do registro tipo 3 da obra (") + id + QStringLiteral(") no arquivo de transmissão.");
-    QString linha = QStringLiteral("3");
+    erro = u"Erro na Gravação do registro tipo 3 da obra ("_s + id + u") no arquivo de transmissão."_s;
+    QString linha = u"3"_s;
     for (size_t i = 1; i < aRegTipo3.size(); ++i)
         linha += TrataReg(habitese->at(i - 1), aRegTipo3[i]);
     gravaLinha(linha);
@@ -262,7 +264,7 @@ int TArquivoExportacao::GravaReg3(QString &erro, const Registro &obra, FonteHabi
 
 void TArquivoExportacao::GravaFechamento(QString &erro, int qtLinhas)
 {
-    erro = QStringLiteral("Erro na Gravação do fechamento no arquivo de transmissão.");
+    erro = u"Erro na Gravação do fechamento no arquivo de transmissão."_s;
     gravaLinha(u'4' + qor::Strzero(qtLinhas, aRegTipo4[1].Tamanho));
     erro.clear();
 }

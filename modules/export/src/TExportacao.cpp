@@ -30,12 +30,14 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::exportacao {
 
 namespace {
 
-const QString kErroSelecao = QStringLiteral("Erro na seleção das obras para transmissão.");
-const QString kErroMarca = QStringLiteral("Erro ao Marcar a obra como em exportação.");
+const QString kErroSelecao = u"Erro na seleção das obras para transmissão."_s;
+const QString kErroMarca = u"Erro ao Marcar a obra como em exportação."_s;
 
 // The CNPJ names the file: it may not lead out of the directory or hold what no file
 // system takes in a name.
@@ -91,10 +93,10 @@ void fechaEmDisco(QFile &arquivo, const QString &nomeFinal)
 // The columns the work line reads, and the work's key.
 QString colunasDaLinha()
 {
-    QStringList nomes{QStringLiteral("IDENTIFICACAO_OBRA")};
+    QStringList nomes{u"IDENTIFICACAO_OBRA"_s};
     for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i)
         nomes << aRegTipo2[i].nome();
-    return nomes.join(QStringLiteral(", "));
+    return nomes.join(u", "_s);
 }
 
 // A stored row of the list read by column name; the columns are looked up once, not for
@@ -112,7 +114,7 @@ public:
     {
         const auto it = m_indice.constFind(campo);
         if (it == m_indice.constEnd() || !m_linha)
-            throw db::DbUsageError(QStringLiteral("Campo %1 não encontrado.").arg(campo));
+            throw db::DbUsageError(u"Campo %1 não encontrado."_s.arg(campo));
         return (*m_linha)[size_t(*it)];
     }
 
@@ -145,13 +147,13 @@ public:
         if (m_pendentes.isEmpty())
             return;
         try {
-            grava(QStringLiteral("S"), m_pendentes);
+            grava(u"S"_s, m_pendentes);
             m_marcadas += m_pendentes;
         } catch (const db::FbError &) {
             // The failed statement changed nothing: mark again one by one up to the work
             // that fails, whose error goes on.
             db::Statement uma =
-                m_db.prepare(m_t, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE ID_OBRA = ?"));
+                m_db.prepare(m_t, u"UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE ID_OBRA = ?"_s);
             for (int id : std::as_const(m_pendentes)) {
                 uma.setParam(0, id);
                 try {
@@ -171,7 +173,7 @@ public:
     void falhou()
     {
         for (qsizetype i = 0; i < m_marcadas.size(); i += TExportacao::ObrasPorMarca)
-            grava(QStringLiteral("N"), m_marcadas.mid(i, TExportacao::ObrasPorMarca));
+            grava(u"N"_s, m_marcadas.mid(i, TExportacao::ObrasPorMarca));
     }
 
 private:
@@ -180,9 +182,9 @@ private:
         if (!m_lote.isValid()) {
             QStringList marcas;
             for (int i = 0; i < TExportacao::ObrasPorMarca; ++i)
-                marcas << QStringLiteral("?");
-            m_lote = m_db.prepare(m_t, QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE ID_OBRA IN (") +
-                                           marcas.join(QStringLiteral(", ")) + u')');
+                marcas << u"?"_s;
+            m_lote = m_db.prepare(m_t, u"UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE ID_OBRA IN ("_s +
+                                           marcas.join(u", "_s) + u')');
         }
         m_lote.setParam(0, marca);
         // A short group repeats its last key.
@@ -216,43 +218,43 @@ QString TExportacao::SqlListaObras(const QString &colunas, bool ordenada, const 
     // join makes the engine read the view by the works found (an inner join is hashed
     // against a full scan); the permit condition drops the rows it adds for works without a
     // link.
-    QString sql = QStringLiteral("SELECT ") + colunas +
-                  QStringLiteral("\nFROM (SELECT OBRA.ID_OBRA FROM OBRA\n"
-                                 "      WHERE OBRA.DT_ATUALIZACAO >= :DT_INICIO AND OBRA.DT_ATUALIZACAO < :DT_FIM\n"
-                                 "      UNION\n"
-                                 "      SELECT CERTIFICADO.ID_OBRA FROM HABITESE CERTIFICADO\n"
-                                 "      WHERE CERTIFICADO.DT_HABITESE >= :DT_INICIO AND CERTIFICADO.DT_HABITESE < :DT_FIM\n"
-                                 "        AND CERTIFICADO.SEQUENCIAL_HABITESE = (SELECT MAX(ULTIMO.SEQUENCIAL_HABITESE)\n"
-                                 "          FROM HABITESE ULTIMO WHERE ULTIMO.ID_OBRA = CERTIFICADO.ID_OBRA)) PERIODO\n"
-                                 "  LEFT OUTER JOIN V_DADOS_EXPORTACAO V_dados_exportacao\n"
-                                 "    ON (V_dados_exportacao.IDENTIFICACAO_OBRA = PERIODO.ID_OBRA)\n") +
+    QString sql = u"SELECT "_s + colunas +
+                  u"\nFROM (SELECT OBRA.ID_OBRA FROM OBRA\n"
+                   "      WHERE OBRA.DT_ATUALIZACAO >= :DT_INICIO AND OBRA.DT_ATUALIZACAO < :DT_FIM\n"
+                   "      UNION\n"
+                   "      SELECT CERTIFICADO.ID_OBRA FROM HABITESE CERTIFICADO\n"
+                   "      WHERE CERTIFICADO.DT_HABITESE >= :DT_INICIO AND CERTIFICADO.DT_HABITESE < :DT_FIM\n"
+                   "        AND CERTIFICADO.SEQUENCIAL_HABITESE = (SELECT MAX(ULTIMO.SEQUENCIAL_HABITESE)\n"
+                   "          FROM HABITESE ULTIMO WHERE ULTIMO.ID_OBRA = CERTIFICADO.ID_OBRA)) PERIODO\n"
+                   "  LEFT OUTER JOIN V_DADOS_EXPORTACAO V_dados_exportacao\n"
+                   "    ON (V_dados_exportacao.IDENTIFICACAO_OBRA = PERIODO.ID_OBRA)\n"_s +
                   juncao +
-                  QStringLiteral("WHERE (V_dados_exportacao.numero_alvara is not null) and\n"
-                                 "(V_dados_exportacao.numero_alvara <> '')");
+                  u"WHERE (V_dados_exportacao.numero_alvara is not null) and\n"
+                   "(V_dados_exportacao.numero_alvara <> '')"_s;
     if (ordenada)
-        sql += QStringLiteral("\nORDER BY V_dados_exportacao.IDENTIFICACAO_OBRA, V_dados_exportacao.IDENTIFICACAO_RESPONSAVEL");
+        sql += u"\nORDER BY V_dados_exportacao.IDENTIFICACAO_OBRA, V_dados_exportacao.IDENTIFICACAO_RESPONSAVEL"_s;
     return sql;
 }
 
 QString TExportacao::SqlPrefeitura()
 {
-    return QStringLiteral("SELECT PREFEITURA.ID_PREFEITURA,\n"
-                          "       PREFEITURA.CODIGO,\n"
-                          "       PREFEITURA.NM_PREFEITURA,\n"
-                          "       PREFEITURA.NM_ENDERECO,\n"
-                          "       PREFEITURA.NU_ENDERECO,\n"
-                          "       PREFEITURA.COMPL_ENDERECO,\n"
-                          "       PREFEITURA.NM_BAIRRO,\n"
-                          "       PREFEITURA.NU_CEP,\n"
-                          "       PREFEITURA.ID_MUNICIPIO,\n"
-                          "       PREFEITURA.NM_CIDADE,\n"
-                          "       PREFEITURA.CS_UF,\n"
-                          "       PREFEITURA.NU_TELEFONE,\n"
-                          "       PREFEITURA.TE_EMAIL,\n"
-                          "       PREFEITURA.ID_DEPARTAMENTO,\n"
-                          "       PREFEITURA.CS_SEQ_ALVARA,\n"
-                          "       PREFEITURA.CS_SEQ_HABITESE\n"
-                          "FROM PREFEITURA");
+    return u"SELECT PREFEITURA.ID_PREFEITURA,\n"
+            "       PREFEITURA.CODIGO,\n"
+            "       PREFEITURA.NM_PREFEITURA,\n"
+            "       PREFEITURA.NM_ENDERECO,\n"
+            "       PREFEITURA.NU_ENDERECO,\n"
+            "       PREFEITURA.COMPL_ENDERECO,\n"
+            "       PREFEITURA.NM_BAIRRO,\n"
+            "       PREFEITURA.NU_CEP,\n"
+            "       PREFEITURA.ID_MUNICIPIO,\n"
+            "       PREFEITURA.NM_CIDADE,\n"
+            "       PREFEITURA.CS_UF,\n"
+            "       PREFEITURA.NU_TELEFONE,\n"
+            "       PREFEITURA.TE_EMAIL,\n"
+            "       PREFEITURA.ID_DEPARTAMENTO,\n"
+            "       PREFEITURA.CS_SEQ_ALVARA,\n"
+            "       PREFEITURA.CS_SEQ_HABITESE\n"
+            "FROM PREFEITURA"_s;
 }
 
 QDate TExportacao::MesInicial(const QDate &hoje) { return QDate(hoje.year(), hoje.month(), 1).addMonths(-1); }
@@ -270,12 +272,12 @@ QString TExportacao::ValidaDiretorio(QString &diretorio)
 {
     QString d = diretorio.trimmed();
     if (d.isEmpty())
-        return QStringLiteral("Deve-se informar o diretório para geração dos arquivos.");
+        return u"Deve-se informar o diretório para geração dos arquivos."_s;
     if (!d.endsWith(u'/') && !d.endsWith(QDir::separator()))
         d += QDir::separator();
     diretorio = d;
     if (!QFileInfo(d).isDir())
-        return QStringLiteral("Diretório para geração dos arquivos não existe.");
+        return u"Diretório para geração dos arquivos não existe."_s;
     return {};
 }
 
@@ -287,7 +289,7 @@ QString TExportacao::VersaoDoPrograma()
 
 QString TExportacao::MensagemSucesso(const QString &nomeArquivo, const QString &diretorio)
 {
-    return QStringLiteral("Arquivo (") + nomeArquivo + QStringLiteral(") com as Obras foi gerado com sucesso em ") + diretorio;
+    return u"Arquivo ("_s + nomeArquivo + u") com as Obras foi gerado com sucesso em "_s + diretorio;
 }
 
 QString TExportacao::MensagemSemPrefeitura()
@@ -298,8 +300,8 @@ QString TExportacao::MensagemSemPrefeitura()
 
 QString TExportacao::PerguntaTransmissao()
 {
-    return QStringLiteral("ATENÇÃO:\r\rNeste momento, é possível enviar o \rarquivo de Obras para o KELM.\r\r"
-                          "Confirma o envio do arquivo?");
+    return u"ATENÇÃO:\r\rNeste momento, é possível enviar o \rarquivo de Obras para o KELM.\r\r"
+            "Confirma o envio do arquivo?"_s;
 }
 
 TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, int mes, int ano)
@@ -311,7 +313,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         return r;
     }
     if (mes < 1 || mes > 12 || ano < 1 || ano > 9999) {
-        r.mensagem = QStringLiteral("Mês ou ano de referência inválido.");
+        r.mensagem = u"Mês ou ano de referência inválido."_s;
         return r;
     }
 
@@ -348,10 +350,10 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         // The list, with each work's certificate line, is read whole first: its size goes
         // into the header and the progress.
         db::Statement lista = m_db.prepare(
-            t, SqlListaObras(colunasDaLinha() + QStringLiteral(", ") + THabitesesDaLista::SqlColunas(), true,
-                             THabitesesDaLista::SqlJuncao(QStringLiteral("V_dados_exportacao.IDENTIFICACAO_OBRA"))));
-        lista.setParam(QStringLiteral("DT_INICIO"), inicio);
-        lista.setParam(QStringLiteral("DT_FIM"), fim);
+            t, SqlListaObras(colunasDaLinha() + u", "_s + THabitesesDaLista::SqlColunas(), true,
+                             THabitesesDaLista::SqlJuncao(u"V_dados_exportacao.IDENTIFICACAO_OBRA"_s)));
+        lista.setParam(u"DT_INICIO"_s, inicio);
+        lista.setParam(u"DT_FIM"_s, fim);
         std::vector<db::Row> linhas;
         lista.execute(t);
         while (lista.fetch())
@@ -362,7 +364,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         std::vector<size_t> colunasHabitese;
         for (const QString &c : THabitesesDaLista::Colunas())
             colunasHabitese.push_back(size_t(lista.columnIndex(c)));
-        const size_t colunaSequencial = size_t(lista.columnIndex(QStringLiteral("H3_SEQUENCIAL")));
+        const size_t colunaSequencial = size_t(lista.columnIndex(u"H3_SEQUENCIAL"_s));
 
         const QString cnpj = prefeitura.value(QStringLiteral("ID_PREFEITURA")).toString().trimmed();
         if (cnpj.isEmpty()) {
@@ -370,8 +372,8 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             throw ErroGravacao(QStringLiteral("Prefeitura sem CNPJ."));
         }
         if (!serveDeNomeDeArquivo(cnpj)) {
-            erro = QStringLiteral("O CNPJ da Prefeitura (") + cnpj + QStringLiteral(") não serve de nome de arquivo.");
-            throw ErroGravacao(QStringLiteral("Nome de arquivo inválido."));
+            erro = u"O CNPJ da Prefeitura ("_s + cnpj + u") não serve de nome de arquivo."_s;
+            throw ErroGravacao(u"Nome de arquivo inválido."_s);
         }
         // Two runs in one second would share a name: the later run takes the next free
         // second.
@@ -398,7 +400,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         const TArquivoExportacao::Registro registro = [&obra](const QString &campo) { return obra(campo); };
         for (const db::Row &linha : linhas) {
             obra.setLinha(linha);
-            const int id = obra(QStringLiteral("IDENTIFICACAO_OBRA")).toInt();
+            const int id = obra(u"IDENTIFICACAO_OBRA"_s).toInt();
             std::optional<db::Row> habitese;
             if (!db::isNull(linha[colunaSequencial])) {
                 habitese.emplace();
@@ -443,14 +445,14 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
     try {
         if (!r.sucesso)
             marcas.falhou();
-        t.execute(QStringLiteral("UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE IN_TRANSMITIDO = 'G'"),
-                  {r.sucesso ? QStringLiteral("S") : QStringLiteral("N")});
+        t.execute(u"UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE IN_TRANSMITIDO = 'G'"_s,
+                  {r.sucesso ? u"S"_s : u"N"_s});
         t.commit();
     } catch (const std::exception &e) {
         // Rolled back: the works keep the marks they had before the run.
         if (t.isActive())
             t.rollback();
-        r.erroMarcas = QStringLiteral("Erro ao acertar a Marca de obras transmitidas.");
+        r.erroMarcas = u"Erro ao acertar a Marca de obras transmitidas."_s;
         r.detalheMarcas = kvx::ErrorText(e);
     }
     return r;
@@ -460,14 +462,14 @@ QString TExportacao::MensagemTransmissao(Transmissao t, const QString &arquivo)
 {
     if (t != Transmissao::CaminhoRecusado)
         return {};
-    return QStringLiteral("O caminho contém aspas e não pode ser passado ao programa de transmissão: ") + arquivo;
+    return u"O caminho contém aspas e não pode ser passado ao programa de transmissão: "_s + arquivo;
 }
 
 TExportacao::Transmissao TExportacao::Transmite(const QString &arquivo, QString *programa,
                                                 const domain::VireoLib::FileChooser &escolha)
 {
     const QString pasta = domain::VireoLib::VireoNetPath(escolha);
-    const QString exe = pasta + QStringLiteral("VireoNet.exe");
+    const QString exe = pasta + u"VireoNet.exe"_s;
     if (programa)
         *programa = exe;
     if (!QFileInfo(exe).isFile())
@@ -475,7 +477,7 @@ TExportacao::Transmissao TExportacao::Transmite(const QString &arquivo, QString 
     if (exe.contains(u'"') || arquivo.contains(u'"'))
         return Transmissao::CaminhoRecusado;
     // Both paths quoted: a folder with blanks still names one program and one argument.
-    domain::VireoLib::ExecutaEAguarda(u'"' + exe + QStringLiteral("\" \"") + arquivo + u'"');
+    domain::VireoLib::ExecutaEAguarda(u'"' + exe + u"\" \""_s + arquivo + u'"');
     return Transmissao::Executada;
 }
 

@@ -58,7 +58,7 @@ protected:
         configureCityHall(databasePath);
         withDatabase(databasePath, [this](db::Database &d) { registro(d); });
         // The program folder as installed: the module beside the libraries it needs.
-        const QFileInfo modulo(QStringLiteral(WORKS_EXPORT_MODULE));
+        const QFileInfo modulo(QString::fromUtf8(WORKS_EXPORT_MODULE));
         for (const QFileInfo &f : QDir(modulo.absolutePath()).entryInfoList({u"*.so"_s}, QDir::Files))
             ASSERT_TRUE(QFile::link(f.absoluteFilePath(), folder.file(f.fileName()))) << f.fileName().toStdString();
         main = std::make_unique<TfrmMain>();

@@ -31,16 +31,18 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::exportacao {
 
 namespace {
 
-const QStringList kMeses{QStringLiteral("Janeiro"),  QStringLiteral("Fevereiro"), QStringLiteral("Março"),
-                         QStringLiteral("Abril"),    QStringLiteral("Maio"),      QStringLiteral("Junho"),
-                         QStringLiteral("Julho"),    QStringLiteral("Agosto"),    QStringLiteral("Setembro"),
-                         QStringLiteral("Outubro"),  QStringLiteral("Novembro"),  QStringLiteral("Dezembro")};
+const QStringList kMeses{u"Janeiro"_s,  u"Fevereiro"_s, u"Março"_s,
+                         u"Abril"_s,    u"Maio"_s,      u"Junho"_s,
+                         u"Julho"_s,    u"Agosto"_s,    u"Setembro"_s,
+                         u"Outubro"_s,  u"Novembro"_s,  u"Dezembro"_s};
 
-const QString kLocal = QStringLiteral("Local de geração do arquivo:");
+const QString kLocal = u"Local de geração do arquivo:"_s;
 
 // How long a run goes without repainting the window.
 constexpr int kIntervaloPintura = 30;
@@ -66,23 +68,23 @@ QString pontuada(const QString &id)
 
 TfrmWorksExports::TfrmWorksExports(QWidget *parent) : KvxCustomViewForm(nullptr, parent)
 {
-    setObjectName(QStringLiteral("frmWorksExports"));
-    pnlTitle->setText(QStringLiteral("Geração de Arquivo para Exportação"));
+    setObjectName(u"frmWorksExports"_s);
+    pnlTitle->setText(u"Geração de Arquivo para Exportação"_s);
 
     const auto query = [this](const QString &name) {
         auto *q = new kvx::KvxQuery(this);
         q->setObjectName(name);
-        q->setDatabaseName(QStringLiteral("IBVireo"));
+        q->setDatabaseName(u"IBVireo"_s);
         q->SetKVXOptions(kvx::qtoAutoApplyUpdates | kvx::qtoAutoDatabaseName | kvx::qtoAutoCloseDetails);
         return q;
     };
-    quePrefeitura = query(QStringLiteral("quePrefeitura"));
+    quePrefeitura = query(u"quePrefeitura"_s);
     quePrefeitura->setSql(TExportacao::SqlPrefeitura());
-    queObras = query(QStringLiteral("queObras"));
+    queObras = query(u"queObras"_s);
     queObras->setSql(TExportacao::SqlListaObras());
-    queExporta = query(QStringLiteral("queExporta"));
+    queExporta = query(u"queExporta"_s);
     dsrObras = new kvx::KvxDataSource(this);
-    dsrObras->setObjectName(QStringLiteral("dsrObras"));
+    dsrObras->setObjectName(u"dsrObras"_s);
     dsrObras->setDataSet(queObras);
     // The display labels of the list's fields, set each time the fields are made.
     queObras->afterOpen = [](db::DataSet &ds) {
@@ -108,10 +110,10 @@ TfrmWorksExports::TfrmWorksExports(QWidget *parent) : KvxCustomViewForm(nullptr,
 void TfrmWorksExports::buildActions()
 {
     actlMain = new vireo::ui::ActionList(this);
-    actlMain->setObjectName(QStringLiteral("actlMain"));
-    actExportar = actlMain->add({QStringLiteral("actExportar"), QStringLiteral("Exportar"),
-                                 QStringLiteral("Gerar o arquivo de Exportação"), {}, {}, -1});
-    actClose = actlMain->add({QStringLiteral("actClose"), QStringLiteral("X"), QStringLiteral("Fechar"), {}, {}, -1});
+    actlMain->setObjectName(u"actlMain"_s);
+    actExportar = actlMain->add({u"actExportar"_s, u"Exportar"_s,
+                                 u"Gerar o arquivo de Exportação"_s, {}, {}, -1});
+    actClose = actlMain->add({u"actClose"_s, u"X"_s, u"Fechar"_s, {}, {}, -1});
     connect(actExportar, &QAction::triggered, this, [this] { kvx::RunGuarded([this] { actExportarExecute(); }); });
     connect(actClose, &QAction::triggered, this, [this] { kvx::RunGuarded([this] { CloseView(); }); });
     actlMain->setOnUpdate([this] { actlMainUpdate(); });
@@ -120,8 +122,8 @@ void TfrmWorksExports::buildActions()
     auto *barra = new QHBoxLayout(pnlTitle);
     barra->setContentsMargins(2, 1, 2, 1);
     barra->addStretch(1);
-    for (const auto &[nome, acao] : {std::pair{QStringLiteral("tbtExportar"), actExportar},
-                                     std::pair{QStringLiteral("tbtClose"), actClose}}) {
+    for (const auto &[nome, acao] : {std::pair{u"tbtExportar"_s, actExportar},
+                                     std::pair{u"tbtClose"_s, actClose}}) {
         auto *botao = new kvx::KvxActionButton(pnlTitle);
         botao->setObjectName(nome);
         botao->setAction(acao);
@@ -133,18 +135,18 @@ void TfrmWorksExports::buildActions()
 void TfrmWorksExports::buildSearchPanel()
 {
     auto *painel = new QFrame(tbsMain);
-    painel->setObjectName(QStringLiteral("pnlPesquisa"));
+    painel->setObjectName(u"pnlPesquisa"_s);
     painel->setFrameShape(QFrame::StyledPanel);
     auto *linha = new QHBoxLayout(painel);
     linha->setContentsMargins(6, 4, 6, 4);
-    linha->addWidget(new QLabel(QStringLiteral("Obras cadastradas no mes de"), painel));
+    linha->addWidget(new QLabel(u"Obras cadastradas no mes de"_s, painel));
     cboMes = new QComboBox(painel);
-    cboMes->setObjectName(QStringLiteral("cboMes"));
+    cboMes->setObjectName(u"cboMes"_s);
     cboMes->addItems(kMeses);
     linha->addWidget(cboMes);
-    linha->addWidget(new QLabel(QStringLiteral("de"), painel));
+    linha->addWidget(new QLabel(u"de"_s, painel));
     cboAno = new QComboBox(painel);
-    cboAno->setObjectName(QStringLiteral("cboAno"));
+    cboAno->setObjectName(u"cboAno"_s);
     linha->addWidget(cboAno);
     linha->addStretch(1);
     insertIntoPage(tbsMain, painel);
@@ -158,7 +160,7 @@ void TfrmWorksExports::buildSearchPanel()
 void TfrmWorksExports::buildGrid()
 {
     grdObras = new kvx::KvxdxDBGrid(tbsMain);
-    grdObras->setObjectName(QStringLiteral("grdObras"));
+    grdObras->setObjectName(u"grdObras"_s);
     vireo::ui::DataGrid::Options o = grdObras->options();
     o.groupPanel = true;
     o.footer = true;
@@ -166,10 +168,10 @@ void TfrmWorksExports::buildGrid()
     o.inserting = false;
     o.deleting = false;
     grdObras->setOptions(o);
-    grdObras->setKeyFieldName(QStringLiteral("IDENTIFICACAO_OBRA"));
-    grdObras->setGroupPanelText(QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
-    grdObras->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
-    grdObras->setColumnChooserHeadersCaption(QStringLiteral("Campos"));
+    grdObras->setKeyFieldName(u"IDENTIFICACAO_OBRA"_s);
+    grdObras->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
+    grdObras->setColumnChooserCaption(u"Seletor de campos"_s);
+    grdObras->setColumnChooserHeadersCaption(u"Campos"_s);
 
     const auto coluna = [this](const char *campo, int largura = 90) {
         vireo::ui::GridColumn *c = grdObras->addColumn(QString::fromLatin1(campo));
@@ -180,24 +182,24 @@ void TfrmWorksExports::buildGrid()
     coluna("IDENTIFICACAO_RESPONSAVEL", 130)->setCustomText([](const db::Value &, const QString &texto) {
         return pontuada(texto);
     });
-    coluna("NUMERO_ALVARA")->setSummary(vireo::ui::SummaryKind::Count, QStringLiteral("0"));
+    coluna("NUMERO_ALVARA")->setSummary(vireo::ui::SummaryKind::Count, u"0"_s);
     for (const char *data : {"DATA_ALVARA", "DATA_INICIO_OBRA"})
-        coluna(data, 80)->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+        coluna(data, 80)->setDisplayFormat(u"dd/mm/yyyy"_s);
     coluna("DATA_ATUALIZACAO_OBRA", 120);
     coluna("NUMERO_HABITESE");
-    coluna("DATA_HABITESE", 80)->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    coluna("DATA_HABITESE", 80)->setDisplayFormat(u"dd/mm/yyyy"_s);
     vireo::ui::GridColumn *area = coluna("AREA_HABITESE");
-    area->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    area->setDisplayFormat(u",0.00;-,0.00"_s);
     area->setSummary(vireo::ui::SummaryKind::Sum);
     coluna("TIPO_HABITESE")->setCustomText([](const db::Value &, const QString &texto) {
-        if (texto == QStringLiteral("T"))
-            return QStringLiteral("TOTAL");
-        if (texto == QStringLiteral("P"))
-            return QStringLiteral("PARCIAL");
+        if (texto == u"T"_s)
+            return u"TOTAL"_s;
+        if (texto == u"P"_s)
+            return u"PARCIAL"_s;
         return texto;
     });
     coluna("TRANSMITIDO")->setCustomText([](const db::Value &, const QString &texto) {
-        return texto == QStringLiteral("S") ? QStringLiteral("SIM") : texto;
+        return texto == u"S"_s ? u"SIM"_s : texto;
     });
     coluna("IDENTIFICACAO_OBRA")->setVisible(false);
     grdObras->setDataSource(dsrObras);
@@ -206,34 +208,34 @@ void TfrmWorksExports::buildGrid()
 
 void TfrmWorksExports::buildTotals()
 {
-    grpTotais = new QGroupBox(QStringLiteral("Totais da Exportação"), tbsMain);
-    grpTotais->setObjectName(QStringLiteral("grpTotais"));
+    grpTotais = new QGroupBox(u"Totais da Exportação"_s, tbsMain);
+    grpTotais->setObjectName(u"grpTotais"_s);
     auto *grade = new QGridLayout(grpTotais);
-    grade->addWidget(new QLabel(QStringLiteral("Quantidade de obras:"), grpTotais), 0, 0);
+    grade->addWidget(new QLabel(u"Quantidade de obras:"_s, grpTotais), 0, 0);
     edtQuantidade = new QLineEdit(grpTotais);
-    edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
+    edtQuantidade->setObjectName(u"edtQuantidade"_s);
     edtQuantidade->setReadOnly(true);
     edtQuantidade->setMaximumWidth(100);
     edtQuantidade->setAlignment(Qt::AlignRight);
     grade->addWidget(edtQuantidade, 0, 1, Qt::AlignLeft);
 
     lblDiretorio = new QLabel(kLocal, grpTotais);
-    lblDiretorio->setObjectName(QStringLiteral("lblDiretorio"));
+    lblDiretorio->setObjectName(u"lblDiretorio"_s);
     grade->addWidget(lblDiretorio, 1, 0);
     auto *editor = new QHBoxLayout;
     edtDiretorio = new QLineEdit(grpTotais);
-    edtDiretorio->setObjectName(QStringLiteral("edtDiretorio"));
+    edtDiretorio->setObjectName(u"edtDiretorio"_s);
     btnDiretorio = new QToolButton(grpTotais);
-    btnDiretorio->setObjectName(QStringLiteral("btnDiretorio"));
-    btnDiretorio->setText(QStringLiteral("..."));
-    btnDiretorio->setToolTip(QStringLiteral("Procurar pasta"));
+    btnDiretorio->setObjectName(u"btnDiretorio"_s);
+    btnDiretorio->setText(u"..."_s);
+    btnDiretorio->setToolTip(u"Procurar pasta"_s);
     connect(btnDiretorio, &QToolButton::clicked, this, [this] { kvx::RunGuarded([this] { EscolheDiretorio(); }); });
     editor->addWidget(edtDiretorio, 1);
     editor->addWidget(btnDiretorio);
     grade->addLayout(editor, 1, 1);
 
     pgbProgresso = new QProgressBar(grpTotais);
-    pgbProgresso->setObjectName(QStringLiteral("pgbProgresso"));
+    pgbProgresso->setObjectName(u"pgbProgresso"_s);
     pgbProgresso->setVisible(false);
     grade->addWidget(pgbProgresso, 2, 0, 1, 2);
     grade->setColumnStretch(1, 1);
@@ -242,7 +244,7 @@ void TfrmWorksExports::buildTotals()
 
 void TfrmWorksExports::FormCreate()
 {
-    queExporta->setSql(QStringLiteral("SELECT DISTINCT MIN(DT_ATUALIZACAO) FROM OBRA"));
+    queExporta->setSql(u"SELECT DISTINCT MIN(DT_ATUALIZACAO) FROM OBRA"_s);
     queExporta->open();
     const db::Value menor = queExporta->isEmpty() ? db::Value() : queExporta->field(0)->value();
     queExporta->close();
@@ -269,7 +271,7 @@ void TfrmWorksExports::kvxViewFormShow()
     quePrefeitura->open();
     FiltraPeriodo();
     const bool semPrefeitura = quePrefeitura->isEmpty() ||
-                               quePrefeitura->fieldByName(QStringLiteral("ID_PREFEITURA"))->value().toString().trimmed().isEmpty();
+                               quePrefeitura->fieldByName(u"ID_PREFEITURA"_s)->value().toString().trimmed().isEmpty();
     // After the view has appeared: the warning does not keep the export from running.
     if (semPrefeitura)
         QTimer::singleShot(0, this, [this] { AvisaPrefeitura(); });
@@ -277,8 +279,8 @@ void TfrmWorksExports::kvxViewFormShow()
 
 void TfrmWorksExports::AvisaPrefeitura()
 {
-    kvx::ShowMessage(QStringLiteral("Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
-                                    "primeiro para depois executar a transferência."));
+    kvx::ShowMessage(u"Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
+                      "primeiro para depois executar a transferência."_s);
 }
 
 void TfrmWorksExports::FiltraPeriodo()
@@ -286,8 +288,8 @@ void TfrmWorksExports::FiltraPeriodo()
     const int mes = cboMes->currentIndex() + 1;
     const int ano = cboAno->currentText().toInt();
     queObras->close();
-    queObras->paramByName(QStringLiteral("DT_INICIO")).setValue(TExportacao::InicioDoPeriodo(mes, ano));
-    queObras->paramByName(QStringLiteral("DT_FIM")).setValue(TExportacao::FimDoPeriodo(mes, ano));
+    queObras->paramByName(u"DT_INICIO"_s).setValue(TExportacao::InicioDoPeriodo(mes, ano));
+    queObras->paramByName(u"DT_FIM"_s).setValue(TExportacao::FimDoPeriodo(mes, ano));
     queObras->open();
     actlMainUpdate();
 }
@@ -303,8 +305,8 @@ void TfrmWorksExports::FormCloseQuery(bool &canClose) { canClose = !m_ocupado; }
 
 void TfrmWorksExports::EscolheDiretorio()
 {
-    QFileDialog dialogo(this, QStringLiteral("Local de geração do arquivo"));
-    dialogo.setObjectName(QStringLiteral("dlgDiretorio"));
+    QFileDialog dialogo(this, u"Local de geração do arquivo"_s);
+    dialogo.setObjectName(u"dlgDiretorio"_s);
     dialogo.setFileMode(QFileDialog::Directory);
     dialogo.setOption(QFileDialog::ShowDirsOnly);
     // The computer's drives the first time, then the folder chosen last.
@@ -344,7 +346,7 @@ void TfrmWorksExports::ProcessaExportacao(const QString &diretorio)
         lblDiretorio->setText(kLocal);
         m_ocupado = false;
     });
-    lblDiretorio->setText(QStringLiteral("Gerando o arquivo com as obras a serem transmitidas."));
+    lblDiretorio->setText(u"Gerando o arquivo com as obras a serem transmitidas."_s);
     pgbProgresso->setValue(0);
     pgbProgresso->setMaximum(std::max(1, queObras->recordCount()));
     pgbProgresso->setVisible(true);
@@ -370,7 +372,7 @@ void TfrmWorksExports::ProcessaExportacao(const QString &diretorio)
     lblDiretorio->setText(kLocal);
 
     if (!r.sucesso) {
-        kvx::ShowMessage(r.detalhe.isEmpty() ? r.mensagem : r.mensagem + QStringLiteral("\r\r") + r.detalhe);
+        kvx::ShowMessage(r.detalhe.isEmpty() ? r.mensagem : r.mensagem + u"\r\r"_s + r.detalhe);
     } else {
         kvx::ShowMessage(r.mensagem);
     }
@@ -391,7 +393,7 @@ void TfrmWorksExports::Transmite(const QString &arquivo)
         if (!aviso.isEmpty())
             kvx::ShowMessage(aviso);
     } catch (const std::exception &e) {
-        kvx::ShowMessage(QStringLiteral("Não foi possível iniciar o programa de transmissão.\r") + kvx::ErrorText(e));
+        kvx::ShowMessage(u"Não foi possível iniciar o programa de transmissão.\r"_s + kvx::ErrorText(e));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::registration::Valores {
 
 QString FormataValor(const QString &texto, QChar separador)
@@ -12,11 +14,11 @@ QString FormataValor(const QString &texto, QChar separador)
     if (pos >= 0 && pos < texto.size() - 1)
         return texto.left(pos + 1) + texto.mid(pos + 1, 2).leftJustified(2, u'0');
     if (pos >= 0)
-        return texto + QStringLiteral("00");
+        return texto + u"00"_s;
     if (texto.isEmpty())
         return texto;
     // The separator actually in use: with "." a fixed "," would read back a hundred times larger.
-    return texto + separador + QStringLiteral("00");
+    return texto + separador + u"00"_s;
 }
 
 double TextToValue(const QString &texto, const db::FormatSettings &formatos)
@@ -27,7 +29,7 @@ double TextToValue(const QString &texto, const db::FormatSettings &formatos)
 QString FormataCampoFloat(const db::Value &valor, QChar separador)
 {
     if (db::isNull(valor))
-        return QStringLiteral("0") + separador + QStringLiteral("00");
+        return u"0"_s + separador + u"00"_s;
     const double v = double(domain::VireoLib::Rounded(2, valor.toDouble()));
     QString texto = QString::number(v, 'f', 2);
     // Shortest form first ("12.5"), as the value's own text would be, then two decimals.

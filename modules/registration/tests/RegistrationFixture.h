@@ -11,6 +11,8 @@
 
 namespace vireo::registration::test {
 
+using namespace Qt::StringLiterals;
+
 // A fresh register database (current schema, code lists, the postal sample and a few postal
 // codes of its own) registered as the program's database, with its city hall.
 class RegistrationDatabase : public ::testing::Test
@@ -27,10 +29,10 @@ protected:
 
     // Postal codes of the fixture: a street, one whose street is its district, and one of a
     // municipality the register does not know.
-    static QString cepRua() { return QStringLiteral("01234567"); }
-    static QString cepBairro() { return QStringLiteral("01234500"); }
-    static QString cepSemMunicipio() { return QStringLiteral("09999999"); }
-    static QString municipioPrefeitura() { return QStringLiteral("41250"); }
+    static QString cepRua() { return u"01234567"_s; }
+    static QString cepBairro() { return u"01234500"_s; }
+    static QString cepSemMunicipio() { return u"09999999"_s; }
+    static QString municipioPrefeitura() { return u"41250"_s; }
 
     vireo::test::TempDir dir;
     db::ConnectionParams params;

@@ -40,7 +40,7 @@ namespace vireo::registration::test {
 
 namespace {
 
-const QString kPackageDir = QStringLiteral(WORKSREG_MODULE_DIR);
+const QString kPackageDir = QString::fromUtf8(WORKSREG_MODULE_DIR);
 
 // What the view finds of the host by name: the status bar with the login, the browser and its
 // label, and the postal-code action.

@@ -207,7 +207,7 @@ TEST_F(RegistrationDatabase, TheSampleTemplatesUseOnlyMarkersTheFillerKnows)
     vireo::test::TempDir pasta;
     for (const QString &amostra : {u"Alvara_Padrao.htm"_s, u"Habitese_Padrao.htm"_s}) {
         const QString gabarito = pasta.file(amostra);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(WORKSREG_TEMPLATES_DIR "/") + amostra, gabarito));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(WORKSREG_TEMPLATES_DIR "/") + amostra, gabarito));
         const QString copia = QString::fromUtf8(le(SubstituiTags(db, gabarito, u"12345678909"_s, obra, u"7/2007"_s)));
         EXPECT_FALSE(copia.contains(u"<#"_s)) << amostra.toStdString();
         EXPECT_FALSE(copia.contains(u'?')) << amostra.toStdString();

@@ -35,7 +35,7 @@ namespace {
 TEST(RegistrationInTheHost, CadastramentoOpensTheRegistrationView)
 {
     ProgramFolder folder;
-    folder.linkPackages({u"WorksReg50"_s}, QStringLiteral(WORKSREG_MODULE_DIR));
+    folder.linkPackages({u"WorksReg50"_s}, QString::fromUtf8(WORKSREG_MODULE_DIR));
     const QString database = folder.createDatabase();
     configureCityHall(database);
     kvx::MessageRecorder messages;
@@ -75,7 +75,7 @@ TEST(RegistrationInTheHost, CadastramentoOpensTheRegistrationView)
 TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
 {
     ProgramFolder folder;
-    folder.linkPackages({u"WorksReg50"_s}, QStringLiteral(WORKSREG_MODULE_DIR));
+    folder.linkPackages({u"WorksReg50"_s}, QString::fromUtf8(WORKSREG_MODULE_DIR));
     const QString database = folder.createDatabase();
     configureCityHall(database);
     int obraComDois = 0;
@@ -103,7 +103,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
                                 {obraComDois, n});
     });
     for (const QString &amostra : {u"Alvara_Padrao.htm"_s, u"Habitese_Padrao.htm"_s})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(WORKSREG_MODULE_DIR "/") + amostra, folder.file(amostra)));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(WORKSREG_MODULE_DIR "/") + amostra, folder.file(amostra)));
 
     kvx::MessageRecorder messages;
     DialogScript script;

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 namespace {
@@ -98,15 +100,15 @@ std::optional<QDateTime> parseDateTime(QStringView s)
 QString typeText(PacketFieldType t)
 {
     switch (t) {
-    case PacketFieldType::I2: return QStringLiteral("i2");
-    case PacketFieldType::I4: return QStringLiteral("i4");
-    case PacketFieldType::I8: return QStringLiteral("i8");
-    case PacketFieldType::R8: return QStringLiteral("r8");
-    case PacketFieldType::DateTime: return QStringLiteral("dateTime");
-    case PacketFieldType::Date: return QStringLiteral("date");
-    case PacketFieldType::Boolean: return QStringLiteral("boolean");
-    case PacketFieldType::BinaryBlob: return QStringLiteral("bin.hex");
-    default: return QStringLiteral("string");
+    case PacketFieldType::I2: return u"i2"_s;
+    case PacketFieldType::I4: return u"i4"_s;
+    case PacketFieldType::I8: return u"i8"_s;
+    case PacketFieldType::R8: return u"r8"_s;
+    case PacketFieldType::DateTime: return u"dateTime"_s;
+    case PacketFieldType::Date: return u"date"_s;
+    case PacketFieldType::Boolean: return u"boolean"_s;
+    case PacketFieldType::BinaryBlob: return u"bin.hex"_s;
+    default: return u"string"_s;
     }
 }
 
@@ -120,7 +122,7 @@ DataPacketReader::DataPacketReader(QIODevice &in) : m_in(in)
     for (;;) {
         const auto t = nextToken();
         if (t == QXmlStreamReader::EndDocument)
-            fail(QStringLiteral("o arquivo terminou antes dos registros."));
+            fail(u"o arquivo terminou antes dos registros."_s);
         if (t == QXmlStreamReader::EndElement && is(m_xml.name(), QLatin1StringView("FIELDS")))
             inFields = false;
         if (t != QXmlStreamReader::StartElement)
@@ -130,21 +132,21 @@ DataPacketReader::DataPacketReader(QIODevice &in) : m_in(in)
             inFields = true;
         } else if (is(name, QLatin1StringView("FIELD"))) {
             if (!inFields)
-                fail(QStringLiteral("coluna fora da lista de colunas."));
+                fail(u"coluna fora da lista de colunas."_s);
             readField();
         } else if (is(name, QLatin1StringView("PARAMS"))) {
             readParams();
         } else if (is(name, QLatin1StringView("ROWDATA"))) {
             break;
         } else if (is(name, QLatin1StringView("ROW"))) {
-            fail(QStringLiteral("registro fora da lista de registros."));
+            fail(u"registro fora da lista de registros."_s);
         } else if (m_xml.tokenType() == QXmlStreamReader::StartElement && m_fields.empty()
                    && !is(name, QLatin1StringView("DATAPACKET")) && !is(name, QLatin1StringView("METADATA"))) {
-            fail(QStringLiteral("não é um arquivo de dados (elemento %1).").arg(name.toString()));
+            fail(u"não é um arquivo de dados (elemento %1)."_s.arg(name.toString()));
         }
     }
     if (m_fields.empty())
-        fail(QStringLiteral("o arquivo não descreve nenhuma coluna."));
+        fail(u"o arquivo não descreve nenhuma coluna."_s);
 }
 
 void DataPacketReader::readField()
@@ -153,7 +155,7 @@ void DataPacketReader::readField()
     PacketField f;
     f.name = attribute(a, QLatin1StringView("attrname"));
     if (f.name.isEmpty())
-        fail(QStringLiteral("coluna sem nome."));
+        fail(u"coluna sem nome."_s);
     const QString type = attribute(a, QLatin1StringView("fieldtype"));
     const QString sub = attribute(a, QLatin1StringView("SUBTYPE"));
     if (is(type, QLatin1StringView("string")) || is(type, QLatin1StringView("string.uni")))
@@ -176,14 +178,14 @@ void DataPacketReader::readField()
         f.type = is(sub, QLatin1StringView("Text")) || is(sub, QLatin1StringView("WideText")) ? PacketFieldType::TextBlob
                                                                                              : PacketFieldType::BinaryBlob;
     else if (is(type, QLatin1StringView("nested")))
-        fail(QStringLiteral("a coluna %1 é um conjunto de dados aninhado, que não é aceito.").arg(f.name));
+        fail(u"a coluna %1 é um conjunto de dados aninhado, que não é aceito."_s.arg(f.name));
     else
-        fail(QStringLiteral("a coluna %1 tem o tipo desconhecido \"%2\".").arg(f.name, type));
+        fail(u"a coluna %1 tem o tipo desconhecido \"%2\"."_s.arg(f.name, type));
     f.width = attribute(a, QLatin1StringView("WIDTH")).toInt();
     f.required = is(attribute(a, QLatin1StringView("required")), QLatin1StringView("true"));
     const QString key = f.name.toUpper();
     if (m_byName.contains(key))
-        fail(QStringLiteral("a coluna %1 aparece duas vezes.").arg(f.name));
+        fail(u"a coluna %1 aparece duas vezes."_s.arg(f.name));
     m_byName.insert(key, int(m_fields.size()));
     m_fields.push_back(std::move(f));
 }
@@ -192,7 +194,7 @@ void DataPacketReader::readParams()
 {
     // A change log holds edits that were never applied: its rows are not the table.
     if (hasAttribute(m_xml.attributes(), QLatin1StringView("CHANGE_LOG")))
-        fail(QStringLiteral("o arquivo contém um registro de alterações pendentes (CHANGE_LOG), que não é aceito."));
+        fail(u"o arquivo contém um registro de alterações pendentes (CHANGE_LOG), que não é aceito."_s);
 }
 
 int DataPacketReader::fieldIndex(const QString &name) const { return m_byName.value(name.toUpper(), -1); }
@@ -204,7 +206,7 @@ bool DataPacketReader::next(std::vector<Value> &row)
     for (;;) {
         const auto t = nextToken();
         if (t == QXmlStreamReader::EndDocument)
-            fail(QStringLiteral("o arquivo terminou no meio dos registros."));
+            fail(u"o arquivo terminou no meio dos registros."_s);
         if (t == QXmlStreamReader::EndElement && is(m_xml.name(), QLatin1StringView("ROWDATA"))) {
             m_done = true;
             return false;
@@ -212,21 +214,21 @@ bool DataPacketReader::next(std::vector<Value> &row)
         if (t != QXmlStreamReader::StartElement)
             continue;
         if (!is(m_xml.name(), QLatin1StringView("ROW")))
-            fail(QStringLiteral("elemento inesperado %1 entre os registros.").arg(m_xml.name().toString()));
+            fail(u"elemento inesperado %1 entre os registros."_s.arg(m_xml.name().toString()));
         ++m_row;
         row.assign(m_fields.size(), Value());
         const QXmlStreamAttributes attrs = m_xml.attributes();
         for (const QXmlStreamAttribute &a : attrs) {
             if (is(a.name(), QLatin1StringView("RowState")))
-                fail(QStringLiteral("o arquivo contém um registro de alterações pendentes (RowState), que não é aceito."));
+                fail(u"o arquivo contém um registro de alterações pendentes (RowState), que não é aceito."_s);
             const int i = fieldIndex(a.name().toString());
             if (i < 0)
-                fail(QStringLiteral("o registro tem a coluna %1, que o arquivo não descreve.").arg(a.name().toString()));
+                fail(u"o registro tem a coluna %1, que o arquivo não descreve."_s.arg(a.name().toString()));
             const PacketField &f = m_fields[size_t(i)];
             try {
                 row[size_t(i)] = parseValue(f, a.value());
             } catch (const DataPacketError &e) {
-                fail(QStringLiteral("coluna %1: %2").arg(f.name, e.message()));
+                fail(u"coluna %1: %2"_s.arg(f.name, e.message()));
             }
         }
         return true;
@@ -236,7 +238,7 @@ bool DataPacketReader::next(std::vector<Value> &row)
 Value DataPacketReader::parseValue(const PacketField &field, QStringView text)
 {
     const auto bad = [&] {
-        return DataPacketError(QStringLiteral("valor \"%1\" inválido para o tipo %2.").arg(text.left(40).toString(), typeText(field.type)));
+        return DataPacketError(u"valor \"%1\" inválido para o tipo %2."_s.arg(text.left(40).toString(), typeText(field.type)));
     };
     switch (field.type) {
     case PacketFieldType::String:
@@ -257,7 +259,7 @@ Value DataPacketReader::parseValue(const PacketField &field, QStringView text)
                           : field.type == PacketFieldType::I4 ? std::numeric_limits<qint32>::max()
                                                               : std::numeric_limits<qint64>::max();
         if (v < lo || v > hi)
-            throw DataPacketError(QStringLiteral("valor %1 fora do intervalo do tipo %2.").arg(v).arg(typeText(field.type)));
+            throw DataPacketError(u"valor %1 fora do intervalo do tipo %2."_s.arg(v).arg(typeText(field.type)));
         if (field.type == PacketFieldType::I8)
             return Value(v);
         return Value(int(v));
@@ -308,9 +310,9 @@ QXmlStreamReader::TokenType DataPacketReader::nextToken()
     for (;;) {
         const auto t = m_xml.readNext();
         if (t == QXmlStreamReader::DTD)
-            fail(QStringLiteral("declarações de tipo de documento (DOCTYPE) não são aceitas."));
+            fail(u"declarações de tipo de documento (DOCTYPE) não são aceitas."_s);
         if (t == QXmlStreamReader::EntityReference)
-            fail(QStringLiteral("referência a entidade desconhecida."));
+            fail(u"referência a entidade desconhecida."_s);
         if (t != QXmlStreamReader::Invalid)
             return t;
         if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
@@ -324,7 +326,7 @@ bool DataPacketReader::feed()
     QByteArray bytes = m_in.read(kChunk);
     if (bytes.isEmpty()) {
         if (m_utf8 && m_utf8Decoder.hasError())
-            fail(QStringLiteral("texto UTF-8 inválido."));
+            fail(u"texto UTF-8 inválido."_s);
         return false;
     }
     if (!m_sniffed) {
@@ -334,7 +336,7 @@ bool DataPacketReader::feed()
             bytes.remove(0, 3);
         } else if (bytes.startsWith("<?xml")) {
             const qsizetype end = bytes.indexOf("?>");
-            static const QRegularExpression enc(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"),
+            static const QRegularExpression enc(u"encoding\\s*=\\s*[\"']([^\"']*)[\"']"_s,
                                                 QRegularExpression::CaseInsensitiveOption);
             const auto m = enc.match(QString::fromLatin1(bytes.left(end < 0 ? 200 : end)));
             m_utf8 = m.hasMatch() && (is(m.captured(1), QLatin1StringView("utf-8")) || is(m.captured(1), QLatin1StringView("utf8")));
@@ -344,7 +346,7 @@ bool DataPacketReader::feed()
     if (m_utf8) {
         text = m_utf8Decoder.decode(bytes);
         if (m_utf8Decoder.hasError())
-            fail(QStringLiteral("texto UTF-8 inválido."));
+            fail(u"texto UTF-8 inválido."_s);
     } else {
         vireo::appendFromWindows1252(text, bytes);
     }
@@ -355,10 +357,10 @@ bool DataPacketReader::feed()
 
 void DataPacketReader::fail(const QString &why) const
 {
-    QString where = QStringLiteral("linha %1").arg(m_xml.lineNumber());
+    QString where = u"linha %1"_s.arg(m_xml.lineNumber());
     if (m_row > 0)
-        where += QStringLiteral(", registro %1").arg(m_row);
-    throw DataPacketError(QStringLiteral("Arquivo de dados inválido (%1): %2").arg(where, why));
+        where += u", registro %1"_s.arg(m_row);
+    throw DataPacketError(u"Arquivo de dados inválido (%1): %2"_s.arg(where, why));
 }
 
 } // namespace vireo::db

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 namespace {
@@ -56,7 +58,7 @@ DataPacketWriter::DataPacketWriter(QIODevice &out, std::vector<PacketField> fiel
         for (QChar c : f.name) {
             const int b = vireo::windows1252Byte(c.unicode());
             if (b < 0 || !(c.isLetterOrNumber() || c == u'_'))
-                throw DataPacketError(QStringLiteral("Nome de coluna que o arquivo não comporta: %1").arg(f.name));
+                throw DataPacketError(u"Nome de coluna que o arquivo não comporta: %1"_s.arg(f.name));
             name += char(b);
         }
         m_attrNames.push_back(name);
@@ -84,25 +86,25 @@ QString DataPacketWriter::valueText(const PacketField &field, const Value &value
     case PacketFieldType::R8: {
         const double d = value.toDouble();
         if (!std::isfinite(d))
-            throw DataPacketError(QStringLiteral("Valor numérico inválido na coluna %1.").arg(field.name));
+            throw DataPacketError(u"Valor numérico inválido na coluna %1."_s.arg(field.name));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case PacketFieldType::DateTime: {
         const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (!dt.isValid())
-            throw DataPacketError(QStringLiteral("Data inválida na coluna %1.").arg(field.name));
-        return dt.toString(QStringLiteral("yyyyMMdd'T'HH:mm:sszzz"));
+            throw DataPacketError(u"Data inválida na coluna %1."_s.arg(field.name));
+        return dt.toString(u"yyyyMMdd'T'HH:mm:sszzz"_s);
     }
     case PacketFieldType::Date: {
         const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
         if (!d.isValid())
-            throw DataPacketError(QStringLiteral("Data inválida na coluna %1.").arg(field.name));
-        return d.toString(QStringLiteral("yyyyMMdd"));
+            throw DataPacketError(u"Data inválida na coluna %1."_s.arg(field.name));
+        return d.toString(u"yyyyMMdd"_s);
     }
     case PacketFieldType::BinaryBlob:
         return QString::fromLatin1(value.toByteArray().toBase64());
     case PacketFieldType::Boolean:
-        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return value.toBool() ? u"TRUE"_s : u"FALSE"_s;
     }
     return {};
 }
@@ -133,7 +135,7 @@ void DataPacketWriter::appendEscaped(QStringView text)
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             cp = QChar::surrogateToUcs4(u, text[++i].unicode());
         else if (QChar::isSurrogate(u))
-            throw DataPacketError(QStringLiteral("Texto com um caractere incompleto (U+%1).").arg(int(u), 4, 16, QChar(u'0')));
+            throw DataPacketError(u"Texto com um caractere incompleto (U+%1)."_s.arg(int(u), 4, 16, QChar(u'0')));
         m_buffer += "&#" + QByteArray::number(quint32(cp)) + ';';
     }
 }
@@ -141,9 +143,9 @@ void DataPacketWriter::appendEscaped(QStringView text)
 void DataPacketWriter::writeRow(const std::vector<Value> &row)
 {
     if (m_finished)
-        throw DataPacketError(QStringLiteral("O arquivo de dados já foi fechado."));
+        throw DataPacketError(u"O arquivo de dados já foi fechado."_s);
     if (row.size() != m_fields.size())
-        throw DataPacketError(QStringLiteral("A linha tem %1 valores para %2 colunas.").arg(row.size()).arg(m_fields.size()));
+        throw DataPacketError(u"A linha tem %1 valores para %2 colunas."_s.arg(row.size()).arg(m_fields.size()));
     m_buffer += "<ROW";
     for (size_t i = 0; i < row.size(); ++i) {
         if (isNull(row[i]))
@@ -154,7 +156,7 @@ void DataPacketWriter::writeRow(const std::vector<Value> &row)
         try {
             appendEscaped(valueText(m_fields[i], row[i]));
         } catch (const DataPacketError &e) {
-            throw DataPacketError(QStringLiteral("Linha %1, coluna %2: %3").arg(m_rows + 1).arg(m_fields[i].name, e.message()));
+            throw DataPacketError(u"Linha %1, coluna %2: %3"_s.arg(m_rows + 1).arg(m_fields[i].name, e.message()));
         }
         m_buffer += '"';
     }
@@ -177,7 +179,7 @@ void DataPacketWriter::flush(bool force)
     if (m_buffer.isEmpty() || (!force && m_buffer.size() < kFlushAt))
         return;
     if (m_out.write(m_buffer) != m_buffer.size())
-        throw DataPacketError(QStringLiteral("Erro na gravação do arquivo de dados: %1").arg(m_out.errorString()));
+        throw DataPacketError(u"Erro na gravação do arquivo de dados: %1"_s.arg(m_out.errorString()));
     m_buffer.clear();
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 struct DataSet::Record
@@ -160,9 +162,9 @@ void DataSet::bindColumns(const std::vector<ColumnDef> &columns)
     for (const auto &f : m_fields) {
         const bool column = names.contains(f->m_name, Qt::CaseInsensitive);
         if (f->m_kind == FieldKind::Data && f->m_declared && !column)
-            throw DataSetError(QStringLiteral("Campo %1 não encontrado.").arg(f->m_name));
+            throw DataSetError(u"Campo %1 não encontrado."_s.arg(f->m_name));
         if (f->m_kind != FieldKind::Data && column)
-            throw DataSetError(QStringLiteral("O campo %1 é calculado e também coluna do comando.").arg(f->m_name));
+            throw DataSetError(u"O campo %1 é calculado e também coluna do comando."_s.arg(f->m_name));
     }
     std::vector<std::unique_ptr<Field>> ordered;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -206,11 +208,11 @@ void DataSet::addFetchedRow(std::vector<Value> &&values)
 Field *DataSet::newField(const QString &name, FieldType type, FieldKind kind, int size)
 {
     if (name.isEmpty())
-        throw DbUsageError(QStringLiteral("Um campo precisa de nome."));
+        throw DbUsageError(u"Um campo precisa de nome."_s);
     if (findField(name))
-        throw DbUsageError(QStringLiteral("O campo %1 já existe.").arg(name));
+        throw DbUsageError(u"O campo %1 já existe."_s.arg(name));
     if (isActive() && kind == FieldKind::Data)
-        throw DbUsageError(QStringLiteral("Campos de dados são declarados com o conjunto de dados fechado."));
+        throw DbUsageError(u"Campos de dados são declarados com o conjunto de dados fechado."_s);
     m_fields.emplace_back(new Field(this, name, type, kind, size));
     Field *f = m_fields.back().get();
     f->m_declared = true;
@@ -245,14 +247,14 @@ void DataSet::removeField(const QString &name)
     if (it == m_fields.end())
         return;
     if ((*it)->m_kind == FieldKind::Data && isActive())
-        throw DbUsageError(QStringLiteral("O campo %1 é coluna do comando aberto.").arg(name));
+        throw DbUsageError(u"O campo %1 é coluna do comando aberto."_s.arg(name));
     m_fields.erase(it);
 }
 
 Field *DataSet::field(int index) const
 {
     if (index < 0 || index >= int(m_fields.size()))
-        throw DbUsageError(QStringLiteral("Campo %1 inexistente.").arg(index));
+        throw DbUsageError(u"Campo %1 inexistente."_s.arg(index));
     return m_fields[size_t(index)].get();
 }
 
@@ -268,7 +270,7 @@ Field *DataSet::fieldByName(const QString &name) const
 {
     Field *f = findField(name);
     if (!f)
-        throw DataSetError(QStringLiteral("Campo %1 não encontrado.").arg(name));
+        throw DataSetError(u"Campo %1 não encontrado."_s.arg(name));
     return f;
 }
 
@@ -373,14 +375,14 @@ Value DataSet::oldFieldValue(const Field &f) const
 void DataSet::setFieldValue(Field &f, const Value &v)
 {
     if (f.m_kind != FieldKind::Data)
-        throw DbUsageError(QStringLiteral("O campo %1 é calculado e não recebe valores.").arg(f.m_name));
+        throw DbUsageError(u"O campo %1 é calculado e não recebe valores."_s.arg(f.m_name));
     std::vector<Value> *row = writableValues();
     if (!row)
-        throw DataSetError(QStringLiteral("O conjunto de dados%1 não está em modo de edição ou inclusão.").arg(describe(this)));
+        throw DataSetError(u"O conjunto de dados%1 não está em modo de edição ou inclusão."_s.arg(describe(this)));
     if (f.m_readOnly && m_state != DataSetState::SetKey)
-        throw DataSetError(QStringLiteral("O campo %1 não pode ser modificado.").arg(f.displayName()));
+        throw DataSetError(u"O campo %1 não pode ser modificado."_s.arg(f.displayName()));
     if (f.m_column < 0 || f.m_column >= int(row->size()))
-        throw DbUsageError(QStringLiteral("O campo %1 não está ligado a uma coluna.").arg(f.m_name));
+        throw DbUsageError(u"O campo %1 não está ligado a uma coluna."_s.arg(f.m_name));
     const Value nv = f.convert(v);
     if (f.onValidate)
         f.onValidate(f, nv);
@@ -399,7 +401,7 @@ const FormatSettings &DataSet::formatSettings() const { return m_formats ? *m_fo
 void DataSet::requireActive() const
 {
     if (!isActive())
-        throw DataSetError(QStringLiteral("O conjunto de dados%1 está fechado.").arg(describe(this)));
+        throw DataSetError(u"O conjunto de dados%1 está fechado."_s.arg(describe(this)));
 }
 
 bool DataSet::ensureRow(int row)
@@ -500,7 +502,7 @@ void DataSet::setCurrentRow(int row)
     requireActive();
     checkBrowseMode();
     if (!ensureRow(row))
-        throw DbUsageError(QStringLiteral("Linha %1 inexistente.").arg(row));
+        throw DbUsageError(u"Linha %1 inexistente."_s.arg(row));
     if (row == m_current)
         return;
     doBeforeScroll();
@@ -623,7 +625,7 @@ bool DataSet::canModify() const { return isActive() && !m_readOnly; }
 void DataSet::checkCanModify() const
 {
     if (!canModify())
-        throw DataSetError(QStringLiteral("Não é possível modificar um conjunto de dados somente leitura."));
+        throw DataSetError(u"Não é possível modificar um conjunto de dados somente leitura."_s);
 }
 
 void DataSet::setReadOnly(bool readOnly)
@@ -731,14 +733,14 @@ void DataSet::checkRequiredFields()
 {
     for (const auto &f : m_fields)
         if (f->m_kind == FieldKind::Data && f->m_required && !f->m_readOnly && f->isNull())
-            throw DataSetError(QStringLiteral("O campo %1 deve ser informado.").arg(f->displayName()));
+            throw DataSetError(u"O campo %1 deve ser informado."_s.arg(f->displayName()));
 }
 
 void DataSet::requireNotApplied(const Record &rec) const
 {
     if (rec.applied)
-        throw DataSetError(QStringLiteral("O registro já foi gravado e aguarda o fim da transação; "
-                                          "conclua-a antes de alterá-lo de novo."));
+        throw DataSetError(u"O registro já foi gravado e aguarda o fim da transação; "
+                            "conclua-a antes de alterá-lo de novo."_s);
 }
 
 void DataSet::storeWrite(Record &rec, UpdateKind kind)
@@ -830,7 +832,7 @@ void DataSet::deleteRecord()
         return;
     }
     if (m_rows.empty() || m_current < 0)
-        throw DataSetError(QStringLiteral("Não é possível realizar esta operação em um conjunto de dados vazio."));
+        throw DataSetError(u"Não é possível realizar esta operação em um conjunto de dados vazio."_s);
     updateRecord();
     doBeforeDelete();
     checkCanModify();
@@ -886,10 +888,10 @@ void DataSet::setKey()
 bool DataSet::gotoKey()
 {
     if (m_state != DataSetState::SetKey)
-        throw DbUsageError(QStringLiteral("gotoKey sem setKey."));
+        throw DbUsageError(u"gotoKey sem setKey."_s);
     const auto keys = keyFieldList();
     if (keys.empty())
-        throw DataSetError(QStringLiteral("O conjunto de dados%1 não tem campos chave.").arg(describe(this)));
+        throw DataSetError(u"O conjunto de dados%1 não tem campos chave."_s.arg(describe(this)));
     std::vector<Value> values;
     for (const Field *k : keys)
         values.push_back(m_keyBuffer[size_t(k->m_column)]);
@@ -913,7 +915,7 @@ void DataSet::setCachedUpdates(bool cached)
     if (cached == m_cachedUpdates)
         return;
     if (!cached && updatesPending())
-        throw DbUsageError(QStringLiteral("O conjunto de dados%1 tem alterações pendentes.").arg(describe(this)));
+        throw DbUsageError(u"O conjunto de dados%1 tem alterações pendentes."_s.arg(describe(this)));
     m_cachedUpdates = cached;
 }
 
@@ -1175,11 +1177,11 @@ void DataSet::notify(Event e, Field *field, int row, int last)
 QString dataSetStateName(DataSetState state)
 {
     switch (state) {
-    case DataSetState::Inactive: return QStringLiteral("Inactive");
-    case DataSetState::Browse: return QStringLiteral("Browse");
-    case DataSetState::Edit: return QStringLiteral("Edit");
-    case DataSetState::Insert: return QStringLiteral("Insert");
-    case DataSetState::SetKey: return QStringLiteral("SetKey");
+    case DataSetState::Inactive: return u"Inactive"_s;
+    case DataSetState::Browse: return u"Browse"_s;
+    case DataSetState::Edit: return u"Edit"_s;
+    case DataSetState::Insert: return u"Insert"_s;
+    case DataSetState::SetKey: return u"SetKey"_s;
     }
     return QString();
 }

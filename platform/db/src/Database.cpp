@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 using namespace Firebird;
@@ -36,7 +38,7 @@ void AttachmentHandle::detach()
         return t && t->transaction;
     });
     if (active || (work && work->transaction))
-        throw DbUsageError(QStringLiteral("Há uma transação ativa no banco de dados."));
+        throw DbUsageError(u"Há uma transação ativa no banco de dados."_s);
     work.reset();
     transactions.clear();
     Status st;
@@ -114,7 +116,7 @@ void putCredentials(Xpb &dpb, const ConnectionParams &p)
 QByteArray nativePath(const ConnectionParams &p)
 {
     if (p.serverName.isEmpty())
-        throw DbUsageError(QStringLiteral("Nenhum banco de dados foi informado."));
+        throw DbUsageError(u"Nenhum banco de dados foi informado."_s);
     return p.serverName.toUtf8();
 }
 
@@ -146,7 +148,7 @@ Database Database::attach(const ConnectionParams &params)
 Database Database::create(const ConnectionParams &params, const CreateOptions &options)
 {
     if (!params.isRemote() && QFileInfo::exists(params.serverName))
-        throw DbUsageError(QStringLiteral("O arquivo %1 já existe.").arg(params.serverName));
+        throw DbUsageError(u"O arquivo %1 já existe."_s.arg(params.serverName));
     IProvider *provider = detail::master()->getDispatcher();
     Xpb dpb(IXpbBuilder::DPB);
     putCredentials(dpb, params);
@@ -174,7 +176,7 @@ void Database::detach()
 void Database::drop()
 {
     if (!isOpen())
-        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+        throw DbUsageError(u"O banco de dados não está aberto."_s);
     Status st;
     m_handle->attachment->dropDatabase(st.get());
     st.check();
@@ -193,7 +195,7 @@ static ITransaction *startRaw(IAttachment *att, const TransactionOptions &option
 Transaction Database::startTransaction(const TransactionOptions &options)
 {
     if (!isOpen())
-        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+        throw DbUsageError(u"O banco de dados não está aberto."_s);
     auto h = std::make_shared<TransactionHandle>();
     h->db = m_handle;
     h->transaction = startRaw(m_handle->attachment, options);
@@ -207,9 +209,9 @@ Transaction Database::startTransaction(const TransactionOptions &options)
 void Database::startWork(const TransactionOptions &options)
 {
     if (!isOpen())
-        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+        throw DbUsageError(u"O banco de dados não está aberto."_s);
     if (inWork())
-        throw DbUsageError(QStringLiteral("Já existe uma transação ativa no banco de dados."));
+        throw DbUsageError(u"Já existe uma transação ativa no banco de dados."_s);
     auto h = std::make_shared<TransactionHandle>();
     h->weakDb = m_handle;
     h->transaction = startRaw(m_handle->attachment, options);
@@ -221,7 +223,7 @@ bool Database::inWork() const { return m_handle && m_handle->work && m_handle->w
 Transaction Database::work()
 {
     if (!inWork())
-        throw DbUsageError(QStringLiteral("Não há transação ativa no banco de dados."));
+        throw DbUsageError(u"Não há transação ativa no banco de dados."_s);
     return Transaction(m_handle->work);
 }
 

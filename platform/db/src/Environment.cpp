@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 void prepareEnvironment()
@@ -24,7 +26,7 @@ void prepareEnvironment()
         // with TZ unset the C library reads /etc/localtime again on each call (a file-system
         // lookup per value, a third of a table copy's time). The same zone named once is read
         // once.
-        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(u"/etc/localtime"_s))
             qputenv("TZ", ":/etc/localtime");
 #endif
         if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
@@ -35,9 +37,9 @@ void prepareEnvironment()
         if (base.isEmpty() || !QDir(base).exists())
             base = QDir::tempPath();
 #ifdef Q_OS_UNIX
-        const QString dir = base + QStringLiteral("/vireo-firebird-%1").arg(::getuid());
+        const QString dir = base + u"/vireo-firebird-%1"_s.arg(::getuid());
 #else
-        const QString dir = base + QStringLiteral("/vireo-firebird");
+        const QString dir = base + u"/vireo-firebird"_s;
 #endif
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 namespace {
@@ -62,9 +64,9 @@ QString render(const Field &f, const FormatSettings &fs, const Value &v, const Q
         return fs.formatDateTime(dt, format);
     }
     case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return v.toBool() ? u"True"_s : u"False"_s;
     case FieldType::Blob:
-        return display ? QStringLiteral("(BLOB)") : QString::fromLatin1(v.toByteArray());
+        return display ? u"(BLOB)"_s : QString::fromLatin1(v.toByteArray());
     case FieldType::Bytes:
         return display ? QString::fromLatin1(v.toByteArray().toHex()) : QString::fromLatin1(v.toByteArray());
     case FieldType::String:
@@ -260,7 +262,7 @@ Value Field::parseText(const QString &text) const
         return Value();
     const FormatSettings &fs = formats();
     const auto bad = [&]() {
-        return DataSetError(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text, displayName()));
+        return DataSetError(u"'%1' não é um valor válido para o campo %2."_s.arg(text, displayName()));
     };
     switch (m_type) {
     case FieldType::SmallInt:
@@ -297,7 +299,7 @@ Value Field::parseText(const QString &text) const
         const QString u = t.toUpper();
         if (u == u"TRUE" || u == u"T" || u == u"S" || u == u"SIM" || u == u"1")
             return Value(true);
-        if (u == u"FALSE" || u == u"F" || u == u"N" || u == QStringLiteral("NÃO") || u == u"NAO" || u == u"0")
+        if (u == u"FALSE" || u == u"F" || u == u"N" || u == u"NÃO"_s || u == u"NAO" || u == u"0")
             return Value(false);
         throw bad();
     }
@@ -325,10 +327,10 @@ Value Field::convert(const Value &v) const
     }
     const auto bad = [&]() {
         return DataSetError(
-            QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(v.toString(), displayName()));
+            u"'%1' não é um valor válido para o campo %2."_s.arg(v.toString(), displayName()));
     };
     const auto outOfRange = [&](qint64 lo, qint64 hi) {
-        return DataSetError(QStringLiteral("%1 não está entre %2 e %3 (campo %4).")
+        return DataSetError(u"%1 não está entre %2 e %3 (campo %4)."_s
                                 .arg(v.toString(), QString::number(lo), QString::number(hi), displayName()));
     };
     switch (m_type) {
@@ -447,23 +449,23 @@ void Field::setLookup(DataSet *lookupDataSet, const QString &lookupKeyFields, co
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::Unknown: return QStringLiteral("Unknown");
-    case FieldType::String: return QStringLiteral("String");
-    case FieldType::FixedChar: return QStringLiteral("FixedChar");
-    case FieldType::SmallInt: return QStringLiteral("SmallInt");
-    case FieldType::Integer: return QStringLiteral("Integer");
-    case FieldType::Word: return QStringLiteral("Word");
-    case FieldType::LargeInt: return QStringLiteral("LargeInt");
-    case FieldType::Float: return QStringLiteral("Float");
-    case FieldType::Currency: return QStringLiteral("Currency");
-    case FieldType::BCD: return QStringLiteral("BCD");
-    case FieldType::Boolean: return QStringLiteral("Boolean");
-    case FieldType::Date: return QStringLiteral("Date");
-    case FieldType::Time: return QStringLiteral("Time");
-    case FieldType::DateTime: return QStringLiteral("DateTime");
-    case FieldType::Memo: return QStringLiteral("Memo");
-    case FieldType::Blob: return QStringLiteral("Blob");
-    case FieldType::Bytes: return QStringLiteral("Bytes");
+    case FieldType::Unknown: return u"Unknown"_s;
+    case FieldType::String: return u"String"_s;
+    case FieldType::FixedChar: return u"FixedChar"_s;
+    case FieldType::SmallInt: return u"SmallInt"_s;
+    case FieldType::Integer: return u"Integer"_s;
+    case FieldType::Word: return u"Word"_s;
+    case FieldType::LargeInt: return u"LargeInt"_s;
+    case FieldType::Float: return u"Float"_s;
+    case FieldType::Currency: return u"Currency"_s;
+    case FieldType::BCD: return u"BCD"_s;
+    case FieldType::Boolean: return u"Boolean"_s;
+    case FieldType::Date: return u"Date"_s;
+    case FieldType::Time: return u"Time"_s;
+    case FieldType::DateTime: return u"DateTime"_s;
+    case FieldType::Memo: return u"Memo"_s;
+    case FieldType::Blob: return u"Blob"_s;
+    case FieldType::Bytes: return u"Bytes"_s;
     }
     return QString();
 }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 namespace {
@@ -159,7 +161,7 @@ QString FormatSettings::formatFloat(double value, const QString &format) const
     if (format.isEmpty()) {
         QString s = QString::number(value, 'g', 15);
         s.replace(u'e', u'E');
-        s.replace(QStringLiteral("E+"), QStringLiteral("E"));
+        s.replace(u"E+"_s, u"E"_s);
         s.replace(u'.', decimalSeparator);
         return s;
     }
@@ -190,7 +192,7 @@ QString FormatSettings::formatFloat(double value, const QString &format) const
     }
     while (fracPart.size() > p.decimalZeros && fracPart.endsWith(u'0'))
         fracPart.chop(1);
-    if (intPart == QStringLiteral("0") && p.intZeros == 0)
+    if (intPart == u"0"_s && p.intZeros == 0)
         intPart.clear();
     if (intPart.size() < p.intZeros)
         intPart = intPart.rightJustified(p.intZeros, u'0');
@@ -200,9 +202,9 @@ QString FormatSettings::formatFloat(double value, const QString &format) const
     if (!fracPart.isEmpty())
         out += decimalSeparator + fracPart;
     if (out.isEmpty())
-        out = QStringLiteral("0");
+        out = u"0"_s;
     const bool sign = writeSign && r != 0;
-    return (sign ? QStringLiteral("-") : QString()) + p.prefix + out + p.suffix;
+    return (sign ? u"-"_s : QString()) + p.prefix + out + p.suffix;
 }
 
 QString FormatSettings::formatDateTime(const QDateTime &value, const QString &format) const
@@ -290,7 +292,7 @@ QString FormatSettings::formatDateTime(const QDateTime &value, const QString &fo
             out += len < 3 ? QString::number(t.msec()) : QString::number(t.msec()).rightJustified(3, u'0');
             afterHour = false;
         } else if (lc == u't') {
-            out += formatDateTime(value, len == 1 ? QStringLiteral("hh:nn") : longTimeFormat);
+            out += formatDateTime(value, len == 1 ? u"hh:nn"_s : longTimeFormat);
             afterHour = false;
         } else {
             out += format.mid(i, len);

@@ -10,6 +10,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 namespace {
@@ -85,7 +87,7 @@ Database Query::resolvedDatabase() const
 {
     if (m_db) {
         if (!m_db->isOpen())
-            throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+            throw DbUsageError(u"O banco de dados não está aberto."_s);
         return *m_db;
     }
     return Session::first();
@@ -132,7 +134,7 @@ Param &Query::paramByName(const QString &name)
 {
     Param *p = findParam(name);
     if (!p)
-        throw DataSetError(QStringLiteral("Parâmetro %1 não encontrado.").arg(name));
+        throw DataSetError(u"Parâmetro %1 não encontrado."_s.arg(name));
     return *p;
 }
 
@@ -182,7 +184,7 @@ void Query::takeMasterParams()
             continue;
         const Field *f = master->findField(p.name());
         if (!f && master->isActive())
-            throw DataSetError(QStringLiteral("O conjunto de dados mestre%1 não tem o campo %2.")
+            throw DataSetError(u"O conjunto de dados mestre%1 não tem o campo %2."_s
                                    .arg(master->objectName().isEmpty() ? QString() : u' ' + master->objectName(),
                                         p.name()));
         p.m_value = f ? f->value() : Value();
@@ -192,7 +194,7 @@ void Query::takeMasterParams()
 void Query::ensurePrepared(Database &db, Transaction &tr)
 {
     if (m_sql.trimmed().isEmpty())
-        throw DbUsageError(QStringLiteral("O conjunto de dados %1 não tem comando SQL.").arg(objectName()));
+        throw DbUsageError(u"O conjunto de dados %1 não tem comando SQL."_s.arg(objectName()));
     if (m_stmt.isValid() && m_preparedOn == db.handle())
         return;
     m_stmt = db.prepare(tr, m_sql);
@@ -242,7 +244,7 @@ void Query::openCursor()
     Transaction tr = inWork ? db.work() : db.startTransaction(kReadOptions);
     ensurePrepared(db, tr);
     if (m_stmt.kind() != StatementKind::Select && m_stmt.kind() != StatementKind::SelectForUpdate)
-        throw DbUsageError(QStringLiteral("O comando de %1 não é uma consulta.").arg(objectName()));
+        throw DbUsageError(u"O comando de %1 não é uma consulta."_s.arg(objectName()));
     bindParams(m_stmt);
     m_stmt.execute(tr);
     m_cursorOpen = true;
@@ -322,10 +324,10 @@ void Query::resolveKeys(Database &db, Transaction &tr)
     if (!m_primaryKeys.contains(table) || m_preparedOn != db.handle()) {
         QStringList key;
         const auto rows = tr.queryAll(
-            QStringLiteral("SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
-                           "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                           "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                           "ORDER BY S.RDB$FIELD_POSITION"),
+            u"SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+             "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+             "ORDER BY S.RDB$FIELD_POSITION"_s,
             {table});
         for (const Row &r : rows)
             key << r.at(0).toString().trimmed();
@@ -359,7 +361,7 @@ bool Query::canModify() const
 int Query::execSql()
 {
     if (isActive())
-        throw DbUsageError(QStringLiteral("execSql com o conjunto de dados %1 aberto.").arg(objectName()));
+        throw DbUsageError(u"execSql com o conjunto de dados %1 aberto."_s.arg(objectName()));
     Database db = resolvedDatabase();
     takeMasterParams();
     return db.autoRun([&](Transaction &tr) {
@@ -395,7 +397,7 @@ std::vector<std::pair<QString, Value>> Query::writeRecord(UpdateKind kind)
             return m_updateObject->apply(db, tr, *this, kind);
         if (m_live && !m_updateTable.isEmpty())
             return writeLive(db, tr, kind);
-        throw DbUsageError(QStringLiteral("O conjunto de dados %1 não tem comandos de atualização.").arg(objectName()));
+        throw DbUsageError(u"O conjunto de dados %1 não tem comandos de atualização."_s.arg(objectName()));
     });
 }
 
@@ -418,11 +420,11 @@ std::vector<std::pair<QString, Value>> Query::writeLive(Database &db, Transactio
     const auto column = [&](const Field *f) { return m_columnNames.at(f->m_column); };
     const auto keys = keyFieldList();
     if (kind != UpdateKind::Insert && keys.empty())
-        throw DbUsageError(QStringLiteral("A tabela %1 não tem chave para localizar o registro.").arg(table));
+        throw DbUsageError(u"A tabela %1 não tem chave para localizar o registro."_s.arg(table));
     QStringList where;
     std::vector<Value> keyValues;
     for (const Field *k : keys) {
-        where << column(k) + QStringLiteral(" = ?");
+        where << column(k) + u" = ?"_s;
         keyValues.push_back(k->oldValue());
     }
 
@@ -433,7 +435,7 @@ std::vector<std::pair<QString, Value>> Query::writeLive(Database &db, Transactio
         for (const Field *f : own) {
             if (sameValue(f->newValue(), f->oldValue()))
                 continue;
-            sets << column(f) + QStringLiteral(" = ?");
+            sets << column(f) + u" = ?"_s;
             values.push_back(f->newValue());
         }
         if (sets.isEmpty())
@@ -441,7 +443,7 @@ std::vector<std::pair<QString, Value>> Query::writeLive(Database &db, Transactio
         values.insert(values.end(), keyValues.begin(), keyValues.end());
         Statement &st = cachedStatement(
             db, tr,
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+            u"UPDATE %1 SET %2 WHERE %3"_s.arg(table, sets.join(u", "_s), where.join(u" AND "_s)));
         st.setParams(values);
         st.execute(tr);
         if (st.rowsAffected() == 0)
@@ -460,14 +462,14 @@ std::vector<std::pair<QString, Value>> Query::writeLive(Database &db, Transactio
             if (f->isNull())
                 continue; // the table's default or trigger applies
             cols << column(f);
-            marks << QStringLiteral("?");
+            marks << u"?"_s;
             values.push_back(f->newValue());
         }
-        QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QString sql = cols.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)
+                                     : u"INSERT INTO %1 (%2) VALUES (%3)"_s
+                                           .arg(table, cols.join(u", "_s), marks.join(u", "_s));
         if (!returning.isEmpty())
-            sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+            sql += u" RETURNING "_s + returning.join(u", "_s);
         Statement &st = cachedStatement(db, tr, sql);
         st.setParams(values);
         st.execute(tr);
@@ -480,7 +482,7 @@ std::vector<std::pair<QString, Value>> Query::writeLive(Database &db, Transactio
     }
     case UpdateKind::Delete: {
         Statement &st = cachedStatement(
-            db, tr, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))));
+            db, tr, u"DELETE FROM %1 WHERE %2"_s.arg(table, where.join(u" AND "_s)));
         st.setParams(keyValues);
         st.execute(tr);
         if (st.rowsAffected() == 0)

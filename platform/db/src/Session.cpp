@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 namespace {
@@ -20,7 +22,7 @@ std::vector<std::weak_ptr<AttachmentHandle>> &registry()
 void Session::registerDatabase(const Database &db)
 {
     if (!db.handle())
-        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+        throw DbUsageError(u"O banco de dados não está aberto."_s);
     std::lock_guard lock(mutex);
     auto &r = registry();
     const bool known = std::any_of(r.begin(), r.end(), [&](const auto &w) { return w.lock() == db.handle(); });
@@ -54,7 +56,7 @@ Database Session::first()
 {
     auto db = firstOpen();
     if (!db)
-        throw DbUsageError(QStringLiteral("Nenhum banco de dados aberto."));
+        throw DbUsageError(u"Nenhum banco de dados aberto."_s);
     return std::move(*db);
 }
 

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 using namespace Firebird;
@@ -231,7 +233,7 @@ struct StatementImpl
         const unsigned nIn = describedIn->getCount(st.get());
         st.check();
         if (int(nIn) != marks.size())
-            throw DbUsageError(QStringLiteral("O comando tem %1 parâmetros, mas o texto marca %2.").arg(nIn).arg(marks.size()));
+            throw DbUsageError(u"O comando tem %1 parâmetros, mas o texto marca %2."_s.arg(nIn).arg(marks.size()));
         params.assign(nIn, Value());
         described.resize(nIn);
         for (unsigned i = 0; i < nIn; ++i) {
@@ -335,7 +337,7 @@ struct StatementImpl
             break;
         default:
             if (!v.canConvert<QString>())
-                throw DbUsageError(QStringLiteral("Valor de parâmetro de tipo não suportado: %1").arg(QString::fromUtf8(v.typeName())));
+                throw DbUsageError(u"Valor de parâmetro de tipo não suportado: %1"_s.arg(QString::fromUtf8(v.typeName())));
             // A text for a UTF-8 VARCHAR that surely fits (3 bytes at most per UTF-16 unit)
             // is encoded into the message itself when it is written.
             if (v.typeId() == QMetaType::QString && d.type == SQL_VARYING && d.charSet == kCharsetUtf8
@@ -435,7 +437,7 @@ struct StatementImpl
                                      : v.typeId() == QMetaType::QDate ? v.toDate().startOfDay()
                                                                       : v.toDateTime();
                 if (!dt.isValid())
-                    throw DbUsageError(QStringLiteral("Data inválida no parâmetro %1.").arg(i + 1));
+                    throw DbUsageError(u"Data inválida no parâmetro %1."_s.arg(i + 1));
                 const ISC_TIMESTAMP ts = encodeTimestamp(dt);
                 std::memcpy(p, &ts, sizeof ts);
                 break;
@@ -486,7 +488,7 @@ struct StatementImpl
             }
             default: {
                 // Described type kept (a null-capable type we bind as text never reaches here).
-                throw DbUsageError(QStringLiteral("Tipo de parâmetro não suportado no parâmetro %1.").arg(i + 1));
+                throw DbUsageError(u"Tipo de parâmetro não suportado no parâmetro %1."_s.arg(i + 1));
             }
             }
         }
@@ -635,9 +637,9 @@ Statement::Statement(std::unique_ptr<StatementImpl> impl) : m_impl(std::move(imp
 Statement Database::prepare(Transaction &tr, const QString &sql)
 {
     if (!isOpen())
-        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+        throw DbUsageError(u"O banco de dados não está aberto."_s);
     if (!tr.isActive())
-        throw DbUsageError(QStringLiteral("A transação não está ativa."));
+        throw DbUsageError(u"A transação não está ativa."_s);
     auto impl = std::make_unique<StatementImpl>();
     impl->db = m_handle;
     impl->prepare(tr, sql);
@@ -647,7 +649,7 @@ Statement Database::prepare(Transaction &tr, const QString &sql)
 static StatementImpl &impl(const std::unique_ptr<StatementImpl> &p)
 {
     if (!p)
-        throw DbUsageError(QStringLiteral("Comando não preparado."));
+        throw DbUsageError(u"Comando não preparado."_s);
     return *p;
 }
 
@@ -662,7 +664,7 @@ void Statement::setParam(int index, const Value &value)
 {
     auto &d = impl(m_impl);
     if (index < 0 || index >= int(d.params.size()))
-        throw DbUsageError(QStringLiteral("Parâmetro %1 inexistente.").arg(index + 1));
+        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
     d.params[size_t(index)] = value;
 }
 
@@ -678,14 +680,14 @@ void Statement::setParam(const QString &name, const Value &value)
         }
     }
     if (!found)
-        throw DbUsageError(QStringLiteral("Parâmetro %1 inexistente.").arg(name));
+        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(name));
 }
 
 void Statement::setParams(const std::vector<Value> &values)
 {
     auto &d = impl(m_impl);
     if (values.size() > d.params.size())
-        throw DbUsageError(QStringLiteral("Foram passados %1 valores para %2 parâmetros.").arg(values.size()).arg(d.params.size()));
+        throw DbUsageError(u"Foram passados %1 valores para %2 parâmetros."_s.arg(values.size()).arg(d.params.size()));
     for (size_t i = 0; i < values.size(); ++i)
         d.params[i] = values[i];
 }
@@ -694,7 +696,7 @@ void Statement::setParams(std::vector<Value> &&values)
 {
     auto &d = impl(m_impl);
     if (values.size() > d.params.size())
-        throw DbUsageError(QStringLiteral("Foram passados %1 valores para %2 parâmetros.").arg(values.size()).arg(d.params.size()));
+        throw DbUsageError(u"Foram passados %1 valores para %2 parâmetros."_s.arg(values.size()).arg(d.params.size()));
     for (size_t i = 0; i < values.size(); ++i)
         d.params[i] = std::move(values[i]);
 }
@@ -717,9 +719,9 @@ void Statement::execute(Transaction &tr)
 {
     auto &d = impl(m_impl);
     if (!tr.isActive())
-        throw DbUsageError(QStringLiteral("A transação não está ativa."));
+        throw DbUsageError(u"A transação não está ativa."_s);
     if (!d.db->attachment)
-        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+        throw DbUsageError(u"O banco de dados não está aberto."_s);
     d.closeCursor();
     // Taken only when it changes: a copy of the shared handle per run costs two atomic updates.
     if (d.tr != tr.handle())
@@ -783,9 +785,9 @@ Value Statement::value(int column) const
 {
     auto &d = impl(m_impl);
     if (!d.hasRow)
-        throw DbUsageError(QStringLiteral("Nenhuma linha corrente."));
+        throw DbUsageError(u"Nenhuma linha corrente."_s);
     if (column < 0 || column >= int(d.current.size()))
-        throw DbUsageError(QStringLiteral("Coluna %1 inexistente.").arg(column));
+        throw DbUsageError(u"Coluna %1 inexistente."_s.arg(column));
     return d.current[size_t(column)];
 }
 
@@ -793,7 +795,7 @@ Value Statement::value(const QString &alias) const
 {
     const int i = columnIndex(alias);
     if (i < 0)
-        throw DbUsageError(QStringLiteral("Coluna %1 inexistente.").arg(alias));
+        throw DbUsageError(u"Coluna %1 inexistente."_s.arg(alias));
     return value(i);
 }
 
@@ -801,7 +803,7 @@ Row Statement::row() const
 {
     auto &d = impl(m_impl);
     if (!d.hasRow)
-        throw DbUsageError(QStringLiteral("Nenhuma linha corrente."));
+        throw DbUsageError(u"Nenhuma linha corrente."_s);
     return d.current;
 }
 
@@ -844,7 +846,7 @@ ParsedSql parseNamedParameters(const QString &sql)
             r.sql += sql.mid(i, end - i);
             i = end;
         } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype e = sql.indexOf(u"*/"_s, i + 2);
             const qsizetype end = e < 0 ? n : e + 2;
             r.sql += sql.mid(i, end - i);
             i = end;
@@ -870,23 +872,23 @@ ParsedSql parseNamedParameters(const QString &sql)
 QString columnTypeName(ColumnType t)
 {
     switch (t) {
-    case ColumnType::Varchar: return QStringLiteral("VARCHAR");
-    case ColumnType::Char: return QStringLiteral("CHAR");
-    case ColumnType::SmallInt: return QStringLiteral("SMALLINT");
-    case ColumnType::Integer: return QStringLiteral("INTEGER");
-    case ColumnType::BigInt: return QStringLiteral("BIGINT");
-    case ColumnType::Float: return QStringLiteral("FLOAT");
-    case ColumnType::Double: return QStringLiteral("DOUBLE PRECISION");
-    case ColumnType::Numeric: return QStringLiteral("NUMERIC");
-    case ColumnType::DateTime: return QStringLiteral("DATE");
-    case ColumnType::Date: return QStringLiteral("DATE (dialeto 3)");
-    case ColumnType::Time: return QStringLiteral("TIME");
-    case ColumnType::TextBlob: return QStringLiteral("BLOB SUB_TYPE TEXT");
-    case ColumnType::BinaryBlob: return QStringLiteral("BLOB");
-    case ColumnType::Boolean: return QStringLiteral("BOOLEAN");
+    case ColumnType::Varchar: return u"VARCHAR"_s;
+    case ColumnType::Char: return u"CHAR"_s;
+    case ColumnType::SmallInt: return u"SMALLINT"_s;
+    case ColumnType::Integer: return u"INTEGER"_s;
+    case ColumnType::BigInt: return u"BIGINT"_s;
+    case ColumnType::Float: return u"FLOAT"_s;
+    case ColumnType::Double: return u"DOUBLE PRECISION"_s;
+    case ColumnType::Numeric: return u"NUMERIC"_s;
+    case ColumnType::DateTime: return u"DATE"_s;
+    case ColumnType::Date: return u"DATE (dialeto 3)"_s;
+    case ColumnType::Time: return u"TIME"_s;
+    case ColumnType::TextBlob: return u"BLOB SUB_TYPE TEXT"_s;
+    case ColumnType::BinaryBlob: return u"BLOB"_s;
+    case ColumnType::Boolean: return u"BOOLEAN"_s;
     case ColumnType::Unknown: break;
     }
-    return QStringLiteral("?");
+    return u"?"_s;
 }
 
 } // namespace vireo::db

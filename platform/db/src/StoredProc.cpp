@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 StoredProc::StoredProc(QObject *parent) : QObject(parent) {}
@@ -31,7 +33,7 @@ Database StoredProc::resolvedDatabase() const
 {
     if (m_db) {
         if (!m_db->isOpen())
-            throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+            throw DbUsageError(u"O banco de dados não está aberto."_s);
         return *m_db;
     }
     return Session::first();
@@ -72,27 +74,27 @@ Param &StoredProc::paramByName(const QString &name)
 {
     Param *p = findParam(name);
     if (!p)
-        throw DataSetError(QStringLiteral("Parâmetro %1 não encontrado.").arg(name));
+        throw DataSetError(u"Parâmetro %1 não encontrado."_s.arg(name));
     return *p;
 }
 
 void StoredProc::prepare()
 {
     if (m_name.trimmed().isEmpty())
-        throw DbUsageError(QStringLiteral("Procedimento sem nome."));
+        throw DbUsageError(u"Procedimento sem nome."_s);
     Database db = resolvedDatabase();
     if (m_paramsRead && m_stmt.isValid() && m_preparedOn == db.handle())
         return;
     db.autoRun([&](Transaction &tr) {
         const QString name = m_name.trimmed().toUpper();
-        const auto rows = tr.queryAll(QStringLiteral("SELECT RDB$PARAMETER_NAME, RDB$PARAMETER_TYPE "
-                                                     "FROM RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = ? "
-                                                     "ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
+        const auto rows = tr.queryAll(u"SELECT RDB$PARAMETER_NAME, RDB$PARAMETER_TYPE "
+                                       "FROM RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = ? "
+                                       "ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"_s,
                                       {name});
         if (rows.empty() &&
-            tr.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), {name})
+            tr.scalar(u"SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"_s, {name})
                     .toInt() == 0)
-            throw DataSetError(QStringLiteral("Procedimento %1 não encontrado.").arg(m_name));
+            throw DataSetError(u"Procedimento %1 não encontrado."_s.arg(m_name));
         std::vector<Param> old = std::move(m_params);
         m_params.clear();
         int inputs = 0;
@@ -114,10 +116,10 @@ void StoredProc::prepare()
         m_paramsRead = true;
         QStringList marks;
         for (int i = 0; i < inputs; ++i)
-            marks << QStringLiteral("?");
-        QString sql = QStringLiteral("EXECUTE PROCEDURE ") + m_name.trimmed();
+            marks << u"?"_s;
+        QString sql = u"EXECUTE PROCEDURE "_s + m_name.trimmed();
         if (inputs > 0)
-            sql += QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + u')';
+            sql += u" ("_s + marks.join(u", "_s) + u')';
         m_stmt = db.prepare(tr, sql);
         m_preparedOn = db.handle();
     });

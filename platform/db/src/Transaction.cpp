@@ -3,6 +3,8 @@
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 using detail::Status;
@@ -42,7 +44,7 @@ bool Transaction::isActive() const { return m_handle && m_handle->transaction; }
 static void requireActive(const Transaction &t)
 {
     if (!t.isActive())
-        throw DbUsageError(QStringLiteral("A transação não está ativa."));
+        throw DbUsageError(u"A transação não está ativa."_s);
 }
 
 void Transaction::commit()
@@ -50,7 +52,7 @@ void Transaction::commit()
     requireActive(*this);
     if (m_handle->doomed) {
         rollback();
-        throw DbUsageError(QStringLiteral("A transação foi desfeita porque uma de suas partes falhou."));
+        throw DbUsageError(u"A transação foi desfeita porque uma de suas partes falhou."_s);
     }
     Status st;
     m_handle->transaction->commit(st.get());
@@ -82,7 +84,7 @@ void Transaction::executeImmediate(const QString &sql)
     requireActive(*this);
     const auto db = m_handle->attachment();
     if (!db || !db->attachment)
-        throw DbUsageError(QStringLiteral("O banco de dados não está aberto."));
+        throw DbUsageError(u"O banco de dados não está aberto."_s);
     Status st;
     db->attachment->execute(st.get(), m_handle->transaction, 0, sql.toUtf8().constData(), 1, nullptr,
                                       nullptr, nullptr, nullptr);

@@ -3,6 +3,8 @@
 #include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 namespace {
@@ -10,9 +12,9 @@ namespace {
 QString kindName(UpdateKind kind)
 {
     switch (kind) {
-    case UpdateKind::Insert: return QStringLiteral("inclusão");
-    case UpdateKind::Modify: return QStringLiteral("alteração");
-    case UpdateKind::Delete: return QStringLiteral("exclusão");
+    case UpdateKind::Insert: return u"inclusão"_s;
+    case UpdateKind::Modify: return u"alteração"_s;
+    case UpdateKind::Delete: return u"exclusão"_s;
     }
     return QString();
 }
@@ -24,7 +26,7 @@ void throwRowChanged()
     // The engine's own code for a row changed by someone else, so that callers translate it
     // as they translate the engine's conflicts.
     throw FbError({gds::UpdateConflict}, -913,
-                  QStringLiteral("O registro foi alterado ou excluído por outro usuário."));
+                  u"O registro foi alterado ou excluído por outro usuário."_s);
 }
 
 UpdateSql::UpdateSql(QObject *parent) : QObject(parent) {}
@@ -43,7 +45,7 @@ std::vector<std::pair<QString, Value>> UpdateSql::apply(Database &db, Transactio
 {
     const QString &text = m_sql[int(kind)];
     if (text.trimmed().isEmpty())
-        throw DbUsageError(QStringLiteral("O objeto de atualização %1 não tem comando de %2.")
+        throw DbUsageError(u"O objeto de atualização %1 não tem comando de %2."_s
                                .arg(objectName(), kindName(kind)));
     Prepared &p = m_prepared[int(kind)];
     if (!p.statement.isValid() || p.on != db.handle()) {
@@ -55,7 +57,7 @@ std::vector<std::pair<QString, Value>> UpdateSql::apply(Database &db, Transactio
     for (const QString &name : st.paramNames()) {
         if (const Field *f = dataSet.findField(name)) {
             st.setParam(name, f->newValue());
-        } else if (name.startsWith(QStringLiteral("OLD_"))) {
+        } else if (name.startsWith(u"OLD_"_s)) {
             const Field *old = dataSet.findField(name.mid(4));
             st.setParam(name, old ? old->oldValue() : Value());
         } else {

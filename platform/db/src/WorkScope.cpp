@@ -4,6 +4,8 @@
 
 #include "vireo/db/Transaction.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::db {
 
 WorkScope::WorkScope(const Database &db, const TransactionOptions &options) : m_db(db)
@@ -36,9 +38,9 @@ bool WorkScope::stillCurrent() const
 void WorkScope::commit()
 {
     if (m_done)
-        throw DbUsageError(QStringLiteral("O bloco da transação já foi concluído."));
+        throw DbUsageError(u"O bloco da transação já foi concluído."_s);
     if (!stillCurrent())
-        throw DbUsageError(QStringLiteral("A transação do bloco já foi encerrada."));
+        throw DbUsageError(u"A transação do bloco já foi encerrada."_s);
     // A commit the engine refuses leaves the transaction to this scope's rollback.
     if (!m_joined)
         m_db.commitWork();
@@ -48,14 +50,14 @@ void WorkScope::commit()
 void WorkScope::onCommit(std::function<void()> action)
 {
     if (!m_work->transaction)
-        throw DbUsageError(QStringLiteral("A transação do bloco já foi encerrada."));
+        throw DbUsageError(u"A transação do bloco já foi encerrada."_s);
     m_work->afterCommit.push_back(std::move(action));
 }
 
 void WorkScope::onRollback(std::function<void()> action)
 {
     if (!m_work->transaction)
-        throw DbUsageError(QStringLiteral("A transação do bloco já foi encerrada."));
+        throw DbUsageError(u"A transação do bloco já foi encerrada."_s);
     m_work->afterRollback.push_back(std::move(action));
 }
 

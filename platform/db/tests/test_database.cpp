@@ -32,9 +32,8 @@ protected:
     {
         params = vireo::test::newDatabaseParams(dir);
         db = Database::create(params);
-        db.executeCommitted(QStringLiteral(
-            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(20), CS CHAR(2), QT SMALLINT, "
-            "VL DOUBLE PRECISION, DT DATE, TX BLOB SUB_TYPE TEXT, PARENT INTEGER)"));
+        db.executeCommitted(u"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(20), CS CHAR(2), QT SMALLINT, "
+            "VL DOUBLE PRECISION, DT DATE, TX BLOB SUB_TYPE TEXT, PARENT INTEGER)"_s);
     }
 
     TempDir dir;
@@ -47,30 +46,30 @@ protected:
 TEST_F(DatabaseTest, RoundTripsEveryColumnType)
 {
     const QDateTime when(QDate(2026, 12, 21), QTime(14, 35, 7, 250));
-    const QString name = QStringLiteral("Ação São João");
-    const QString memo = QString(40000, u'ç') + QStringLiteral(" fim");
+    const QString name = u"Ação São João"_s;
+    const QString memo = QString(40000, u'ç') + u" fim"_s;
     {
         Transaction tr = db.startTransaction();
-        Statement s = db.prepare(tr, QStringLiteral("INSERT INTO T (ID, NM, CS, QT, VL, DT, TX) VALUES (:ID, :NM, :CS, :QT, :VL, :DT, :TX)"));
-        s.setParam(QStringLiteral("id"), 1);
-        s.setParam(QStringLiteral("NM"), name);
-        s.setParam(QStringLiteral("CS"), QStringLiteral("P"));
-        s.setParam(QStringLiteral("QT"), 7);
-        s.setParam(QStringLiteral("VL"), 123.25);
-        s.setParam(QStringLiteral("DT"), when);
-        s.setParam(QStringLiteral("TX"), memo);
+        Statement s = db.prepare(tr, u"INSERT INTO T (ID, NM, CS, QT, VL, DT, TX) VALUES (:ID, :NM, :CS, :QT, :VL, :DT, :TX)"_s);
+        s.setParam(u"id"_s, 1);
+        s.setParam(u"NM"_s, name);
+        s.setParam(u"CS"_s, u"P"_s);
+        s.setParam(u"QT"_s, 7);
+        s.setParam(u"VL"_s, 123.25);
+        s.setParam(u"DT"_s, when);
+        s.setParam(u"TX"_s, memo);
         s.execute(tr);
         EXPECT_EQ(s.rowsAffected(), 1);
         s.clearParams();
-        s.setParam(QStringLiteral("ID"), 2);
+        s.setParam(u"ID"_s, 2);
         s.execute(tr);
         tr.commit();
     }
-    auto rows = db.queryAll(QStringLiteral("SELECT ID, NM, CS, QT, VL, DT, TX FROM T ORDER BY ID"));
+    auto rows = db.queryAll(u"SELECT ID, NM, CS, QT, VL, DT, TX FROM T ORDER BY ID"_s);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0].toInt(), 1);
     EXPECT_EQ(rows[0][1].toString(), name);
-    EXPECT_EQ(rows[0][2].toString(), QStringLiteral("P")); // CHAR(2) blank dropped
+    EXPECT_EQ(rows[0][2].toString(), u"P"_s); // CHAR(2) blank dropped
     EXPECT_EQ(rows[0][3].toInt(), 7);
     EXPECT_DOUBLE_EQ(rows[0][4].toDouble(), 123.25);
     EXPECT_EQ(rows[0][5].toDateTime(), when); // dialect 1 DATE keeps the time of day
@@ -81,37 +80,37 @@ TEST_F(DatabaseTest, RoundTripsEveryColumnType)
 
 TEST_F(DatabaseTest, DoubleQuotesAreStringLiteralsInDialect1)
 {
-    db.executeCommitted(QStringLiteral("INSERT INTO T (ID, NM) VALUES (1, \"aspas duplas\")"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM T WHERE NM = \"aspas duplas\"")).toString(),
-              QStringLiteral("aspas duplas"));
+    db.executeCommitted(u"INSERT INTO T (ID, NM) VALUES (1, \"aspas duplas\")"_s);
+    EXPECT_EQ(db.scalar(u"SELECT NM FROM T WHERE NM = \"aspas duplas\""_s).toString(),
+              u"aspas duplas"_s);
     // Dialect 1 DATE literal with a time of day.
-    db.executeCommitted(QStringLiteral("UPDATE T SET DT = '2026-01-02 03:04:05' WHERE ID = 1"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DT FROM T")).toDateTime(),
+    db.executeCommitted(u"UPDATE T SET DT = '2026-01-02 03:04:05' WHERE ID = 1"_s);
+    EXPECT_EQ(db.scalar(u"SELECT DT FROM T"_s).toDateTime(),
               QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
 }
 
 TEST_F(DatabaseTest, CharacterOutsideWin1252IsRefused)
 {
     try {
-        db.executeCommitted(QStringLiteral("INSERT INTO T (ID, NM) VALUES (?, ?)"), {1, QStringLiteral("Ω ohm")});
+        db.executeCommitted(u"INSERT INTO T (ID, NM) VALUES (?, ?)"_s, {1, u"Ω ohm"_s});
         FAIL() << "stored a character outside Windows-1252";
     } catch (const FbError &e) {
         EXPECT_TRUE(e.hasCode(gds::Transliteration) || e.hasCode(gds::ArithmeticOrTruncation)) << e.message().toStdString();
     }
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 0);
 }
 
 TEST_F(DatabaseTest, ColumnMetadataWithoutFetching)
 {
     Transaction tr = db.startTransaction();
-    Statement s = db.prepare(tr, QStringLiteral("SELECT ID, NM AS NOME, CS, DT, TX, ID + 1 AS CALC FROM T WHERE 1 = 0"));
+    Statement s = db.prepare(tr, u"SELECT ID, NM AS NOME, CS, DT, TX, ID + 1 AS CALC FROM T WHERE 1 = 0"_s);
     const auto &c = s.columns();
     ASSERT_EQ(c.size(), 6u);
     EXPECT_EQ(c[0].type, ColumnType::Integer);
-    EXPECT_EQ(c[0].origin(), QStringLiteral("T.ID"));
+    EXPECT_EQ(c[0].origin(), u"T.ID"_s);
     EXPECT_FALSE(c[0].nullable);
-    EXPECT_EQ(c[1].alias, QStringLiteral("NOME"));
-    EXPECT_EQ(c[1].name, QStringLiteral("NM"));
+    EXPECT_EQ(c[1].alias, u"NOME"_s);
+    EXPECT_EQ(c[1].name, u"NM"_s);
     EXPECT_EQ(c[1].type, ColumnType::Varchar);
     EXPECT_EQ(c[1].size, 20);
     EXPECT_EQ(c[2].type, ColumnType::Char);
@@ -119,13 +118,13 @@ TEST_F(DatabaseTest, ColumnMetadataWithoutFetching)
     EXPECT_EQ(c[3].type, ColumnType::DateTime);
     EXPECT_EQ(c[4].type, ColumnType::TextBlob);
     EXPECT_TRUE(c[5].origin().isEmpty());
-    EXPECT_EQ(s.columnIndex(QStringLiteral("nome")), 1);
+    EXPECT_EQ(s.columnIndex(u"nome"_s), 1);
 }
 
 TEST_F(DatabaseTest, EngineErrorsCarryTheirCodes)
 {
-    db.executeCommitted(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
-    db.executeCommitted(QStringLiteral("ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY (PARENT) REFERENCES T (ID)"));
+    db.executeCommitted(u"INSERT INTO T (ID) VALUES (1)"_s);
+    db.executeCommitted(u"ALTER TABLE T ADD CONSTRAINT FK_T FOREIGN KEY (PARENT) REFERENCES T (ID)"_s);
     struct Case
     {
         const char *sql;
@@ -150,13 +149,13 @@ TEST_F(DatabaseTest, EngineErrorsCarryTheirCodes)
 
 TEST_F(DatabaseTest, LockConflictBetweenTwoConnections)
 {
-    db.executeCommitted(QStringLiteral("INSERT INTO T (ID, NM) VALUES (1, 'a')"));
+    db.executeCommitted(u"INSERT INTO T (ID, NM) VALUES (1, 'a')"_s);
     Database other = Database::attach(params);
     Transaction t1 = db.startTransaction();
     Transaction t2 = other.startTransaction();
-    t1.execute(QStringLiteral("UPDATE T SET NM = 'b' WHERE ID = 1"));
+    t1.execute(u"UPDATE T SET NM = 'b' WHERE ID = 1"_s);
     try {
-        t2.execute(QStringLiteral("UPDATE T SET NM = 'c' WHERE ID = 1"));
+        t2.execute(u"UPDATE T SET NM = 'c' WHERE ID = 1"_s);
         FAIL() << "no conflict";
     } catch (const FbError &e) {
         EXPECT_TRUE(e.hasCode(gds::Deadlock) || e.hasCode(gds::UpdateConflict)) << e.message().toStdString();
@@ -168,18 +167,18 @@ TEST_F(DatabaseTest, UncommittedTransactionRollsBackWhenDropped)
 {
     {
         Transaction tr = db.startTransaction();
-        tr.execute(QStringLiteral("INSERT INTO T (ID) VALUES (5)"));
+        tr.execute(u"INSERT INTO T (ID) VALUES (5)"_s);
     }
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 0);
 }
 
 TEST_F(DatabaseTest, InsertReturningGivesTheNewKey)
 {
-    db.executeCommitted(QStringLiteral("CREATE GENERATOR G_T"));
-    db.executeCommitted(QStringLiteral("SET GENERATOR G_T TO 41"));
+    db.executeCommitted(u"CREATE GENERATOR G_T"_s);
+    db.executeCommitted(u"SET GENERATOR G_T TO 41"_s);
     Transaction tr = db.startTransaction();
-    Statement s = db.prepare(tr, QStringLiteral("INSERT INTO T (ID, NM) VALUES (GEN_ID(G_T, 1), :NM) RETURNING ID"));
-    s.setParam(QStringLiteral("NM"), QStringLiteral("x"));
+    Statement s = db.prepare(tr, u"INSERT INTO T (ID, NM) VALUES (GEN_ID(G_T, 1), :NM) RETURNING ID"_s);
+    s.setParam(u"NM"_s, u"x"_s);
     s.execute(tr);
     ASSERT_TRUE(s.fetch());
     EXPECT_EQ(s.value(0).toInt(), 42);
@@ -220,7 +219,7 @@ TEST_F(DatabaseTest, CreateRefusesAnExistingFile)
 TEST_F(DatabaseTest, ConnectionWideTransactionTakesAutoRunWork)
 {
     auto insert = [&](int id) {
-        db.autoRun([&](Transaction &t) { t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (?)"), {id}); });
+        db.autoRun([&](Transaction &t) { t.execute(u"INSERT INTO T (ID) VALUES (?)"_s, {id}); });
     };
     insert(1); // committed on its own
     db.startWork();
@@ -230,18 +229,18 @@ TEST_F(DatabaseTest, ConnectionWideTransactionTakesAutoRunWork)
     EXPECT_THROW(db.detach(), DbUsageError); // not with work pending
     db.rollbackWork();
     EXPECT_FALSE(db.inWork());
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 1);
     db.startWork();
     insert(4);
     db.commitWork();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 2);
     // A failing autoRun outside work leaves nothing behind.
     EXPECT_THROW(db.autoRun([&](Transaction &t) {
-        t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (9)"));
-        t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (9)"));
+        t.execute(u"INSERT INTO T (ID) VALUES (9)"_s);
+        t.execute(u"INSERT INTO T (ID) VALUES (9)"_s);
     }),
                  FbError);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 2);
 }
 
 TEST_F(DatabaseTest, SessionHandsOutTheFirstOpenDatabase)
@@ -262,15 +261,15 @@ TEST_F(DatabaseTest, WorkTransactionDoesNotKeepTheAttachmentAlive)
 {
     Database second = Database::attach(params);
     second.startWork();
-    second.work().execute(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    second.work().execute(u"INSERT INTO T (ID) VALUES (1)"_s);
     second = Database(); // last owner gone: the work is rolled back and the file closed
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 0);
 }
 
 TEST_F(DatabaseTest, CopiesShareOneAttachmentThatDetachClosesForAll)
 {
     const auto attachments = [&] {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0")).toInt();
+        return db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0"_s).toInt();
     };
     const int before = attachments();
     Database a = Database::attach(params);
@@ -286,23 +285,23 @@ TEST_F(DatabaseTest, CopiesShareOneAttachmentThatDetachClosesForAll)
     Database copy = a;
     {
         Transaction pending = copy.startTransaction();
-        pending.execute(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+        pending.execute(u"INSERT INTO T (ID) VALUES (1)"_s);
         // The engine would refuse too, but leave the attachment shut down.
         EXPECT_THROW(a.detach(), DbUsageError) << "not while a copy's transaction is active";
         pending.commit();
     }
     Statement prepared = [&] {
         Transaction t = copy.startTransaction();
-        return copy.prepare(t, QStringLiteral("SELECT ID FROM T"));
+        return copy.prepare(t, u"SELECT ID FROM T"_s);
     }();
     a.detach();
     EXPECT_FALSE(a.isOpen());
     EXPECT_FALSE(copy.isOpen()) << "one detach closes every copy";
-    EXPECT_THROW(copy.scalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE")), DbUsageError);
+    EXPECT_THROW(copy.scalar(u"SELECT 1 FROM RDB$DATABASE"_s), DbUsageError);
     EXPECT_THROW(copy.startTransaction(), DbUsageError);
     EXPECT_EQ(attachments(), before);
     EXPECT_NO_THROW(copy.detach());
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1) << "committed work stays";
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 1) << "committed work stays";
     prepared = Statement(); // a statement outliving its attachment is freed quietly
 
     {
@@ -322,9 +321,9 @@ class WorkScopeTest : public DatabaseTest
 protected:
     void insert(int id)
     {
-        db.autoRun([&](Transaction &t) { t.execute(QStringLiteral("INSERT INTO T (ID) VALUES (?)"), {id}); });
+        db.autoRun([&](Transaction &t) { t.execute(u"INSERT INTO T (ID) VALUES (?)"_s, {id}); });
     }
-    int rows() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(); }
+    int rows() { return db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(); }
 
     QStringList events;
 };
@@ -368,23 +367,23 @@ TEST_F(WorkScopeTest, AJoinedScopeLeavesTheDecisionToTheOuterOne)
         WorkScope inner(db);
         EXPECT_TRUE(inner.joined());
         insert(1);
-        inner.onCommit([&] { events << QStringLiteral("committed"); });
-        inner.onRollback([&] { events << QStringLiteral("rolled back"); });
+        inner.onCommit([&] { events << u"committed"_s; });
+        inner.onRollback([&] { events << u"rolled back"_s; });
         inner.commit();
     }
     EXPECT_TRUE(db.inWork()); // the inner commit committed nothing
     EXPECT_TRUE(events.isEmpty());
     Database other = Database::attach(params);
-    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+    EXPECT_EQ(other.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 0);
     outer.commit();
-    EXPECT_EQ(events, QStringList{QStringLiteral("committed")});
-    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    EXPECT_EQ(events, QStringList{u"committed"_s});
+    EXPECT_EQ(other.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 1);
 }
 
 TEST_F(WorkScopeTest, AFailedJoinedPartIsNeverCommittedWithTheRest)
 {
     WorkScope outer(db);
-    outer.onRollback([&] { events << QStringLiteral("rolled back"); });
+    outer.onRollback([&] { events << u"rolled back"_s; });
     insert(1);
     // The part fails half-way, and its caller goes on regardless.
     EXPECT_THROW(([&] {
@@ -396,7 +395,7 @@ TEST_F(WorkScopeTest, AFailedJoinedPartIsNeverCommittedWithTheRest)
     EXPECT_TRUE(db.inWork());
     EXPECT_THROW(outer.commit(), DbUsageError);
     EXPECT_FALSE(db.inWork());
-    EXPECT_EQ(events, QStringList{QStringLiteral("rolled back")});
+    EXPECT_EQ(events, QStringList{u"rolled back"_s});
     EXPECT_EQ(rows(), 0);
 }
 
@@ -404,17 +403,17 @@ TEST_F(WorkScopeTest, RollbackActionsRunHoweverTheTransactionEnds)
 {
     {
         WorkScope work(db);
-        work.onRollback([&] { events << QStringLiteral("scope"); });
+        work.onRollback([&] { events << u"scope"_s; });
     }
     db.startWork();
     {
         WorkScope joined(db);
-        joined.onRollback([&] { events << QStringLiteral("rollbackWork"); });
-        joined.onCommit([&] { events << QStringLiteral("never"); });
+        joined.onRollback([&] { events << u"rollbackWork"_s; });
+        joined.onCommit([&] { events << u"never"_s; });
         joined.commit();
     }
     db.rollbackWork();
-    EXPECT_EQ(events, (QStringList{QStringLiteral("scope"), QStringLiteral("rollbackWork")}));
+    EXPECT_EQ(events, (QStringList{u"scope"_s, u"rollbackWork"_s}));
 }
 
 TEST_F(WorkScopeTest, ACommitActionMayStartTheNextTransaction)

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::db;
 
 namespace {
@@ -17,15 +19,15 @@ namespace {
 std::vector<PacketField> allTypes()
 {
     return {
-        {QStringLiteral("NM"), PacketFieldType::String, 40, false},
-        {QStringLiteral("CS"), PacketFieldType::FixedChar, 2, false},
-        {QStringLiteral("QT"), PacketFieldType::I2, 0, false},
-        {QStringLiteral("ID"), PacketFieldType::I4, 0, true},
-        {QStringLiteral("BG"), PacketFieldType::I8, 0, false},
-        {QStringLiteral("VL"), PacketFieldType::R8, 0, false},
-        {QStringLiteral("DT"), PacketFieldType::DateTime, 0, false},
-        {QStringLiteral("DD"), PacketFieldType::Date, 0, false},
-        {QStringLiteral("TX"), PacketFieldType::TextBlob, 0, false},
+        {u"NM"_s, PacketFieldType::String, 40, false},
+        {u"CS"_s, PacketFieldType::FixedChar, 2, false},
+        {u"QT"_s, PacketFieldType::I2, 0, false},
+        {u"ID"_s, PacketFieldType::I4, 0, true},
+        {u"BG"_s, PacketFieldType::I8, 0, false},
+        {u"VL"_s, PacketFieldType::R8, 0, false},
+        {u"DT"_s, PacketFieldType::DateTime, 0, false},
+        {u"DD"_s, PacketFieldType::Date, 0, false},
+        {u"TX"_s, PacketFieldType::TextBlob, 0, false},
     };
 }
 
@@ -62,7 +64,7 @@ QString refusal(const QByteArray &bytes)
     } catch (const DataPacketError &e) {
         return e.message();
     }
-    return QStringLiteral("(accepted)");
+    return u"(accepted)"_s;
 }
 
 QByteArray packet(const QByteArray &fields, const QByteArray &rows, const QByteArray &params = "<PARAMS/>")
@@ -75,13 +77,13 @@ QByteArray packet(const QByteArray &fields, const QByteArray &rows, const QByteA
 
 TEST(DataPacket, RoundTripsEveryTypeWithTheTextsOfTheRegister)
 {
-    const QString tricky = QStringLiteral("Ação & <São> \"João\"\r\nlinha 2\tcol € ł 😀");
+    const QString tricky = u"Ação & <São> \"João\"\r\nlinha 2\tcol € ł 😀"_s;
     const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
     const std::vector<std::vector<Value>> rows = {
-        {tricky, QStringLiteral("SP"), 32767, -2147483647 - 1, qint64(9007199254740993), 0.1,
-         when, QDate(1999, 12, 31), QString(70000, u'ç') + QStringLiteral("\r\nfim")},
+        {tricky, u"SP"_s, 32767, -2147483647 - 1, qint64(9007199254740993), 0.1,
+         when, QDate(1999, 12, 31), QString(70000, u'ç') + u"\r\nfim"_s},
         // Null everywhere but the key; an empty text stays empty, not null.
-        {QStringLiteral(""), Value(), Value(), 7, Value(), Value(), Value(), Value(), QStringLiteral("")},
+        {u""_s, Value(), Value(), 7, Value(), Value(), Value(), Value(), u""_s},
         {Value(), QString(), -32768, 2147483647, std::numeric_limits<qint64>::min(), -1.0 / 3.0, when.addYears(-200),
          Value(), Value()},
         {Value(), Value(), Value(), 8, Value(), 1e-300, Value(), Value(), Value()},
@@ -154,30 +156,30 @@ TEST(DataPacket, ReadsWhatThePlatformWrites)
     EXPECT_EQ(fields[2].type, PacketFieldType::FixedChar);
     EXPECT_EQ(fields[3].type, PacketFieldType::DateTime);
     EXPECT_EQ(rows[0][0].toDateTime(), QDateTime(QDate(2001, 12, 31), QTime(23, 59, 58, 123)));
-    EXPECT_EQ(rows[0][1].toString(), QStringLiteral("Conceição"));
-    EXPECT_EQ(rows[0][2].toString(), QStringLiteral(" "));
+    EXPECT_EQ(rows[0][1].toString(), u"Conceição"_s);
+    EXPECT_EQ(rows[0][2].toString(), u" "_s);
     EXPECT_EQ(rows[0][3].toDateTime(), QDateTime(QDate(2001, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(rows[0][4].toString(), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(rows[0][4].toString(), u"a\r\nb"_s);
     EXPECT_EQ(rows[0][5].toDouble(), 123.25);
     EXPECT_EQ(rows[0][6].toDateTime(), QDateTime(QDate(2001, 12, 31), QTime(23, 59, 58, 500)));
 
     // UTF-8 when the declaration says so.
     QByteArray utf8 = packet("<FIELD attrname=\"NM\" fieldtype=\"string\" WIDTH=\"20\"/>",
-                             "<ROW NM=\"" + QStringLiteral("Conceição €").toUtf8() + "\"/>");
+                             "<ROW NM=\"" + u"Conceição €"_s.toUtf8() + "\"/>");
     utf8.replace("standalone=\"yes\"", "encoding=\"UTF-8\" standalone=\"yes\"");
-    EXPECT_EQ(readAll(utf8).at(0).at(0).toString(), QStringLiteral("Conceição €"));
+    EXPECT_EQ(readAll(utf8).at(0).at(0).toString(), u"Conceição €"_s);
 }
 
 TEST(DataPacket, StreamsRowsInSmallPiecesOfTheInput)
 {
     std::vector<std::vector<Value>> rows;
     for (int i = 0; i < 20000; ++i)
-        rows.push_back({QStringLiteral("nome %1 çã").arg(i), Value(), Value(), i, Value(), i / 7.0, Value(), Value(), Value()});
+        rows.push_back({u"nome %1 çã"_s.arg(i), Value(), Value(), i, Value(), i / 7.0, Value(), Value(), Value()});
     const QByteArray bytes = write(allTypes(), rows);
     ASSERT_GT(bytes.size(), 3 * 64 * 1024); // several reads of the device
     const auto back = readAll(bytes);
     ASSERT_EQ(back.size(), rows.size());
-    EXPECT_EQ(back[19999][0].toString(), QStringLiteral("nome 19999 çã"));
+    EXPECT_EQ(back[19999][0].toString(), u"nome 19999 çã"_s);
     EXPECT_EQ(back[12345][5].toDouble(), 12345 / 7.0);
 }
 
@@ -218,13 +220,13 @@ TEST(DataPacket, WriterRefusesWhatXmlCannotCarry)
 {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    DataPacketWriter w(buf, {{QStringLiteral("NM"), PacketFieldType::String, 10, false}});
+    DataPacketWriter w(buf, {{u"NM"_s, PacketFieldType::String, 10, false}});
     try {
-        w.writeRow({QStringLiteral("a\x01z")});
+        w.writeRow({u"a\x01z"_s});
         FAIL() << "accepted a control character";
     } catch (const DataPacketError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("coluna NM"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"coluna NM"_s)) << e.message().toStdString();
     }
-    DataPacketWriter r8(buf, {{QStringLiteral("VL"), PacketFieldType::R8, 0, false}});
+    DataPacketWriter r8(buf, {{u"VL"_s, PacketFieldType::R8, 0, false}});
     EXPECT_THROW(r8.writeRow({std::nan("")}), DataPacketError);
 }

@@ -11,12 +11,14 @@
 
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::db;
 
 TEST_F(DataSetTest, FieldsComeFromTheStatementsColumns)
 {
-    auto q = query(QStringLiteral("SELECT W.ID, W.NM AS NOME, W.AREA, W.DT, W.QT, W.TX, O.KIND, W.ID * 2 AS DOBRO "
-                                  "FROM WORK W JOIN OWNER O ON O.ID = W.OWNER_ID"));
+    auto q = query(u"SELECT W.ID, W.NM AS NOME, W.AREA, W.DT, W.QT, W.TX, O.KIND, W.ID * 2 AS DOBRO "
+                    "FROM WORK W JOIN OWNER O ON O.ID = W.OWNER_ID"_s);
     q->open();
     struct Expected
     {
@@ -48,16 +50,16 @@ TEST_F(DataSetTest, FieldsComeFromTheStatementsColumns)
     EXPECT_TRUE(q->bof());
     EXPECT_TRUE(q->eof());
     EXPECT_EQ(q->currentRow(), -1);
-    EXPECT_TRUE(q->findField(QStringLiteral("nome")));
-    EXPECT_THROW(q->fieldByName(QStringLiteral("NADA")), DataSetError);
+    EXPECT_TRUE(q->findField(u"nome"_s));
+    EXPECT_THROW(q->fieldByName(u"NADA"_s), DataSetError);
 }
 
 TEST_F(DataSetTest, NavigationKeepsBofAndEofAsTheDesktopModelDoes)
 {
     addWorks(3);
-    auto q = query(QStringLiteral("SELECT ID FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID FROM WORK ORDER BY ID"_s);
     q->open();
-    Field *id = q->fieldByName(QStringLiteral("ID"));
+    Field *id = q->fieldByName(u"ID"_s);
     EXPECT_TRUE(q->bof());
     EXPECT_FALSE(q->eof());
     EXPECT_EQ(id->asInteger(), 1);
@@ -89,7 +91,7 @@ TEST_F(DataSetTest, NavigationKeepsBofAndEofAsTheDesktopModelDoes)
 TEST_F(DataSetTest, LargeResultIsReadInPacketsAndKept)
 {
     addWorks(450);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, NM FROM WORK ORDER BY ID"_s);
     DataSource src;
     src.setDataSet(q.get());
     int fetchedSignals = 0;
@@ -98,36 +100,36 @@ TEST_F(DataSetTest, LargeResultIsReadInPacketsAndKept)
     EXPECT_LT(q->fetchedRowCount(), 450);
     EXPECT_FALSE(q->isAllFetched());
     q->setCurrentRow(300);
-    EXPECT_EQ(q->fieldByName(QStringLiteral("ID"))->asInteger(), 301);
+    EXPECT_EQ(q->fieldByName(u"ID"_s)->asInteger(), 301);
     EXPECT_GT(fetchedSignals, 0);
     EXPECT_EQ(q->recordCount(), 450);
     EXPECT_TRUE(q->isAllFetched());
     // The rows stay in memory: changing the table does not change what was read.
-    exec(QStringLiteral("DELETE FROM WORK"));
+    exec(u"DELETE FROM WORK"_s);
     q->first();
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM"))->asString(), QStringLiteral("Obra 1"));
-    EXPECT_EQ(q->valueAt(449, q->fieldByName(QStringLiteral("ID"))).toInt(), 450);
+    EXPECT_EQ(q->fieldByName(u"NM"_s)->asString(), u"Obra 1"_s);
+    EXPECT_EQ(q->valueAt(449, q->fieldByName(u"ID"_s)).toInt(), 450);
 }
 
 TEST_F(DataSetTest, OpenInsideTheConnectionWideTransactionSeesItsWork)
 {
     addWorks(250);
     db.startWork();
-    db.autoRun([](Transaction &tr) { tr.execute(QStringLiteral("INSERT INTO WORK (NM) VALUES ('nova')")); });
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK ORDER BY ID"));
+    db.autoRun([](Transaction &tr) { tr.execute(u"INSERT INTO WORK (NM) VALUES ('nova')"_s); });
+    auto q = query(u"SELECT ID, NM FROM WORK ORDER BY ID"_s);
     q->open();
     EXPECT_TRUE(q->isAllFetched()); // its cursor would not survive the commit
     EXPECT_EQ(q->fetchedRowCount(), 251);
     db.commitWork();
     q->last();
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM"))->asString(), QStringLiteral("nova"));
+    EXPECT_EQ(q->fieldByName(u"NM"_s)->asString(), u"nova"_s);
 }
 
 TEST_F(DataSetTest, LocateByOneOrSeveralFields)
 {
     addWorks(6);
-    exec(QStringLiteral("INSERT INTO WORK (NM) VALUES ('Obra sem dono')")); // 7
-    auto q = query(QStringLiteral("SELECT ID, OWNER_ID, NM, AREA FROM WORK ORDER BY ID"));
+    exec(u"INSERT INTO WORK (NM) VALUES ('Obra sem dono')"_s); // 7
+    auto q = query(u"SELECT ID, OWNER_ID, NM, AREA FROM WORK ORDER BY ID"_s);
     q->open();
     struct Case
     {
@@ -136,47 +138,47 @@ TEST_F(DataSetTest, LocateByOneOrSeveralFields)
         LocateOptions options;
         int expectedId; // 0: not found
     } cases[] = {
-        {QStringLiteral("ID"), {4}, {}, 4},
-        {QStringLiteral("ID"), {QStringLiteral("5")}, {}, 5},
-        {QStringLiteral("OWNER_ID;NM"), {QStringLiteral("222"), QStringLiteral("Obra 6")}, {}, 6},
-        {QStringLiteral("OWNER_ID;NM"), {QStringLiteral("111"), QStringLiteral("Obra 6")}, {}, 0},
-        {QStringLiteral("NM"), {QStringLiteral("obra 3")}, {}, 0},
-        {QStringLiteral("NM"), {QStringLiteral("obra 3")}, {true, false}, 3},
-        {QStringLiteral("NM"), {QStringLiteral("Obra")}, {false, true}, 1},
-        {QStringLiteral("AREA"), {31.5}, {}, 3},
-        {QStringLiteral("ID"), {QStringLiteral("x")}, {}, 0},
-        {QStringLiteral("ID"), {Value()}, {}, 0},
-        {QStringLiteral("OWNER_ID"), {Value()}, {}, 7},
-        {QStringLiteral("OWNER_ID"), {QString()}, {}, 7}, // empty text is null
+        {u"ID"_s, {4}, {}, 4},
+        {u"ID"_s, {u"5"_s}, {}, 5},
+        {u"OWNER_ID;NM"_s, {u"222"_s, u"Obra 6"_s}, {}, 6},
+        {u"OWNER_ID;NM"_s, {u"111"_s, u"Obra 6"_s}, {}, 0},
+        {u"NM"_s, {u"obra 3"_s}, {}, 0},
+        {u"NM"_s, {u"obra 3"_s}, {true, false}, 3},
+        {u"NM"_s, {u"Obra"_s}, {false, true}, 1},
+        {u"AREA"_s, {31.5}, {}, 3},
+        {u"ID"_s, {u"x"_s}, {}, 0},
+        {u"ID"_s, {Value()}, {}, 0},
+        {u"OWNER_ID"_s, {Value()}, {}, 7},
+        {u"OWNER_ID"_s, {QString()}, {}, 7}, // empty text is null
     };
     for (const Case &c : cases) {
         q->setCurrentRow(1);
         const bool found = q->locate(c.fields, c.values, c.options);
         EXPECT_EQ(found, c.expectedId != 0) << c.fields.toStdString();
-        EXPECT_EQ(q->fieldByName(QStringLiteral("ID"))->asInteger(), c.expectedId ? c.expectedId : 2)
+        EXPECT_EQ(q->fieldByName(u"ID"_s)->asInteger(), c.expectedId ? c.expectedId : 2)
             << c.fields.toStdString();
     }
     q->setCurrentRow(1);
-    EXPECT_EQ(q->lookup(QStringLiteral("ID"), {5}, QStringLiteral("NM")).toString(), QStringLiteral("Obra 5"));
+    EXPECT_EQ(q->lookup(u"ID"_s, {5}, u"NM"_s).toString(), u"Obra 5"_s);
     EXPECT_EQ(q->currentRow(), 1); // a lookup does not move
 }
 
 TEST_F(DataSetTest, DeclaredFieldsKeepTheirSettingsOverReopens)
 {
     addWorks(1);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK"));
-    Field *nm = q->addField(QStringLiteral("NM"));
-    nm->setDisplayLabel(QStringLiteral("Nome da Obra"));
+    auto q = query(u"SELECT ID, NM FROM WORK"_s);
+    Field *nm = q->addField(u"NM"_s);
+    nm->setDisplayLabel(u"Nome da Obra"_s);
     nm->setRequired(true);
     q->open();
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM")), nm);
+    EXPECT_EQ(q->fieldByName(u"NM"_s), nm);
     EXPECT_EQ(nm->dataType(), FieldType::String);
     q->close();
     q->open();
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM"))->displayLabel(), QStringLiteral("Nome da Obra"));
+    EXPECT_EQ(q->fieldByName(u"NM"_s)->displayLabel(), u"Nome da Obra"_s);
 
     // A declared field the statement lacks: open fails and the query stays closed.
-    q->setSql(QStringLiteral("SELECT ID FROM WORK"));
+    q->setSql(u"SELECT ID FROM WORK"_s);
     EXPECT_THROW(q->open(), DataSetError);
     EXPECT_FALSE(q->isActive());
 }
@@ -184,7 +186,7 @@ TEST_F(DataSetTest, DeclaredFieldsKeepTheirSettingsOverReopens)
 TEST_F(DataSetTest, EventsRunInTheirOrder)
 {
     addWorks(1);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, NM FROM WORK ORDER BY ID"_s);
     q->setLive(true);
     std::vector<std::string> log;
     auto hook = [&](const char *name) { return [&log, name](DataSet &) { log.emplace_back(name); }; };
@@ -193,7 +195,7 @@ TEST_F(DataSetTest, EventsRunInTheirOrder)
     q->beforeInsert = hook("beforeInsert");
     q->onNewRecord = [&](DataSet &ds) {
         log.emplace_back("onNewRecord");
-        ds.fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("padrão"));
+        ds.fieldByName(u"NM"_s)->setValue(u"padrão"_s);
     };
     q->afterInsert = hook("afterInsert");
     q->beforePost = hook("beforePost");
@@ -208,7 +210,7 @@ TEST_F(DataSetTest, EventsRunInTheirOrder)
     q->afterClose = hook("afterClose");
     q->open();
     q->append();
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM"))->asString(), QStringLiteral("padrão"));
+    EXPECT_EQ(q->fieldByName(u"NM"_s)->asString(), u"padrão"_s);
     EXPECT_FALSE(q->isModified()); // defaults of a new row are not a change
     q->post();
     q->edit();
@@ -224,7 +226,7 @@ TEST_F(DataSetTest, EventsRunInTheirOrder)
 TEST_F(DataSetTest, SilentAbortInABeforeEventRefusesTheOperation)
 {
     addWorks(2);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, NM FROM WORK ORDER BY ID"_s);
     q->setLive(true);
     q->beforeInsert = [](DataSet &) { abortSilently(); };
     q->beforeEdit = [](DataSet &) { abortSilently(); };
@@ -239,29 +241,29 @@ TEST_F(DataSetTest, SilentAbortInABeforeEventRefusesTheOperation)
     EXPECT_EQ(q->recordCount(), 2);
     q->beforeEdit = nullptr;
     q->edit();
-    q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("mudou"));
+    q->fieldByName(u"NM"_s)->setValue(u"mudou"_s);
     EXPECT_THROW(q->post(), Abort);
     EXPECT_EQ(q->state(), DataSetState::Edit); // the edit is kept for the user
     q->cancel();
-    EXPECT_EQ(count(QStringLiteral("WHERE NM = 'mudou'")), 0);
+    EXPECT_EQ(count(u"WHERE NM = 'mudou'"_s), 0);
 }
 
 TEST_F(DataSetTest, ARequiredFieldLeftEmptyKeepsTheRowInEdit)
 {
-    auto q = query(QStringLiteral("SELECT ID, NM, AREA FROM WORK"));
+    auto q = query(u"SELECT ID, NM, AREA FROM WORK"_s);
     q->setLive(true);
-    q->addField(QStringLiteral("AREA"))->setRequired(true);
+    q->addField(u"AREA"_s)->setRequired(true);
     q->open();
     q->append();
-    q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("sem área"));
+    q->fieldByName(u"NM"_s)->setValue(u"sem área"_s);
     try {
         q->post();
         FAIL() << "posted without the required field";
     } catch (const DataSetError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("O campo AREA deve ser informado."));
+        EXPECT_EQ(e.message(), u"O campo AREA deve ser informado."_s);
     }
     EXPECT_EQ(q->state(), DataSetState::Insert);
-    q->fieldByName(QStringLiteral("AREA"))->setValue(12.5);
+    q->fieldByName(u"AREA"_s)->setValue(12.5);
     q->post();
     EXPECT_EQ(count(), 1);
 }
@@ -269,9 +271,9 @@ TEST_F(DataSetTest, ARequiredFieldLeftEmptyKeepsTheRowInEdit)
 TEST_F(DataSetTest, EditsOutsideEditModeAndOnReadOnlyDataAreRefused)
 {
     addWorks(1);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK"));
+    auto q = query(u"SELECT ID, NM FROM WORK"_s);
     q->open();
-    EXPECT_THROW(q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("x")), DataSetError);
+    EXPECT_THROW(q->fieldByName(u"NM"_s)->setValue(u"x"_s), DataSetError);
     EXPECT_FALSE(q->canModify()); // neither live nor with update statements
     EXPECT_THROW(q->edit(), DataSetError);
     q->close();
@@ -282,53 +284,53 @@ TEST_F(DataSetTest, EditsOutsideEditModeAndOnReadOnlyDataAreRefused)
     EXPECT_THROW(q->append(), DataSetError);
     q->setReadOnly(false);
     EXPECT_TRUE(q->canModify());
-    q->fieldByName(QStringLiteral("ID"))->setReadOnly(true);
+    q->fieldByName(u"ID"_s)->setReadOnly(true);
     q->edit();
-    EXPECT_THROW(q->fieldByName(QStringLiteral("ID"))->setValue(9), DataSetError);
+    EXPECT_THROW(q->fieldByName(u"ID"_s)->setValue(9), DataSetError);
 }
 
 TEST_F(DataSetTest, LiveQueryWritesAtOnceAndTakesTheKeyTheTableAssigns)
 {
     addWorks(2);
-    auto q = query(QStringLiteral("SELECT ID, NM, AREA, DT, TX FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, NM, AREA, DT, TX FROM WORK ORDER BY ID"_s);
     q->setLive(true);
     q->open();
-    EXPECT_EQ(q->updateTable(), QStringLiteral("WORK"));
-    EXPECT_TRUE(q->fieldByName(QStringLiteral("ID"))->isKey());
+    EXPECT_EQ(q->updateTable(), u"WORK"_s);
+    EXPECT_TRUE(q->fieldByName(u"ID"_s)->isKey());
     EXPECT_TRUE(q->canModify());
 
     q->append();
-    q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("Escola"));
-    q->fieldByName(QStringLiteral("TX"))->setValue(QStringLiteral("memória descritiva"));
+    q->fieldByName(u"NM"_s)->setValue(u"Escola"_s);
+    q->fieldByName(u"TX"_s)->setValue(u"memória descritiva"_s);
     q->post();
-    EXPECT_EQ(q->fieldByName(QStringLiteral("ID"))->asInteger(), 3); // from the trigger, through RETURNING
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TX FROM WORK WHERE ID = 3")).toString(),
-              QStringLiteral("memória descritiva"));
+    EXPECT_EQ(q->fieldByName(u"ID"_s)->asInteger(), 3); // from the trigger, through RETURNING
+    EXPECT_EQ(db.scalar(u"SELECT TX FROM WORK WHERE ID = 3"_s).toString(),
+              u"memória descritiva"_s);
 
     // Only changed columns are written: a change another user made to AREA survives.
     q->first();
-    exec(QStringLiteral("UPDATE WORK SET AREA = 99 WHERE ID = 1"));
+    exec(u"UPDATE WORK SET AREA = 99 WHERE ID = 1"_s);
     q->edit();
-    q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("Obra um"));
+    q->fieldByName(u"NM"_s)->setValue(u"Obra um"_s);
     q->post();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM WORK WHERE ID = 1")).toString(), QStringLiteral("Obra um"));
-    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT AREA FROM WORK WHERE ID = 1")).toDouble(), 99.0);
+    EXPECT_EQ(db.scalar(u"SELECT NM FROM WORK WHERE ID = 1"_s).toString(), u"Obra um"_s);
+    EXPECT_DOUBLE_EQ(db.scalar(u"SELECT AREA FROM WORK WHERE ID = 1"_s).toDouble(), 99.0);
 
     q->deleteRecord();
-    EXPECT_EQ(count(QStringLiteral("WHERE ID = 1")), 0);
+    EXPECT_EQ(count(u"WHERE ID = 1"_s), 0);
     EXPECT_EQ(q->recordCount(), 2);
-    EXPECT_EQ(q->fieldByName(QStringLiteral("ID"))->asInteger(), 2);
+    EXPECT_EQ(q->fieldByName(u"ID"_s)->asInteger(), 2);
 }
 
 TEST_F(DataSetTest, LiveChangeOfARowRemovedMeanwhileIsAnUpdateConflict)
 {
     addWorks(2);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, NM FROM WORK ORDER BY ID"_s);
     q->setLive(true);
     q->open();
-    exec(QStringLiteral("DELETE FROM WORK WHERE ID = 1"));
+    exec(u"DELETE FROM WORK WHERE ID = 1"_s);
     q->edit();
-    q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("perdida"));
+    q->fieldByName(u"NM"_s)->setValue(u"perdida"_s);
     try {
         q->post();
         FAIL() << "wrote a row that is gone";
@@ -361,20 +363,20 @@ TEST_F(DataSetTest, LiveNeedsOneTableAndItsKey)
         EXPECT_EQ(q->canModify(), c.canModify) << c.sql;
     }
     // A key given by name makes a table without one writable.
-    exec(QStringLiteral("CREATE TABLE NOKEY (CODE INTEGER, NM VARCHAR(10))"));
-    exec(QStringLiteral("INSERT INTO NOKEY VALUES (1, 'a')"));
-    auto q = query(QStringLiteral("SELECT CODE, NM FROM NOKEY"));
+    exec(u"CREATE TABLE NOKEY (CODE INTEGER, NM VARCHAR(10))"_s);
+    exec(u"INSERT INTO NOKEY VALUES (1, 'a')"_s);
+    auto q = query(u"SELECT CODE, NM FROM NOKEY"_s);
     q->setLive(true);
     q->open();
     EXPECT_FALSE(q->canModify());
     q->close();
-    q->setKeyFields(QStringLiteral("CODE"));
+    q->setKeyFields(u"CODE"_s);
     q->open();
     ASSERT_TRUE(q->canModify());
     q->edit();
-    q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("b"));
+    q->fieldByName(u"NM"_s)->setValue(u"b"_s);
     q->post();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM NOKEY")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(db.scalar(u"SELECT NM FROM NOKEY"_s).toString(), u"b"_s);
 }
 
 namespace {
@@ -382,10 +384,10 @@ namespace {
 std::unique_ptr<UpdateSql> workUpdates()
 {
     auto u = std::make_unique<UpdateSql>();
-    u->setInsertSql(QStringLiteral("INSERT INTO WORK (OWNER_ID, NM, AREA) VALUES (:OWNER_ID, :NM, :AREA) RETURNING ID"));
-    u->setSql(UpdateKind::Modify, QStringList{QStringLiteral("UPDATE WORK SET NM = :NM, AREA = :AREA"), QStringLiteral("WHERE"),
-                                QStringLiteral("  ID = :OLD_ID")});
-    u->setDeleteSql(QStringLiteral("DELETE FROM WORK WHERE ID = :OLD_ID"));
+    u->setInsertSql(u"INSERT INTO WORK (OWNER_ID, NM, AREA) VALUES (:OWNER_ID, :NM, :AREA) RETURNING ID"_s);
+    u->setSql(UpdateKind::Modify, QStringList{u"UPDATE WORK SET NM = :NM, AREA = :AREA"_s, u"WHERE"_s,
+                                u"  ID = :OLD_ID"_s});
+    u->setDeleteSql(u"DELETE FROM WORK WHERE ID = :OLD_ID"_s);
     return u;
 }
 
@@ -395,33 +397,33 @@ TEST_F(DataSetTest, CachedUpdatesStayPendingUntilAppliedAndCommitted)
 {
     addWorks(3);
     auto u = workUpdates();
-    auto q = query(QStringLiteral("SELECT ID, OWNER_ID, NM, AREA FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, OWNER_ID, NM, AREA FROM WORK ORDER BY ID"_s);
     q->setCachedUpdates(true);
     q->setUpdateObject(u.get());
     q->open();
-    Field *id = q->fieldByName(QStringLiteral("ID"));
-    Field *nm = q->fieldByName(QStringLiteral("NM"));
+    Field *id = q->fieldByName(u"ID"_s);
+    Field *nm = q->fieldByName(u"NM"_s);
 
     q->edit(); // row 1
-    nm->setValue(QStringLiteral("primeira"));
+    nm->setValue(u"primeira"_s);
     q->post();
-    EXPECT_EQ(nm->oldValue().toString(), QStringLiteral("Obra 1"));
+    EXPECT_EQ(nm->oldValue().toString(), u"Obra 1"_s);
     EXPECT_EQ(q->updateStatus(), UpdateStatus::Modified);
     q->next(); // row 2
     q->deleteRecord();
     q->append();
-    nm->setValue(QStringLiteral("nova"));
-    q->fieldByName(QStringLiteral("OWNER_ID"))->setValue(QStringLiteral("111"));
+    nm->setValue(u"nova"_s);
+    q->fieldByName(u"OWNER_ID"_s)->setValue(u"111"_s);
     q->post();
     EXPECT_TRUE(id->isNull());
     EXPECT_TRUE(q->updatesPending());
     EXPECT_EQ(count(), 3);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM WORK WHERE ID = 1")).toString(), QStringLiteral("Obra 1"));
+    EXPECT_EQ(db.scalar(u"SELECT NM FROM WORK WHERE ID = 1"_s).toString(), u"Obra 1"_s);
 
     q->applyCachedUpdates();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM WORK WHERE ID = 1")).toString(), QStringLiteral("primeira"));
-    EXPECT_EQ(count(QStringLiteral("WHERE ID = 2")), 0);
-    EXPECT_EQ(count(QStringLiteral("WHERE NM = 'nova'")), 1);
+    EXPECT_EQ(db.scalar(u"SELECT NM FROM WORK WHERE ID = 1"_s).toString(), u"primeira"_s);
+    EXPECT_EQ(count(u"WHERE ID = 2"_s), 0);
+    EXPECT_EQ(count(u"WHERE NM = 'nova'"_s), 1);
     EXPECT_TRUE(q->updatesPending()); // until committed
 
     q->commitUpdates();
@@ -429,7 +431,7 @@ TEST_F(DataSetTest, CachedUpdatesStayPendingUntilAppliedAndCommitted)
     EXPECT_EQ(id->asInteger(), 4); // the key the table gave, through RETURNING
     EXPECT_EQ(q->updateStatus(), UpdateStatus::Unmodified);
     q->first();
-    EXPECT_EQ(nm->oldValue().toString(), QStringLiteral("primeira"));
+    EXPECT_EQ(nm->oldValue().toString(), u"primeira"_s);
     EXPECT_EQ(q->recordCount(), 3);
 }
 
@@ -437,21 +439,21 @@ TEST_F(DataSetTest, CancelUpdatesBringsEveryRowBack)
 {
     addWorks(3);
     auto u = workUpdates();
-    auto q = query(QStringLiteral("SELECT ID, OWNER_ID, NM, AREA FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, OWNER_ID, NM, AREA FROM WORK ORDER BY ID"_s);
     q->setCachedUpdates(true);
     q->setUpdateObject(u.get());
     q->open();
-    Field *nm = q->fieldByName(QStringLiteral("NM"));
+    Field *nm = q->fieldByName(u"NM"_s);
     q->edit();
-    nm->setValue(QStringLiteral("mudada"));
+    nm->setValue(u"mudada"_s);
     q->post();
     q->edit();
-    nm->setValue(QStringLiteral("mudada de novo"));
+    nm->setValue(u"mudada de novo"_s);
     q->post();
     q->next();
     q->deleteRecord();
     q->append();
-    nm->setValue(QStringLiteral("nova"));
+    nm->setValue(u"nova"_s);
     q->post();
     q->cancelUpdates();
     EXPECT_FALSE(q->updatesPending());
@@ -459,9 +461,9 @@ TEST_F(DataSetTest, CancelUpdatesBringsEveryRowBack)
     QStringList names;
     for (int r = 0; r < 3; ++r)
         names << q->valueAt(r, nm).toString();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Obra 1"), QStringLiteral("Obra 2"), QStringLiteral("Obra 3")}));
+    EXPECT_EQ(names, (QStringList{u"Obra 1"_s, u"Obra 2"_s, u"Obra 3"_s}));
     q->applyCachedUpdates();
-    EXPECT_EQ(count(QStringLiteral("WHERE NM LIKE 'Obra %'")), 3);
+    EXPECT_EQ(count(u"WHERE NM LIKE 'Obra %'"_s), 3);
 }
 
 TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
@@ -480,11 +482,11 @@ TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
         {UpdateAction::Applied, false, false, 2, false},
     };
     for (const Case &c : cases) {
-        exec(QStringLiteral("DELETE FROM WORK"));
-        exec(QStringLiteral("INSERT INTO WORK (ID, NM) VALUES (100, 'existente')"));
+        exec(u"DELETE FROM WORK"_s);
+        exec(u"INSERT INTO WORK (ID, NM) VALUES (100, 'existente')"_s);
         auto u = std::make_unique<UpdateSql>();
-        u->setInsertSql(QStringLiteral("INSERT INTO WORK (ID, NM) VALUES (:ID, :NM)"));
-        auto q = query(QStringLiteral("SELECT ID, NM FROM WORK WHERE ID > 100"));
+        u->setInsertSql(u"INSERT INTO WORK (ID, NM) VALUES (:ID, :NM)"_s);
+        auto q = query(u"SELECT ID, NM FROM WORK WHERE ID > 100"_s);
         q->setCachedUpdates(true);
         q->setUpdateObject(u.get());
         int calls = 0;
@@ -493,15 +495,15 @@ TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
             ++calls;
             EXPECT_EQ(kind, UpdateKind::Insert);
             EXPECT_TRUE(dynamic_cast<const FbError *>(&e));
-            failingName = ds.fieldByName(QStringLiteral("NM"))->asString(); // positioned on the row
+            failingName = ds.fieldByName(u"NM"_s)->asString(); // positioned on the row
             action = c.action;
         };
         q->open();
         const std::pair<int, const char *> rows[] = {{101, "boa 1"}, {100, "repetida"}, {102, "boa 2"}};
         for (const auto &[key, name] : rows) {
             q->append();
-            q->fieldByName(QStringLiteral("ID"))->setValue(key);
-            q->fieldByName(QStringLiteral("NM"))->setValue(QString::fromUtf8(name));
+            q->fieldByName(u"ID"_s)->setValue(key);
+            q->fieldByName(u"NM"_s)->setValue(QString::fromUtf8(name));
             q->post();
         }
         bool gotError = false, gotAbort = false;
@@ -514,11 +516,11 @@ TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
             gotError = e.hasCode(gds::UniqueKeyViolation) || e.hasCode(gds::NoDuplicates);
         }
         EXPECT_EQ(calls, 1);
-        EXPECT_EQ(failingName, QStringLiteral("repetida"));
+        EXPECT_EQ(failingName, u"repetida"_s);
         EXPECT_EQ(gotError, c.throwsError);
         EXPECT_EQ(gotAbort, c.throwsAbort);
         // Query::applyCachedUpdates runs in one transaction: an error undoes the good rows too.
-        EXPECT_EQ(count(QStringLiteral("WHERE ID > 100")), c.rowsWritten);
+        EXPECT_EQ(count(u"WHERE ID > 100"_s), c.rowsWritten);
         EXPECT_EQ(q->updatesPending(), c.throwsError || c.throwsAbort || c.failingPending);
     }
 }
@@ -527,10 +529,10 @@ TEST_F(DataSetTest, DetailFollowsItsMaster)
 {
     addOwners();
     addWorks(5);
-    auto owners = query(QStringLiteral("SELECT ID, NM FROM OWNER ORDER BY ID"));
+    auto owners = query(u"SELECT ID, NM FROM OWNER ORDER BY ID"_s);
     DataSource ownerSource;
     ownerSource.setDataSet(owners.get());
-    auto works = query(QStringLiteral("SELECT ID, OWNER_ID, NM FROM WORK WHERE OWNER_ID = :ID ORDER BY ID"));
+    auto works = query(u"SELECT ID, OWNER_ID, NM FROM WORK WHERE OWNER_ID = :ID ORDER BY ID"_s);
     works->setMasterSource(&ownerSource);
     owners->open();
     works->open();
@@ -538,13 +540,13 @@ TEST_F(DataSetTest, DetailFollowsItsMaster)
     EXPECT_EQ(owners->detailDataSets(), std::vector<DataSet *>{works.get()});
     owners->next();
     EXPECT_EQ(works->recordCount(), 2);
-    EXPECT_EQ(works->fieldByName(QStringLiteral("OWNER_ID"))->asString(), QStringLiteral("222"));
+    EXPECT_EQ(works->fieldByName(u"OWNER_ID"_s)->asString(), u"222"_s);
     owners->next();
     EXPECT_EQ(works->recordCount(), 0);
 
     // A parameter the program sets is kept over master moves.
     works->close();
-    works->paramByName(QStringLiteral("ID")).setValue(QStringLiteral("111"));
+    works->paramByName(u"ID"_s).setValue(u"111"_s);
     works->open();
     owners->first();
     EXPECT_EQ(works->recordCount(), 3);
@@ -561,21 +563,21 @@ TEST_F(DataSetTest, DetailLinkFieldsPairFieldsNamedAsTheParameters)
 {
     addOwners();
     addWorks(2);
-    auto works = query(QStringLiteral("SELECT ID, OWNER_ID, NM FROM WORK ORDER BY ID"));
+    auto works = query(u"SELECT ID, OWNER_ID, NM FROM WORK ORDER BY ID"_s);
     DataSource workSource;
     workSource.setDataSet(works.get());
-    auto owner = query(QStringLiteral("SELECT ID AS OWNER_ID, NM FROM OWNER WHERE ID = :OWNER_ID"));
+    auto owner = query(u"SELECT ID AS OWNER_ID, NM FROM OWNER WHERE ID = :OWNER_ID"_s);
     owner->setMasterSource(&workSource);
     works->open();
     owner->open();
-    EXPECT_EQ(owner->fieldByName(QStringLiteral("NM"))->asString(), QStringLiteral("Ana"));
+    EXPECT_EQ(owner->fieldByName(u"NM"_s)->asString(), u"Ana"_s);
     std::vector<Field *> masterFields, detailFields;
     owner->detailLinkFields(masterFields, detailFields);
     ASSERT_EQ(detailFields.size(), 1u);
-    EXPECT_EQ(masterFields[0], works->fieldByName(QStringLiteral("OWNER_ID")));
-    EXPECT_EQ(detailFields[0], owner->fieldByName(QStringLiteral("OWNER_ID")));
+    EXPECT_EQ(masterFields[0], works->fieldByName(u"OWNER_ID"_s));
+    EXPECT_EQ(detailFields[0], owner->fieldByName(u"OWNER_ID"_s));
     works->next();
-    EXPECT_EQ(owner->fieldByName(QStringLiteral("NM"))->asString(), QStringLiteral("Bruno"));
+    EXPECT_EQ(owner->fieldByName(u"NM"_s)->asString(), u"Bruno"_s);
     // Master inserting: the detail shows nothing for the blank row.
     works->setLive(true);
     works->close();
@@ -588,7 +590,7 @@ TEST_F(DataSetTest, DetailLinkFieldsPairFieldsNamedAsTheParameters)
 TEST_F(DataSetTest, DataSourceTellsControlsWhatHappens)
 {
     addWorks(3);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, NM FROM WORK ORDER BY ID"_s);
     q->setLive(true);
     DataSource src;
     src.setDataSet(q.get());
@@ -605,7 +607,7 @@ TEST_F(DataSetTest, DataSourceTellsControlsWhatHappens)
     q->open();
     q->next();
     EXPECT_TRUE(src.edit());
-    q->fieldByName(QStringLiteral("NM"))->setValue(QStringLiteral("x"));
+    q->fieldByName(u"NM"_s)->setValue(u"x"_s);
     q->post();
     q->close();
     const std::vector<std::string> expected{"active", "row 1", "state Edit", "data NM", "update",
@@ -636,65 +638,65 @@ TEST_F(DataSetTest, DataSourceTellsControlsWhatHappens)
 TEST_F(DataSetTest, SearchKeyMovesToTheRowOfTheKey)
 {
     addWorks(4);
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK ORDER BY ID"));
+    auto q = query(u"SELECT ID, NM FROM WORK ORDER BY ID"_s);
     q->setLive(true);
     q->open();
     q->setKey();
     EXPECT_EQ(q->state(), DataSetState::SetKey);
-    q->fieldByName(QStringLiteral("ID"))->setValue(3);
+    q->fieldByName(u"ID"_s)->setValue(3);
     EXPECT_TRUE(q->gotoKey());
     EXPECT_EQ(q->state(), DataSetState::Browse);
-    EXPECT_EQ(q->fieldByName(QStringLiteral("NM"))->asString(), QStringLiteral("Obra 3"));
+    EXPECT_EQ(q->fieldByName(u"NM"_s)->asString(), u"Obra 3"_s);
     q->setKey();
-    q->fieldByName(QStringLiteral("ID"))->setValue(30);
+    q->fieldByName(u"ID"_s)->setValue(30);
     EXPECT_FALSE(q->gotoKey());
-    EXPECT_EQ(q->fieldByName(QStringLiteral("ID"))->asInteger(), 3);
+    EXPECT_EQ(q->fieldByName(u"ID"_s)->asInteger(), 3);
 }
 
 TEST_F(DataSetTest, TextValuesFitTheirColumn)
 {
-    auto q = query(QStringLiteral("SELECT ID, NM FROM WORK"));
+    auto q = query(u"SELECT ID, NM FROM WORK"_s);
     q->setLive(true);
     q->open();
     q->append();
-    Field *nm = q->fieldByName(QStringLiteral("NM"));
+    Field *nm = q->fieldByName(u"NM"_s);
     nm->setValue(QString(40, u'x'));
     EXPECT_EQ(nm->asString().size(), 30);
     nm->setValue(QString());
     EXPECT_TRUE(nm->isNull()); // empty text is stored as null
     q->post();
-    EXPECT_TRUE(isNull(db.scalar(QStringLiteral("SELECT NM FROM WORK"))));
+    EXPECT_TRUE(isNull(db.scalar(u"SELECT NM FROM WORK"_s)));
 }
 
 TEST_F(DataSetTest, StoredProcedureGivesItsOutputs)
 {
-    exec(QStringLiteral("CREATE PROCEDURE NEXT_WORK_KEY (STEP INTEGER) RETURNS (RESULT INTEGER) AS "
-                        "BEGIN RESULT = GEN_ID(GEN_WORK, :STEP); END"));
+    exec(u"CREATE PROCEDURE NEXT_WORK_KEY (STEP INTEGER) RETURNS (RESULT INTEGER) AS "
+          "BEGIN RESULT = GEN_ID(GEN_WORK, :STEP); END"_s);
     StoredProc proc;
     proc.setDatabase(db);
-    proc.setStoredProcName(QStringLiteral("Next_Work_Key"));
+    proc.setStoredProcName(u"Next_Work_Key"_s);
     ASSERT_EQ(proc.paramCount(), 2);
     EXPECT_EQ(proc.params()[0].paramType(), ParamType::Input);
     EXPECT_EQ(proc.params()[1].paramType(), ParamType::Output);
-    proc.paramByName(QStringLiteral("STEP")).setValue(5);
+    proc.paramByName(u"STEP"_s).setValue(5);
     proc.execProc();
-    EXPECT_EQ(proc.paramByName(QStringLiteral("Result")).asString(), QStringLiteral("5"));
+    EXPECT_EQ(proc.paramByName(u"Result"_s).asString(), u"5"_s);
     proc.execProc();
-    EXPECT_EQ(proc.paramByName(QStringLiteral("RESULT")).asInteger(), 10);
+    EXPECT_EQ(proc.paramByName(u"RESULT"_s).asInteger(), 10);
 
     StoredProc missing;
     missing.setDatabase(db);
-    missing.setStoredProcName(QStringLiteral("NAO_EXISTE"));
+    missing.setStoredProcName(u"NAO_EXISTE"_s);
     EXPECT_THROW(missing.execProc(), DataSetError);
 }
 
 TEST_F(DataSetTest, ExecSqlRunsAStatementWithParameters)
 {
     addWorks(4);
-    auto q = query(QStringLiteral("UPDATE WORK SET NM = :NM WHERE ID > :ID"));
-    q->paramByName(QStringLiteral("NM")).setValue(QStringLiteral("trocada"));
-    q->paramByName(QStringLiteral("ID")).setValue(2);
+    auto q = query(u"UPDATE WORK SET NM = :NM WHERE ID > :ID"_s);
+    q->paramByName(u"NM"_s).setValue(u"trocada"_s);
+    q->paramByName(u"ID"_s).setValue(2);
     EXPECT_EQ(q->execSql(), 2);
-    EXPECT_EQ(count(QStringLiteral("WHERE NM = 'trocada'")), 2);
+    EXPECT_EQ(count(u"WHERE NM = 'trocada'"_s), 2);
     EXPECT_THROW(q->open(), DbUsageError);
 }

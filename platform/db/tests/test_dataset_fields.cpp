@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::db;
 
 TEST(FormatSettings, NumbersWithPictures)
@@ -42,7 +44,7 @@ TEST(FormatSettings, NumbersWithPictures)
     FormatSettings dot;
     dot.decimalSeparator = u'.';
     dot.thousandSeparator = u',';
-    EXPECT_EQ(dot.formatFloat(1234.5, QStringLiteral("#,##0.00")), QStringLiteral("1,234.50"));
+    EXPECT_EQ(dot.formatFloat(1234.5, u"#,##0.00"_s), u"1,234.50"_s);
 }
 
 TEST(FormatSettings, DatesWithPictures)
@@ -64,23 +66,23 @@ TEST(FormatSettings, DatesWithPictures)
     };
     for (const Case &c : cases)
         EXPECT_EQ(fs.formatDateTime(when, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected)) << c.format;
-    EXPECT_EQ(fs.formatDateTime(QDateTime(QDate(2007, 3, 9), QTime(0, 0))), QStringLiteral("09/03/2007"));
+    EXPECT_EQ(fs.formatDateTime(QDateTime(QDate(2007, 3, 9), QTime(0, 0))), u"09/03/2007"_s);
     FormatSettings dash;
     dash.dateSeparator = u'-';
-    EXPECT_EQ(dash.formatDateTime(when, QStringLiteral("dd/mm/yyyy")), QStringLiteral("09-03-2007"));
+    EXPECT_EQ(dash.formatDateTime(when, u"dd/mm/yyyy"_s), u"09-03-2007"_s);
 }
 
 TEST(FormatSettings, ReadsTypedNumbersAndDates)
 {
     const FormatSettings fs;
-    EXPECT_EQ(fs.parseFloat(QStringLiteral("1,5")), 1.5);
-    EXPECT_EQ(fs.parseFloat(QStringLiteral(" -2,25 ")), -2.25);
-    EXPECT_EQ(fs.parseFloat(QStringLiteral(",5")), 0.5);
-    EXPECT_EQ(fs.parseFloat(QStringLiteral("12")), 12.0);
+    EXPECT_EQ(fs.parseFloat(u"1,5"_s), 1.5);
+    EXPECT_EQ(fs.parseFloat(u" -2,25 "_s), -2.25);
+    EXPECT_EQ(fs.parseFloat(u",5"_s), 0.5);
+    EXPECT_EQ(fs.parseFloat(u"12"_s), 12.0);
     for (const char *bad : {"1.5", "1.234,5", "abc", "", ",", "1,5x", "1e"})
         EXPECT_FALSE(fs.parseFloat(QString::fromUtf8(bad))) << bad;
-    EXPECT_EQ(fs.parseInteger(QStringLiteral(" 42 ")), 42);
-    EXPECT_FALSE(fs.parseInteger(QStringLiteral("4,2")));
+    EXPECT_EQ(fs.parseInteger(u" 42 "_s), 42);
+    EXPECT_FALSE(fs.parseInteger(u"4,2"_s));
 
     struct Case
     {
@@ -109,9 +111,9 @@ TEST(FormatSettings, ReadsTypedNumbersAndDates)
     }
     // Two-digit years fall within fifty years of today; a missing year is this one.
     const int thisYear = QDate::currentDate().year();
-    EXPECT_EQ(fs.parseDateTime(QStringLiteral("1/2/%1").arg(thisYear % 100, 2, 10, QLatin1Char('0')))->date().year(),
+    EXPECT_EQ(fs.parseDateTime(u"1/2/%1"_s.arg(thisYear % 100, 2, 10, QLatin1Char('0')))->date().year(),
               thisYear);
-    EXPECT_EQ(fs.parseDateTime(QStringLiteral("1/2"))->date(), QDate(thisYear, 2, 1));
+    EXPECT_EQ(fs.parseDateTime(u"1/2"_s)->date(), QDate(thisYear, 2, 1));
 }
 
 namespace {
@@ -122,12 +124,12 @@ class FieldTextTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ds.addField(QStringLiteral("NM"), FieldType::String, 10);
-        ds.addField(QStringLiteral("QT"), FieldType::SmallInt);
-        area = ds.addField(QStringLiteral("AREA"), FieldType::Float);
-        area->setDisplayFormat(QStringLiteral(",0.00"));
-        dt = ds.addField(QStringLiteral("DT"), FieldType::DateTime);
-        ds.addField(QStringLiteral("KIND"), FieldType::FixedChar, 1);
+        ds.addField(u"NM"_s, FieldType::String, 10);
+        ds.addField(u"QT"_s, FieldType::SmallInt);
+        area = ds.addField(u"AREA"_s, FieldType::Float);
+        area->setDisplayFormat(u",0.00"_s);
+        dt = ds.addField(u"DT"_s, FieldType::DateTime);
+        ds.addField(u"KIND"_s, FieldType::FixedChar, 1);
         ds.open();
         ds.append();
     }
@@ -151,14 +153,14 @@ TEST_F(FieldTextTest, TypedTextBecomesTheFieldsValue)
         const char *asString;
         const char *display;
     } cases[] = {
-        {"NM", "Rua das Flores", QStringLiteral("Rua das Fl"), "Rua das Fl", "Rua das Fl"},
+        {"NM", "Rua das Flores", u"Rua das Fl"_s, "Rua das Fl", "Rua das Fl"},
         {"QT", " 12 ", 12, "12", "12"},
         {"AREA", "1234,5", 1234.5, "1234,5", "1.234,50"},
         {"AREA", "", Value(), "", ""},
         {"DT", "31/12/2024", QDateTime(QDate(2024, 12, 31), QTime(0, 0)), "31/12/2024", "31/12/2024"},
         {"DT", "01/02/2024 08:30", QDateTime(QDate(2024, 2, 1), QTime(8, 30)), "01/02/2024 08:30:00",
          "01/02/2024 08:30:00"},
-        {"KIND", " ", QStringLiteral(" "), " ", " "}, // a single blank is a value, not empty
+        {"KIND", " ", u" "_s, " ", " "}, // a single blank is a value, not empty
     };
     for (const Case &c : cases) {
         Field *field = f(c.field);
@@ -199,11 +201,11 @@ TEST_F(FieldTextTest, TheDataSetsOwnFormatSettingsApply)
     FormatSettings dot;
     dot.decimalSeparator = u'.';
     dot.thousandSeparator = u',';
-    dot.shortDateFormat = QStringLiteral("yyyy/mm/dd");
+    dot.shortDateFormat = u"yyyy/mm/dd"_s;
     ds.setFormatSettings(dot);
-    area->setText(QStringLiteral("1234.5"));
-    EXPECT_EQ(area->displayText(), QStringLiteral("1,234.50"));
-    dt->setText(QStringLiteral("2024/12/31"));
+    area->setText(u"1234.5"_s);
+    EXPECT_EQ(area->displayText(), u"1,234.50"_s);
+    dt->setText(u"2024/12/31"_s);
     EXPECT_EQ(dt->asDateTime().date(), QDate(2024, 12, 31));
     EXPECT_EQ(FormatSettings::current().decimalSeparator, u','); // the program's are untouched
 }
@@ -211,21 +213,21 @@ TEST_F(FieldTextTest, TheDataSetsOwnFormatSettingsApply)
 TEST_F(FieldTextTest, TextEventsReplaceTheConversions)
 {
     area->onGetText = [](const Field &fld, QString &text, bool display) {
-        text = fld.isNull() ? QStringLiteral("0,00") : (display ? QStringLiteral("[%1]") : QStringLiteral("%1"))
+        text = fld.isNull() ? u"0,00"_s : (display ? u"[%1]"_s : u"%1"_s)
                                                                    .arg(fld.asFloat());
     };
     area->onSetText = [](Field &fld, const QString &text) { fld.setValue(text.size() * 1.0); };
-    EXPECT_EQ(area->displayText(), QStringLiteral("0,00"));
-    area->setText(QStringLiteral("abc"));
+    EXPECT_EQ(area->displayText(), u"0,00"_s);
+    area->setText(u"abc"_s);
     EXPECT_EQ(area->asFloat(), 3.0);
-    EXPECT_EQ(area->displayText(), QStringLiteral("[3]"));
-    EXPECT_EQ(area->text(), QStringLiteral("3"));
+    EXPECT_EQ(area->displayText(), u"[3]"_s);
+    EXPECT_EQ(area->text(), u"3"_s);
 
     int changes = 0;
     std::vector<Value> seen;
     area->onValidate = [&](Field &, const Value &v) {
         if (v.toDouble() < 0)
-            throw DataSetError(QStringLiteral("Área negativa."));
+            throw DataSetError(u"Área negativa."_s);
     };
     area->onChange = [&](Field &fld) {
         ++changes;
@@ -240,35 +242,35 @@ TEST_F(FieldTextTest, TextEventsReplaceTheConversions)
 TEST(CalculatedAndLookupFields, AreComputedForTheRowBeingRead)
 {
     DataSet kinds;
-    kinds.addField(QStringLiteral("CS_ELEM"), FieldType::String, 2);
-    kinds.addField(QStringLiteral("NM_ELEM"), FieldType::String, 20);
+    kinds.addField(u"CS_ELEM"_s, FieldType::String, 2);
+    kinds.addField(u"NM_ELEM"_s, FieldType::String, 20);
     kinds.open();
     for (const auto &[code, name] : {std::pair{"1", "CNPJ"}, std::pair{"3", "CPF"}}) {
         kinds.append();
-        kinds.fieldByName(QStringLiteral("CS_ELEM"))->setValue(QString::fromUtf8(code));
-        kinds.fieldByName(QStringLiteral("NM_ELEM"))->setValue(QString::fromUtf8(name));
+        kinds.fieldByName(u"CS_ELEM"_s)->setValue(QString::fromUtf8(code));
+        kinds.fieldByName(u"NM_ELEM"_s)->setValue(QString::fromUtf8(name));
         kinds.post();
     }
 
     DataSet owners;
-    owners.addField(QStringLiteral("CS_TIP_RESP"), FieldType::FixedChar, 1);
-    Field *calc = owners.addCalculatedField(QStringLiteral("CNPJ_CPF"), FieldType::String, 20, [](DataSet &d) {
-        return Value(d.fieldByName(QStringLiteral("CS_TIP_RESP"))->asString() == QStringLiteral("1")
-                         ? QStringLiteral("CNPJ")
-                         : QStringLiteral("CPF"));
+    owners.addField(u"CS_TIP_RESP"_s, FieldType::FixedChar, 1);
+    Field *calc = owners.addCalculatedField(u"CNPJ_CPF"_s, FieldType::String, 20, [](DataSet &d) {
+        return Value(d.fieldByName(u"CS_TIP_RESP"_s)->asString() == u"1"_s
+                         ? u"CNPJ"_s
+                         : u"CPF"_s);
     });
-    Field *lookup = owners.addLookupField(QStringLiteral("KIND_NAME"), FieldType::String, 20, &kinds,
-                                          QStringLiteral("CS_ELEM"), QStringLiteral("NM_ELEM"),
-                                          QStringLiteral("CS_TIP_RESP"));
+    Field *lookup = owners.addLookupField(u"KIND_NAME"_s, FieldType::String, 20, &kinds,
+                                          u"CS_ELEM"_s, u"NM_ELEM"_s,
+                                          u"CS_TIP_RESP"_s);
     owners.open();
     for (const char *kind : {"1", "3", "9"}) {
         owners.append();
-        owners.fieldByName(QStringLiteral("CS_TIP_RESP"))->setValue(QString::fromUtf8(kind));
+        owners.fieldByName(u"CS_TIP_RESP"_s)->setValue(QString::fromUtf8(kind));
         owners.post();
     }
     EXPECT_EQ(owners.fieldCount(), 3);
     EXPECT_EQ(owners.field(1), calc);
-    EXPECT_THROW(calc->setValue(QStringLiteral("x")), DbUsageError);
+    EXPECT_THROW(calc->setValue(u"x"_s), DbUsageError);
     const char *calcs[] = {"CNPJ", "CPF", "CPF"};
     const char *lookups[] = {"CNPJ", "CPF", ""};
     for (int row = 0; row < 3; ++row) {
@@ -276,6 +278,6 @@ TEST(CalculatedAndLookupFields, AreComputedForTheRowBeingRead)
         EXPECT_EQ(owners.displayTextAt(row, lookup), QString::fromUtf8(lookups[row])) << row;
     }
     owners.first();
-    EXPECT_EQ(calc->asString(), QStringLiteral("CNPJ"));
-    EXPECT_EQ(lookup->asString(), QStringLiteral("CNPJ"));
+    EXPECT_EQ(calc->asString(), u"CNPJ"_s);
+    EXPECT_EQ(lookup->asString(), u"CNPJ"_s);
 }

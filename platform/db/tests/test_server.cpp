@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::db;
 
 // Through a Firebird server on 127.0.0.1 (started by the test scripts).
@@ -13,22 +15,22 @@ TEST(ServerConnection, AdministratorCreatesAnOrdinaryAccountWorks)
     const auto server = vireo::test::TestServer::fromEnvironment();
     if (!server)
         GTEST_SKIP() << "no test server (run the tests through scripts/test.sh)";
-    auto admin = vireo::test::newServerDatabaseParams(*server, vireo::test::uniqueName(QStringLiteral("db")));
+    auto admin = vireo::test::newServerDatabaseParams(*server, vireo::test::uniqueName(u"db"_s));
     ASSERT_TRUE(admin.isRemote());
     Database db = Database::create(admin);
-    db.executeCommitted(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(30))"));
-    db.executeCommitted(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON T TO %1").arg(server->appUser));
+    db.executeCommitted(u"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NM VARCHAR(30))"_s);
+    db.executeCommitted(u"GRANT SELECT, INSERT, UPDATE, DELETE ON T TO %1"_s.arg(server->appUser));
 
     ConnectionParams app = admin;
     app.userName = server->appUser;
     app.password = server->appPassword;
     Database appDb = Database::attach(app);
-    appDb.executeCommitted(QStringLiteral("INSERT INTO T (ID, NM) VALUES (?, ?)"), {1, QStringLiteral("Conceição")});
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NM FROM T WHERE ID = 1")).toString(), QStringLiteral("Conceição"));
-    EXPECT_EQ(appDb.scalar(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString(), server->appUser);
+    appDb.executeCommitted(u"INSERT INTO T (ID, NM) VALUES (?, ?)"_s, {1, u"Conceição"_s});
+    EXPECT_EQ(db.scalar(u"SELECT NM FROM T WHERE ID = 1"_s).toString(), u"Conceição"_s);
+    EXPECT_EQ(appDb.scalar(u"SELECT CURRENT_USER FROM RDB$DATABASE"_s).toString(), server->appUser);
 
     ConnectionParams wrong = app;
-    wrong.password = QStringLiteral("errada");
+    wrong.password = u"errada"_s;
     try {
         Database::attach(wrong);
         FAIL() << "attached with a wrong password";

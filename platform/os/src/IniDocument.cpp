@@ -6,6 +6,8 @@
 
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::os {
 
 namespace {
@@ -28,9 +30,9 @@ void invalid(const QString &message)
 QString nativeEol()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("\r\n");
+    return u"\r\n"_s;
 #else
-    return QStringLiteral("\n");
+    return u"\n"_s;
 #endif
 }
 
@@ -60,7 +62,7 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
 
     const qsizetype firstLf = text.indexOf(u'\n');
     if (firstLf >= 0)
-        doc.m_eol = firstLf > 0 && text.at(firstLf - 1) == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        doc.m_eol = firstLf > 0 && text.at(firstLf - 1) == u'\r' ? u"\r\n"_s : u"\n"_s;
     doc.m_finalEol = text.endsWith(u'\n');
     if (doc.m_finalEol)
         text.chop(1);
@@ -220,12 +222,12 @@ void IniDocument::writeString(const QString &section, const QString &key, const 
     const QString s = section.trimmed();
     const QString k = key.trimmed();
     if (s.isEmpty() || hasLineBreak(s) || s.contains(u']'))
-        invalid(QStringLiteral("Nome de seção inválido no arquivo de configuração: \"%1\".").arg(section));
+        invalid(u"Nome de seção inválido no arquivo de configuração: \"%1\"."_s.arg(section));
     if (k.isEmpty() || hasLineBreak(k) || k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';')
         || k.startsWith(u'#'))
-        invalid(QStringLiteral("Nome de chave inválido no arquivo de configuração: \"%1\".").arg(key));
+        invalid(u"Nome de chave inválido no arquivo de configuração: \"%1\"."_s.arg(key));
     if (hasLineBreak(value))
-        invalid(QStringLiteral("O valor da chave \"%1\" não pode ter quebras de linha.").arg(key));
+        invalid(u"O valor da chave \"%1\" não pode ter quebras de linha."_s.arg(key));
 
     const Span span = findSection(s);
     const qsizetype at = findKey(span, k);

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::os {
 
 namespace {
@@ -36,7 +38,7 @@ std::optional<int> parseInteger(const QString &text)
     if (t.startsWith(u'$')) {
         base = 16;
         t.remove(0, 1);
-    } else if (t.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+    } else if (t.startsWith(u"0x"_s, Qt::CaseInsensitive)) {
         base = 16;
         t.remove(0, 2);
     }
@@ -60,14 +62,14 @@ IniDocument IniFile::load() const
     if (!file.exists())
         return IniDocument();
     if (QFileInfo(m_fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw IniError(m_fileName, QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2")
+        throw IniError(m_fileName, u"Não foi possível ler o arquivo de configuração \"%1\": %2"_s
                                        .arg(m_fileName, QFileInfo(m_fileName).isDir()
-                                                            ? QStringLiteral("é uma pasta")
+                                                            ? u"é uma pasta"_s
                                                             : file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw IniError(m_fileName, QStringLiteral("Não foi possível ler o arquivo de configuração \"%1\": %2")
+        throw IniError(m_fileName, u"Não foi possível ler o arquivo de configuração \"%1\": %2"_s
                                        .arg(m_fileName, file.errorString()));
     }
     return IniDocument::fromBytes(bytes);
@@ -78,7 +80,7 @@ void IniFile::save(const IniDocument &document) const
     QSaveFile file(writeTarget(m_fileName));
     const QByteArray bytes = document.toBytes();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw IniError(m_fileName, QStringLiteral("Não foi possível gravar o arquivo de configuração \"%1\": %2")
+        throw IniError(m_fileName, u"Não foi possível gravar o arquivo de configuração \"%1\": %2"_s
                                        .arg(m_fileName, file.errorString()));
     }
 }
@@ -132,7 +134,7 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 
 void IniFile::writeBool(const QString &section, const QString &key, bool value) const
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, key, value ? u"1"_s : u"0"_s);
 }
 
 bool IniFile::sectionExists(const QString &section) const

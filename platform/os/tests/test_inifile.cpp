@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::os::IniDocument;
 using vireo::os::IniError;
 using vireo::os::IniFile;
@@ -18,16 +20,16 @@ namespace {
 class IniFileTest : public ::testing::Test
 {
 protected:
-    QString path(const QString &name = QStringLiteral("Vireo.INI")) const { return dir.file(name); }
+    QString path(const QString &name = u"Vireo.INI"_s) const { return dir.file(name); }
 
-    void put(const QByteArray &bytes, const QString &name = QStringLiteral("Vireo.INI")) const
+    void put(const QByteArray &bytes, const QString &name = u"Vireo.INI"_s) const
     {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
 
-    QByteArray bytes(const QString &name = QStringLiteral("Vireo.INI")) const
+    QByteArray bytes(const QString &name = u"Vireo.INI"_s) const
     {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -61,10 +63,10 @@ TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutCaseAndValuesAsTyped)
     IniFile ini(path());
     struct Case { const char16_t *section, *key; std::optional<QString> expected; };
     const Case cases[] = {
-        {u"SERVER", u"PATH", QStringLiteral("C:\\Vireo\\Data\\Vireo.gdb")},
-        {u"server", u"path", QStringLiteral("C:\\Vireo\\Data\\Vireo.gdb")},
-        {u"NET", u"PATH", QStringLiteral("\\\\servidor\\VireoNet\\")},
-        {u"net", u"modo", QStringLiteral("\"entre aspas\"")},
+        {u"SERVER", u"PATH", u"C:\\Vireo\\Data\\Vireo.gdb"_s},
+        {u"server", u"path", u"C:\\Vireo\\Data\\Vireo.gdb"_s},
+        {u"NET", u"PATH", u"\\\\servidor\\VireoNet\\"_s},
+        {u"net", u"modo", u"\"entre aspas\""_s},
         {u"TEMPLATE_ALVARA", u"PATH", QString()},
         {u"SERVER", u"EXTRA", std::nullopt},           // the first of two same-named sections counts
         {u"NET", u"linha sem igual", std::nullopt},
@@ -77,20 +79,20 @@ TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutCaseAndValuesAsTyped)
         EXPECT_EQ(doc.value(s, k), c.expected) << s.toStdString() << "/" << k.toStdString();
         EXPECT_EQ(ini.valueExists(s, k), c.expected.has_value()) << s.toStdString() << "/" << k.toStdString();
     }
-    EXPECT_EQ(ini.readString(QStringLiteral("NADA"), QStringLiteral("PATH"), QStringLiteral("padrão")),
-              QStringLiteral("padrão"));
-    EXPECT_EQ(ini.readSections(), (QStringList{QStringLiteral("SERVER"), QStringLiteral("Net"), QStringLiteral("TEMPLATE_ALVARA")}));
-    EXPECT_EQ(ini.readSection(QStringLiteral("NET")), (QStringList{QStringLiteral("path"), QStringLiteral("Modo")}));
-    EXPECT_TRUE(ini.sectionExists(QStringLiteral("template_alvara")));
+    EXPECT_EQ(ini.readString(u"NADA"_s, u"PATH"_s, u"padrão"_s),
+              u"padrão"_s);
+    EXPECT_EQ(ini.readSections(), (QStringList{u"SERVER"_s, u"Net"_s, u"TEMPLATE_ALVARA"_s}));
+    EXPECT_EQ(ini.readSection(u"NET"_s), (QStringList{u"path"_s, u"Modo"_s}));
+    EXPECT_TRUE(ini.sectionExists(u"template_alvara"_s));
 }
 
 TEST_F(IniFileTest, WritingKeepsTheRestOfTheFileInPlace)
 {
     put(kSample);
     IniFile ini(path());
-    ini.writeString(QStringLiteral("server"), QStringLiteral("path"), QStringLiteral("D:\\Novo\\Vireo.gdb"));
-    ini.writeString(QStringLiteral("NET"), QStringLiteral("NOVA"), QStringLiteral("C:\\x\\"));
-    ini.writeString(QStringLiteral("TEMPLATE_HABITESE"), QStringLiteral("PATH"), QStringLiteral("C:\\Modelos\\Habite-se.htm"));
+    ini.writeString(u"server"_s, u"path"_s, u"D:\\Novo\\Vireo.gdb"_s);
+    ini.writeString(u"NET"_s, u"NOVA"_s, u"C:\\x\\"_s);
+    ini.writeString(u"TEMPLATE_HABITESE"_s, u"PATH"_s, u"C:\\Modelos\\Habite-se.htm"_s);
     EXPECT_EQ(bytes(), QByteArray(
         "; written by hand\n"
         "[SERVER]\n"
@@ -111,20 +113,20 @@ TEST_F(IniFileTest, WritingKeepsTheRestOfTheFileInPlace)
         "\n"
         "[TEMPLATE_HABITESE]\n"
         "PATH=C:\\Modelos\\Habite-se.htm\n"));
-    EXPECT_EQ(ini.readString(QStringLiteral("SERVER"), QStringLiteral("PATH")), QStringLiteral("D:\\Novo\\Vireo.gdb"));
+    EXPECT_EQ(ini.readString(u"SERVER"_s, u"PATH"_s), u"D:\\Novo\\Vireo.gdb"_s);
 }
 
 TEST_F(IniFileTest, ManyKeysOfOneSectionKeepTheirOrder)
 {
-    IniFile ini(path(QStringLiteral("grade.ini")));
+    IniFile ini(path(u"grade.ini"_s));
     ini.edit([](IniDocument &doc) {
         for (int i = 0; i < 30; ++i)
-            doc.writeString(QStringLiteral("Coluna"), QStringLiteral("Largura%1").arg(i), QString::number(i * 10));
+            doc.writeString(u"Coluna"_s, u"Largura%1"_s.arg(i), QString::number(i * 10));
     });
-    const auto values = ini.readSectionValues(QStringLiteral("COLUNA"));
+    const auto values = ini.readSectionValues(u"COLUNA"_s);
     ASSERT_EQ(values.size(), 30);
     for (int i = 0; i < 30; ++i) {
-        EXPECT_EQ(values[i].first, QStringLiteral("Largura%1").arg(i));
+        EXPECT_EQ(values[i].first, u"Largura%1"_s.arg(i));
         EXPECT_EQ(values[i].second, QString::number(i * 10));
     }
 }
@@ -133,12 +135,12 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedOnFirstWrite)
 {
     IniFile ini(path());
     EXPECT_TRUE(ini.readSections().isEmpty());
-    EXPECT_EQ(ini.readString(QStringLiteral("NET"), QStringLiteral("PATH"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(ini.readString(u"NET"_s, u"PATH"_s, u"x"_s), u"x"_s);
     EXPECT_FALSE(QFile::exists(path()));
-    ini.deleteKey(QStringLiteral("NET"), QStringLiteral("PATH"));
+    ini.deleteKey(u"NET"_s, u"PATH"_s);
     EXPECT_FALSE(QFile::exists(path())) << "nothing to delete writes nothing";
 
-    ini.writeString(QStringLiteral("NET"), QStringLiteral("PATH"), QStringLiteral("Ação\\"));
+    ini.writeString(u"NET"_s, u"PATH"_s, u"Ação\\"_s);
 #ifdef Q_OS_WIN
     EXPECT_EQ(bytes(), QByteArray("[NET]\r\nPATH=A\xC3\xA7\xC3\xA3o\\\r\n"));
 #else
@@ -151,29 +153,29 @@ TEST_F(IniFileTest, WritesBackInTheEncodingAndLineEndsRead)
     struct Case { const char *name; QByteArray before; QString value; QByteArray after; };
     const Case cases[] = {
         {"windows-1252 stays windows-1252",
-         "[PREF]\r\nNOME=Jo\xE3o\r\n", QStringLiteral("Conceição €"),
+         "[PREF]\r\nNOME=Jo\xE3o\r\n", u"Conceição €"_s,
          "[PREF]\r\nNOME=Concei\xE7\xE3o \x80\r\n"},
-        {"utf-8 stays utf-8", "[PREF]\nNOME=Jo\xC3\xA3o\n", QStringLiteral("Conceição"),
+        {"utf-8 stays utf-8", "[PREF]\nNOME=Jo\xC3\xA3o\n", u"Conceição"_s,
          "[PREF]\nNOME=Concei\xC3\xA7\xC3\xA3o\n"},
-        {"byte order mark kept", "\xEF\xBB\xBF[PREF]\nNOME=x\n", QStringLiteral("é"),
+        {"byte order mark kept", "\xEF\xBB\xBF[PREF]\nNOME=x\n", u"é"_s,
          "\xEF\xBB\xBF[PREF]\nNOME=\xC3\xA9\n"},
-        {"no final line end kept", "[PREF]\nNOME=x", QStringLiteral("y"), "[PREF]\nNOME=y"},
+        {"no final line end kept", "[PREF]\nNOME=x", u"y"_s, "[PREF]\nNOME=y"},
         {"a character windows-1252 lacks turns the file to utf-8", "[PREF]\nNOME=Jo\xE3o\n",
-         QStringLiteral("Ωmega"), "[PREF]\nNOME=\xCE\xA9mega\n"},
+         u"Ωmega"_s, "[PREF]\nNOME=\xCE\xA9mega\n"},
     };
     for (const Case &c : cases) {
         put(c.before);
-        IniFile(path()).writeString(QStringLiteral("pref"), QStringLiteral("nome"), c.value);
+        IniFile(path()).writeString(u"pref"_s, u"nome"_s, c.value);
         EXPECT_EQ(bytes(), c.after) << c.name;
-        EXPECT_EQ(IniFile(path()).readString(QStringLiteral("PREF"), QStringLiteral("NOME")), c.value) << c.name;
+        EXPECT_EQ(IniFile(path()).readString(u"PREF"_s, u"NOME"_s), c.value) << c.name;
     }
 }
 
 TEST_F(IniFileTest, Windows1252TextReadsAsText)
 {
     put("[CIDADE]\nNOME=S\xE3o Jos\xE9 \x96 \x93SC\x94\n");
-    EXPECT_EQ(IniFile(path()).readString(QStringLiteral("CIDADE"), QStringLiteral("NOME")),
-              QStringLiteral("São José – “SC”"));
+    EXPECT_EQ(IniFile(path()).readString(u"CIDADE"_s, u"NOME"_s),
+              u"São José – “SC”"_s);
 }
 
 TEST_F(IniFileTest, RefusesWhatTheFileCannotHoldAndLeavesItAlone)
@@ -205,38 +207,38 @@ TEST_F(IniFileTest, RefusesWhatTheFileCannotHoldAndLeavesItAlone)
 
 TEST_F(IniFileTest, UnreadableOrUnwritableFileRaisesAClearError)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.ini")));
-    IniFile folder(path(QStringLiteral("pasta.ini")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"pasta.ini"_s));
+    IniFile folder(path(u"pasta.ini"_s));
     try {
-        folder.readString(QStringLiteral("A"), QStringLiteral("B"));
+        folder.readString(u"A"_s, u"B"_s);
         ADD_FAILURE() << "read a folder";
     } catch (const IniError &e) {
-        EXPECT_TRUE(e.message().contains(path(QStringLiteral("pasta.ini")))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(path(u"pasta.ini"_s))) << e.message().toStdString();
     }
 
-    IniFile nowhere(dir.file(QStringLiteral("falta/Vireo.INI")));
-    EXPECT_EQ(nowhere.readString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")), QStringLiteral("d"));
+    IniFile nowhere(dir.file(u"falta/Vireo.INI"_s));
+    EXPECT_EQ(nowhere.readString(u"A"_s, u"B"_s, u"d"_s), u"d"_s);
     try {
-        nowhere.writeString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"));
+        nowhere.writeString(u"A"_s, u"B"_s, u"C"_s);
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const IniError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível gravar"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(u"Não foi possível gravar"_s)) << e.message().toStdString();
     }
 }
 
 #ifndef Q_OS_WIN
 TEST_F(IniFileTest, SavingKeepsPermissionsAndSymbolicLinks)
 {
-    put("[A]\nB=1\n", QStringLiteral("real.ini"));
+    put("[A]\nB=1\n", u"real.ini"_s);
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("real.ini")), ownerOnly));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("real.ini")), path(QStringLiteral("link.ini"))));
+    ASSERT_TRUE(QFile::setPermissions(path(u"real.ini"_s), ownerOnly));
+    ASSERT_TRUE(QFile::link(path(u"real.ini"_s), path(u"link.ini"_s)));
 
-    IniFile(path(QStringLiteral("link.ini"))).writeString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("2"));
+    IniFile(path(u"link.ini"_s)).writeString(u"A"_s, u"B"_s, u"2"_s);
 
-    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.ini"))).isSymLink());
-    EXPECT_EQ(bytes(QStringLiteral("real.ini")), QByteArray("[A]\nB=2\n"));
-    EXPECT_EQ(QFile::permissions(path(QStringLiteral("real.ini"))) & 0x7077, ownerOnly);
+    EXPECT_TRUE(QFileInfo(path(u"link.ini"_s)).isSymLink());
+    EXPECT_EQ(bytes(u"real.ini"_s), QByteArray("[A]\nB=2\n"));
+    EXPECT_EQ(QFile::permissions(path(u"real.ini"_s)) & 0x7077, ownerOnly);
 }
 #endif
 
@@ -247,23 +249,23 @@ TEST_F(IniFileTest, IntegersAndBooleans)
     struct Case { const char16_t *key; int expected; };
     const Case cases[] = {{u"A", 42}, {u"B", -7}, {u"C", 31}, {u"D", 16}, {u"E", -1}, {u"F", -1}, {u"G", 0}, {u"H", -1}, {u"Z", -1}};
     for (const Case &c : cases)
-        EXPECT_EQ(ini.readInteger(QStringLiteral("N"), QString::fromUtf16(c.key), -1), c.expected) << QString::fromUtf16(c.key).toStdString();
-    EXPECT_TRUE(ini.readBool(QStringLiteral("N"), QStringLiteral("A"), false));
-    EXPECT_FALSE(ini.readBool(QStringLiteral("N"), QStringLiteral("G"), true));
-    EXPECT_TRUE(ini.readBool(QStringLiteral("N"), QStringLiteral("E"), true));
-    ini.writeBool(QStringLiteral("N"), QStringLiteral("G"), true);
-    ini.writeInteger(QStringLiteral("N"), QStringLiteral("A"), -3);
-    EXPECT_EQ(ini.readString(QStringLiteral("N"), QStringLiteral("G")), QStringLiteral("1"));
-    EXPECT_EQ(ini.readInteger(QStringLiteral("N"), QStringLiteral("A"), 0), -3);
+        EXPECT_EQ(ini.readInteger(u"N"_s, QString::fromUtf16(c.key), -1), c.expected) << QString::fromUtf16(c.key).toStdString();
+    EXPECT_TRUE(ini.readBool(u"N"_s, u"A"_s, false));
+    EXPECT_FALSE(ini.readBool(u"N"_s, u"G"_s, true));
+    EXPECT_TRUE(ini.readBool(u"N"_s, u"E"_s, true));
+    ini.writeBool(u"N"_s, u"G"_s, true);
+    ini.writeInteger(u"N"_s, u"A"_s, -3);
+    EXPECT_EQ(ini.readString(u"N"_s, u"G"_s), u"1"_s);
+    EXPECT_EQ(ini.readInteger(u"N"_s, u"A"_s, 0), -3);
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
 {
     put("[A]\nX=1\nY=2\n\n[B]\nZ=3\n[a]\nW=4\n");
     IniFile ini(path());
-    ini.deleteKey(QStringLiteral("a"), QStringLiteral("y"));
+    ini.deleteKey(u"a"_s, u"y"_s);
     EXPECT_EQ(bytes(), QByteArray("[A]\nX=1\n\n[B]\nZ=3\n[a]\nW=4\n"));
-    ini.eraseSection(QStringLiteral("A"));
+    ini.eraseSection(u"A"_s);
     EXPECT_EQ(bytes(), QByteArray("[B]\nZ=3\n"));
-    EXPECT_FALSE(ini.sectionExists(QStringLiteral("A")));
+    EXPECT_FALSE(ini.sectionExists(u"A"_s));
 }

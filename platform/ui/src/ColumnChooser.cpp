@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
@@ -73,7 +75,7 @@ void ChooserList::dropEvent(QDropEvent *event)
 ColumnChooser::ColumnChooser(DataGrid *grid)
     : QWidget(grid, Qt::Tool), m_grid(grid), m_caption(new QLabel(this)), m_list(new ChooserList(grid, this))
 {
-    setObjectName(QStringLiteral("columnChooser"));
+    setObjectName(u"columnChooser"_s);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(4, 4, 4, 4);
     box->addWidget(m_caption);

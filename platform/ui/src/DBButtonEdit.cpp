@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
@@ -18,7 +20,7 @@ QIcon ellipsisIcon(const QFont &font, const QColor &color)
     QFont f = font;
     f.setBold(true);
     p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    p.drawText(pm.rect(), Qt::AlignCenter, u"..."_s);
     return QIcon(pm);
 }
 

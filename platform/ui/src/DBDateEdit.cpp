@@ -12,13 +12,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 DBDateEdit::DBDateEdit(QWidget *parent)
     : DBEdit(parent), m_popup(new QFrame(this, Qt::Popup)), m_calendar(new QCalendarWidget(m_popup))
 {
     const auto &formats = db::FormatSettings::current();
-    setAllowedCharacters(QStringLiteral("0123456789 ") + formats.dateSeparator + formats.timeSeparator);
+    setAllowedCharacters(u"0123456789 "_s + formats.dateSeparator + formats.timeSeparator);
     m_popup->setFrameShape(QFrame::Box);
     auto *box = new QVBoxLayout(m_popup);
     box->setContentsMargins(1, 1, 1, 1);

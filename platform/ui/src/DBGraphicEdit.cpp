@@ -16,6 +16,8 @@
 #include <QStyleOptionFocusRect>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
@@ -122,7 +124,7 @@ bool DBGraphicEdit::setPicture(const QImage &picture)
         return false;
     const QByteArray bytes = pngBytes(picture);
     if (bytes.isEmpty()) {
-        UiMessages::error(QStringLiteral("Não foi possível gravar a imagem."));
+        UiMessages::error(u"Não foi possível gravar a imagem."_s);
         return false;
     }
     return change(picture, bytes);
@@ -135,7 +137,7 @@ bool DBGraphicEdit::pasteFromClipboard()
         return false;
     const QImage picture = clipboardPicture();
     if (picture.isNull()) {
-        UiMessages::error(QStringLiteral("A área de transferência não contém uma imagem."));
+        UiMessages::error(u"A área de transferência não contém uma imagem."_s);
         return false;
     }
     return setPicture(picture);
@@ -207,14 +209,14 @@ void DBGraphicEdit::contextMenuEvent(QContextMenuEvent *event)
     const bool canChange = m_link->canChange();
     const bool hasPicture = !m_picture.isNull();
     QMenu menu(this);
-    QAction *cut = menu.addAction(QStringLiteral("Recortar"));
+    QAction *cut = menu.addAction(u"Recortar"_s);
     cut->setEnabled(hasPicture && canChange);
-    QAction *copy = menu.addAction(QStringLiteral("Copiar"));
+    QAction *copy = menu.addAction(u"Copiar"_s);
     copy->setEnabled(hasPicture);
-    QAction *paste = menu.addAction(QStringLiteral("Colar"));
+    QAction *paste = menu.addAction(u"Colar"_s);
     paste->setEnabled(canChange);
     menu.addSeparator();
-    QAction *clear = menu.addAction(QStringLiteral("Limpar"));
+    QAction *clear = menu.addAction(u"Limpar"_s);
     clear->setEnabled((hasPicture || !m_bytes.isEmpty()) && canChange);
     QAction *chosen = menu.exec(event->globalPos());
     if (chosen == cut) {

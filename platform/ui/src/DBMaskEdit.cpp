@@ -3,6 +3,8 @@
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/Field.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 DBMaskEdit::DBMaskEdit(QWidget *parent) : DBEdit(parent) {}
@@ -38,7 +40,7 @@ void DBMaskEdit::writeField()
     }
     const QString v = value();
     if (!v.isEmpty() && !m_mask.isComplete(displayText()))
-        throw db::DataSetError(QStringLiteral("Valor de entrada inválido. Use a tecla Esc para abandonar as alterações."));
+        throw db::DataSetError(u"Valor de entrada inválido. Use a tecla Esc para abandonar as alterações."_s);
     f->setText(v);
 }
 

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), DataAware(this)
@@ -68,7 +70,7 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
     const QChar typed = FieldDataLink::typedCharacter(event);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!typed.isNull() || (enter && !(event->modifiers() & Qt::ControlModifier))) {
-        insertTyped(enter ? QStringLiteral("\n") : QString(typed));
+        insertTyped(enter ? u"\n"_s : QString(typed));
         event->accept();
         return;
     }

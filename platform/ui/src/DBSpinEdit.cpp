@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 DBSpinEdit::DBSpinEdit(QWidget *parent) : QAbstractSpinBox(parent), DataAware(this)
@@ -86,7 +88,7 @@ void DBSpinEdit::stepBy(int steps)
     v = std::clamp(v, m_min, m_max);
     const double scale = std::pow(10.0, m_decimals);
     v = std::round(v * scale) / scale;
-    const QString picture = m_decimals > 0 ? QStringLiteral("0.") + QString(m_decimals, u'0') : QStringLiteral("0");
+    const QString picture = m_decimals > 0 ? u"0."_s + QString(m_decimals, u'0') : u"0"_s;
     m_loading = true;
     lineEdit()->setText(formats.formatFloat(v, picture));
     m_loading = false;

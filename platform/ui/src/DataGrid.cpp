@@ -25,10 +25,12 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
-const QString kDefaultDeleteConfirmation = QStringLiteral("Confirma exclusão do registro?");
+const QString kDefaultDeleteConfirmation = u"Confirma exclusão do registro?"_s;
 }
 
 DataGrid::DataGrid(QWidget *parent)
@@ -47,9 +49,9 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->setItemDelegate(new GridDelegate(this));
     m_footer = new GridFooter(this);
     m_chooser = new ColumnChooser(this);
-    m_chooser->setWindowTitle(QStringLiteral("Seletor de campos"));
-    m_chooser->setHeadersCaption(QStringLiteral("Campos"));
-    m_groupPanel->setPrompt(QStringLiteral("Arraste o cabeçalho de uma coluna para agrupar por esta coluna."));
+    m_chooser->setWindowTitle(u"Seletor de campos"_s);
+    m_chooser->setHeadersCaption(u"Campos"_s);
+    m_groupPanel->setPrompt(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
 
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 // Characters QLineEdit reads as mask codes; a literal one needs a backslash.
 bool isQtMaskCode(QChar c)
 {
-    static const QString codes = QStringLiteral("AaNnXx90DdHhBb#><![]{}\\;");
+    static const QString codes = u"AaNnXx90DdHhBb#><![]{}\\;"_s;
     return codes.contains(c);
 }
 

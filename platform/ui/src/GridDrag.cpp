@@ -2,16 +2,18 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
-const QString kMime = QStringLiteral("application/x-vireo-grid-column");
+const QString kMime = u"application/x-vireo-grid-column"_s;
 }
 
 QMimeData *GridDrag::mimeData(const DataGrid *grid, Origin origin, const QString &fieldName)
 {
     auto *m = new QMimeData;
-    const QString text = QStringLiteral("%1;%2;%3").arg(quintptr(grid)).arg(int(origin)).arg(fieldName);
+    const QString text = u"%1;%2;%3"_s.arg(quintptr(grid)).arg(int(origin)).arg(fieldName);
     m->setData(kMime, text.toUtf8());
     return m;
 }

@@ -12,26 +12,28 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
 
 QString cannotWrite(const QString &fileName, const QString &why)
 {
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(fileName), why);
+    return u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), why);
 }
 
 QString cellHtml(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("&nbsp;") : text.toHtmlEscaped();
+    return text.isEmpty() ? u"&nbsp;"_s : text.toHtmlEscaped();
 }
 
 QString alignAttr(Qt::Alignment a)
 {
     if (a & Qt::AlignRight)
-        return QStringLiteral(" align=\"right\"");
+        return u" align=\"right\""_s;
     if (a & Qt::AlignHCenter)
-        return QStringLiteral(" align=\"center\"");
+        return u" align=\"center\""_s;
     return QString();
 }
 
@@ -53,42 +55,42 @@ QString GridExport::toHtml(const GridSnapshot &grid, const QString &title)
 {
     const int columns = std::max<int>(1, int(grid.columns.size()));
     QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n").arg(title.toHtmlEscaped());
-    h += QStringLiteral("<style>\n"
-                        "table { border-collapse: collapse; font-family: sans-serif; font-size: 10pt; }\n"
-                        "th, td { border: 1px solid #a0a0a0; padding: 2px 5px; }\n"
-                        "th { background: #d8d8d8; text-align: left; }\n"
-                        "tr.group td { background: #ececec; font-weight: bold; }\n"
-                        "tr.footer td, tfoot td { background: #f4f4f4; font-style: italic; }\n"
-                        "</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>");
+    h += u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"_s.arg(title.toHtmlEscaped());
+    h += u"<style>\n"
+          "table { border-collapse: collapse; font-family: sans-serif; font-size: 10pt; }\n"
+          "th, td { border: 1px solid #a0a0a0; padding: 2px 5px; }\n"
+          "th { background: #d8d8d8; text-align: left; }\n"
+          "tr.group td { background: #ececec; font-weight: bold; }\n"
+          "tr.footer td, tfoot td { background: #f4f4f4; font-style: italic; }\n"
+          "</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>"_s;
     for (const auto &c : grid.columns)
-        h += QStringLiteral("<th>%1</th>").arg(cellHtml(c.caption));
-    h += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+        h += u"<th>%1</th>"_s.arg(cellHtml(c.caption));
+    h += u"</tr>\n</thead>\n<tbody>\n"_s;
     for (const auto &row : grid.rows) {
         switch (row.kind) {
         case GridSnapshot::RowKind::Group:
-            h += QStringLiteral("<tr class=\"group\"><td colspan=\"%1\" style=\"padding-left: %2px\">%3</td></tr>\n")
+            h += u"<tr class=\"group\"><td colspan=\"%1\" style=\"padding-left: %2px\">%3</td></tr>\n"_s
                      .arg(columns)
                      .arg(5 + 16 * row.level)
                      .arg(cellHtml(row.text));
             break;
         case GridSnapshot::RowKind::Data:
         case GridSnapshot::RowKind::Footer:
-            h += row.kind == GridSnapshot::RowKind::Footer ? QStringLiteral("<tr class=\"footer\">") : QStringLiteral("<tr>");
+            h += row.kind == GridSnapshot::RowKind::Footer ? u"<tr class=\"footer\">"_s : u"<tr>"_s;
             for (size_t c = 0; c < grid.columns.size(); ++c)
-                h += QStringLiteral("<td%1>%2</td>").arg(alignAttr(grid.columns[c].alignment), cellHtml(row.texts.value(qsizetype(c))));
-            h += QStringLiteral("</tr>\n");
+                h += u"<td%1>%2</td>"_s.arg(alignAttr(grid.columns[c].alignment), cellHtml(row.texts.value(qsizetype(c))));
+            h += u"</tr>\n"_s;
             break;
         }
     }
-    h += QStringLiteral("</tbody>\n");
+    h += u"</tbody>\n"_s;
     if (grid.hasFooter) {
-        h += QStringLiteral("<tfoot>\n<tr>");
+        h += u"<tfoot>\n<tr>"_s;
         for (size_t c = 0; c < grid.columns.size(); ++c)
-            h += QStringLiteral("<td%1>%2</td>").arg(alignAttr(grid.columns[c].alignment), cellHtml(grid.footer.value(qsizetype(c))));
-        h += QStringLiteral("</tr>\n</tfoot>\n");
+            h += u"<td%1>%2</td>"_s.arg(alignAttr(grid.columns[c].alignment), cellHtml(grid.footer.value(qsizetype(c))));
+        h += u"</tr>\n</tfoot>\n"_s;
     }
-    h += QStringLiteral("</table>\n</body>\n</html>\n");
+    h += u"</table>\n</body>\n</html>\n"_s;
     return h;
 }
 
@@ -121,7 +123,7 @@ QString GridExport::spreadsheetNumberFormat(const QString &picture)
         section += c;
     }
     if (section.trimmed().isEmpty())
-        return QStringLiteral("General");
+        return u"General"_s;
     const bool thousands = section.contains(u',');
     const qsizetype point = section.indexOf(u'.');
     int zeros = 0, optional = 0;
@@ -134,7 +136,7 @@ QString GridExport::spreadsheetNumberFormat(const QString &picture)
             else
                 break;
         }
-    QString out = thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
+    QString out = thousands ? u"#,##0"_s : u"0"_s;
     if (zeros + optional > 0)
         out += u'.' + QString(zeros, u'0') + QString(optional, u'#');
     return out;
@@ -143,17 +145,17 @@ QString GridExport::spreadsheetNumberFormat(const QString &picture)
 QString GridExport::spreadsheetDateFormat(const QString &picture, bool withTime)
 {
     if (picture.trimmed().isEmpty())
-        return withTime ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : QStringLiteral("dd/mm/yyyy");
+        return withTime ? u"dd/mm/yyyy hh:mm:ss"_s : u"dd/mm/yyyy"_s;
     QString out = picture;
-    out.replace(QStringLiteral("nn"), QStringLiteral("mm"));
-    out.replace(QStringLiteral("ampm"), QStringLiteral("AM/PM"));
+    out.replace(u"nn"_s, u"mm"_s);
+    out.replace(u"ampm"_s, u"AM/PM"_s);
     return out;
 }
 
 void GridExport::writeXlsx(const GridSnapshot &grid, const QString &fileName, const QString &sheetName)
 {
     // Built in a scratch file and saved in one go, so a failure leaves an existing file alone.
-    QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("vireo-grid-XXXXXX.xlsx")));
+    QTemporaryFile temp(QDir::temp().filePath(u"vireo-grid-XXXXXX.xlsx"_s));
     if (!temp.open())
         throw ExportError(cannotWrite(fileName, temp.errorString()));
     const QString tempName = temp.fileName();
@@ -162,8 +164,8 @@ void GridExport::writeXlsx(const GridSnapshot &grid, const QString &fileName, co
     const QByteArray path = QFile::encodeName(tempName);
     lxw_workbook *wb = workbook_new(path.constData());
     if (!wb)
-        throw ExportError(cannotWrite(fileName, QStringLiteral("memória insuficiente")));
-    const QByteArray sheet = (sheetName.isEmpty() ? QStringLiteral("Planilha1") : sheetName.left(31)).toUtf8();
+        throw ExportError(cannotWrite(fileName, u"memória insuficiente"_s));
+    const QByteArray sheet = (sheetName.isEmpty() ? u"Planilha1"_s : sheetName.left(31)).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.constData());
 
     lxw_format *header = workbook_add_format(wb);

@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
@@ -465,7 +467,7 @@ QString GridTreeModel::groupTextOf(const Node *node) const
         return node->valueText;
     const GridColumn *col = m_columns[size_t(node->column)];
     const int sc = sourceColumn(node->column);
-    return QStringLiteral("%1 : %2 (%3)")
+    return u"%1 : %2 (%3)"_s
         .arg(col->effectiveCaption(sc >= 0 ? m_source->fieldAt(sc) : nullptr), node->valueText)
         .arg(rowsUnder(node));
 }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::ui {
 
 namespace {
@@ -40,14 +42,14 @@ void UiMessages::error(const QString &text)
         errorHandler()(text);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Erro"), text);
+    QMessageBox::critical(QApplication::activeWindow(), u"Erro"_s, text);
 }
 
 bool UiMessages::confirm(const QString &text)
 {
     if (confirmHandler())
         return confirmHandler()(text);
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Confirmação"), text,
+    return QMessageBox::question(QApplication::activeWindow(), u"Confirmação"_s, text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }

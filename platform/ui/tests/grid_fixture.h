@@ -12,6 +12,8 @@
 
 namespace vireo::test {
 
+using namespace Qt::StringLiterals;
+
 // Five works of three owners in a grid of six columns over a live query.
 class GridTest : public UiDatabaseTest
 {
@@ -20,11 +22,11 @@ protected:
     {
         UiDatabaseTest::SetUp();
         addWorks({
-            {1, QStringLiteral("Casa Azul"), QStringLiteral("11222333000181"), QStringLiteral("1"), 120.5, QDate(2024, 3, 5), 2},
-            {2, QStringLiteral("Galpão"), QStringLiteral("12345678909"), QStringLiteral("3"), 80, QDate(2024, 4, 1), 1},
-            {3, QStringLiteral("Armazém"), QStringLiteral("11222333000181"), QStringLiteral("1"), 300, QDate(2024, 1, 9), 1},
-            {4, QStringLiteral("Barracão"), QStringLiteral("98765432100"), QStringLiteral("3"), 45.25, QDate(2023, 12, 30), 3},
-            {5, QStringLiteral("Edifício"), QStringLiteral("11222333000181"), QStringLiteral("1"), 950, QDate(2024, 3, 5), 9},
+            {1, u"Casa Azul"_s, u"11222333000181"_s, u"1"_s, 120.5, QDate(2024, 3, 5), 2},
+            {2, u"Galpão"_s, u"12345678909"_s, u"3"_s, 80, QDate(2024, 4, 1), 1},
+            {3, u"Armazém"_s, u"11222333000181"_s, u"1"_s, 300, QDate(2024, 1, 9), 1},
+            {4, u"Barracão"_s, u"98765432100"_s, u"3"_s, 45.25, QDate(2023, 12, 30), 3},
+            {5, u"Edifício"_s, u"11222333000181"_s, u"1"_s, 950, QDate(2024, 3, 5), 9},
         });
         query = works();
         source.setDataSet(query.get());
@@ -33,7 +35,7 @@ protected:
         grid->setDataSource(&source);
         for (const char *f : {"ID_OBRA", "NM_OBRA", "ID_RESPONSAVEL", "VL_AREA", "DT_ATUALIZACAO", "NU_PAVIMENTO"})
             grid->addColumn(QString::fromUtf8(f));
-        grid->setKeyFieldName(QStringLiteral("ID_OBRA"));
+        grid->setKeyFieldName(u"ID_OBRA"_s);
         query->open();
         grid->show();
         settle();

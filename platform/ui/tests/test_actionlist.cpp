@@ -5,23 +5,25 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::ui::ActionList;
 
 TEST(ActionList, UpdateHandlerRunsWhenTheLoopGoesIdle)
 {
     ActionList list;
-    QAction *save = list.add({QStringLiteral("actSalvar"), QStringLiteral("&Salvar"), QStringLiteral("Salva o registro"),
-                              QKeySequence(Qt::Key_F2), QStringLiteral("Registro"), 1});
-    list.add({QStringLiteral("actSair"), QStringLiteral("Sai&r"), QStringLiteral("Sai"), {}, QStringLiteral("Arquivo"), -1});
+    QAction *save = list.add({u"actSalvar"_s, u"&Salvar"_s, u"Salva o registro"_s,
+                              QKeySequence(Qt::Key_F2), u"Registro"_s, 1});
+    list.add({u"actSair"_s, u"Sai&r"_s, u"Sai"_s, {}, u"Arquivo"_s, -1});
     bool dirty = false;
     int runs = 0;
     list.setOnUpdate([&] {
         ++runs;
         save->setEnabled(dirty);
     });
-    EXPECT_EQ(list.action(QStringLiteral("actSalvar")), save);
-    EXPECT_EQ(save->toolTip(), QStringLiteral("Salva o registro"));
-    EXPECT_EQ(list.inCategory(QStringLiteral("Registro")).size(), 1);
+    EXPECT_EQ(list.action(u"actSalvar"_s), save);
+    EXPECT_EQ(save->toolTip(), u"Salva o registro"_s);
+    EXPECT_EQ(list.inCategory(u"Registro"_s).size(), 1);
 
     // The state changes; nobody calls update: the next idle moment does.
     dirty = true;

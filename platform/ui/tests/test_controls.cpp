@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo;
 using namespace vireo::ui;
 using vireo::db::DataSetState;
@@ -40,9 +42,9 @@ protected:
     void SetUp() override
     {
         UiDatabaseTest::SetUp();
-        addWorks({{1, QStringLiteral("Casa Azul"), QStringLiteral("11222333000181"), QStringLiteral("1"), 1234.5,
+        addWorks({{1, u"Casa Azul"_s, u"11222333000181"_s, u"1"_s, 1234.5,
                    QDate(2024, 3, 5), 2},
-                  {2, QStringLiteral("Galpão"), QStringLiteral("12345678909"), QStringLiteral("3"), 80, QDate(2024, 4, 1), 1}});
+                  {2, u"Galpão"_s, u"12345678909"_s, u"3"_s, 80, QDate(2024, 4, 1), 1}});
         query = works();
         source.setDataSet(query.get());
         query->open();
@@ -78,87 +80,87 @@ protected:
 
 TEST_F(ControlsTest, EditTypingEditsLeavingWritesAndPostReachesTheDatabase)
 {
-    auto *edit = control<DBEdit>(QStringLiteral("NM_OBRA"));
-    EXPECT_EQ(edit->text(), QStringLiteral("Casa Azul"));
+    auto *edit = control<DBEdit>(u"NM_OBRA"_s);
+    EXPECT_EQ(edit->text(), u"Casa Azul"_s);
     EXPECT_EQ(edit->maxLength(), 55);
     EXPECT_EQ(edit->property("dataSource").value<db::DataSource *>(), &source);
-    EXPECT_EQ(edit->property("dataField").toString(), QStringLiteral("NM_OBRA"));
+    EXPECT_EQ(edit->property("dataField").toString(), u"NM_OBRA"_s);
 
     focusOn(edit);
     edit->selectAll();
-    vireo::test::typeText(edit, QStringLiteral("Casa Verde"));
+    vireo::test::typeText(edit, u"Casa Verde"_s);
     EXPECT_EQ(query->state(), DataSetState::Edit);
     // Nothing is in the field until the control is left.
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Casa Azul"));
+    EXPECT_EQ(query->fieldByName(u"NM_OBRA"_s)->asString(), u"Casa Azul"_s);
     leave();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Casa Verde"));
+    EXPECT_EQ(query->fieldByName(u"NM_OBRA"_s)->asString(), u"Casa Verde"_s);
     query->post();
-    EXPECT_EQ(stored(1, QStringLiteral("NM_OBRA")).toString(), QStringLiteral("Casa Verde"));
+    EXPECT_EQ(stored(1, u"NM_OBRA"_s).toString(), u"Casa Verde"_s);
 
     // Moving to another row shows that row.
     query->next();
-    EXPECT_EQ(edit->text(), QStringLiteral("Galpão"));
+    EXPECT_EQ(edit->text(), u"Galpão"_s);
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
 TEST_F(ControlsTest, PostWritesWhatIsStillBeingTyped)
 {
-    auto *edit = control<DBEdit>(QStringLiteral("NM_OBRA"));
+    auto *edit = control<DBEdit>(u"NM_OBRA"_s);
     focusOn(edit);
     edit->selectAll();
-    vireo::test::typeText(edit, QStringLiteral("Sobrado"));
+    vireo::test::typeText(edit, u"Sobrado"_s);
     query->post(); // a toolbar button does not take the focus
-    EXPECT_EQ(stored(1, QStringLiteral("NM_OBRA")).toString(), QStringLiteral("Sobrado"));
+    EXPECT_EQ(stored(1, u"NM_OBRA"_s).toString(), u"Sobrado"_s);
 }
 
 TEST_F(ControlsTest, EditTurnsLettersToUpperCaseAndAcceptsOnlyAllowedCharacters)
 {
-    auto *name = control<DBEdit>(QStringLiteral("NM_OBRA"));
+    auto *name = control<DBEdit>(u"NM_OBRA"_s);
     name->setCharCase(CharCase::Upper);
     focusOn(name);
     name->selectAll();
-    vireo::test::typeText(name, QStringLiteral("Rua são joão"));
-    EXPECT_EQ(name->text(), QStringLiteral("RUA SÃO JOÃO"));
+    vireo::test::typeText(name, u"Rua são joão"_s);
+    EXPECT_EQ(name->text(), u"RUA SÃO JOÃO"_s);
 
-    auto *owner = control<DBEdit>(QStringLiteral("ID_RESPONSAVEL"));
-    owner->setAllowedCharacters(QStringLiteral("0123456789"));
+    auto *owner = control<DBEdit>(u"ID_RESPONSAVEL"_s);
+    owner->setAllowedCharacters(u"0123456789"_s);
     focusOn(owner);
     owner->selectAll();
-    vireo::test::typeText(owner, QStringLiteral("12a.3-4"));
-    EXPECT_EQ(owner->text(), QStringLiteral("1234"));
+    vireo::test::typeText(owner, u"12a.3-4"_s);
+    EXPECT_EQ(owner->text(), u"1234"_s);
     // Pasted text goes through the same rules.
     owner->selectAll();
-    owner->insert(QStringLiteral("9x9"));
-    EXPECT_EQ(owner->text(), QStringLiteral("1234"));
+    owner->insert(u"9x9"_s);
+    EXPECT_EQ(owner->text(), u"1234"_s);
     leave();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("RUA SÃO JOÃO"));
-    EXPECT_EQ(query->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->asString(), QStringLiteral("1234"));
+    EXPECT_EQ(query->fieldByName(u"NM_OBRA"_s)->asString(), u"RUA SÃO JOÃO"_s);
+    EXPECT_EQ(query->fieldByName(u"ID_RESPONSAVEL"_s)->asString(), u"1234"_s);
 }
 
 TEST_F(ControlsTest, EscapeBringsTheFieldsValueBack)
 {
-    auto *edit = control<DBEdit>(QStringLiteral("NM_OBRA"));
+    auto *edit = control<DBEdit>(u"NM_OBRA"_s);
     focusOn(edit);
     edit->selectAll();
-    vireo::test::typeText(edit, QStringLiteral("Outra"));
+    vireo::test::typeText(edit, u"Outra"_s);
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), QStringLiteral("Casa Azul"));
+    EXPECT_EQ(edit->text(), u"Casa Azul"_s);
     EXPECT_EQ(edit->selectedText(), edit->text());
     // With nothing typed, Esc is the window's (a dialog closes on it).
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(edit, &esc);
     EXPECT_FALSE(esc.isAccepted());
     leave();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Casa Azul"));
+    EXPECT_EQ(query->fieldByName(u"NM_OBRA"_s)->asString(), u"Casa Azul"_s);
     EXPECT_FALSE(query->isModified());
 }
 
 TEST_F(ControlsTest, KeysThatChangeTheValueStartEditingAlikeInEveryControl)
 {
-    auto *name = control<DBEdit>(QStringLiteral("NM_OBRA"));
-    auto *memo = control<DBMemo>(QStringLiteral("NM_OBRA"));
-    auto *floors = control<DBEdit>(QStringLiteral("NU_PAVIMENTO"));
-    auto *spin = control<DBSpinEdit>(QStringLiteral("NU_PAVIMENTO"));
+    auto *name = control<DBEdit>(u"NM_OBRA"_s);
+    auto *memo = control<DBMemo>(u"NM_OBRA"_s);
+    auto *floors = control<DBEdit>(u"NU_PAVIMENTO"_s);
+    auto *spin = control<DBSpinEdit>(u"NU_PAVIMENTO"_s);
     struct Case
     {
         QWidget *control;
@@ -190,50 +192,50 @@ TEST_F(ControlsTest, KeysThatChangeTheValueStartEditingAlikeInEveryControl)
             << c.control->metaObject()->className() << " key " << c.key;
         query->cancel();
     }
-    EXPECT_EQ(floors->text(), QStringLiteral("2"));
+    EXPECT_EQ(floors->text(), u"2"_s);
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
 TEST_F(ControlsTest, RefusedValueIsToldAndTheFocusReturns)
 {
-    auto *floors = control<DBEdit>(QStringLiteral("NU_PAVIMENTO"));
+    auto *floors = control<DBEdit>(u"NU_PAVIMENTO"_s);
     focusOn(floors);
     floors->selectAll();
-    vireo::test::typeText(floors, QStringLiteral("2-1"));
+    vireo::test::typeText(floors, u"2-1"_s);
     leave();
     settle();
     ASSERT_EQ(messages.errors.size(), 1);
     EXPECT_TRUE(floors->hasFocus());
-    EXPECT_EQ(floors->text(), QStringLiteral("2-1")); // nothing typed is lost
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NU_PAVIMENTO"))->asInteger(), 2);
+    EXPECT_EQ(floors->text(), u"2-1"_s); // nothing typed is lost
+    EXPECT_EQ(query->fieldByName(u"NU_PAVIMENTO"_s)->asInteger(), 2);
 
     // A field's own check refuses the same way.
-    auto *name = control<DBEdit>(QStringLiteral("NM_OBRA"));
-    query->fieldByName(QStringLiteral("NM_OBRA"))->onValidate = [](db::Field &, const db::Value &v) {
+    auto *name = control<DBEdit>(u"NM_OBRA"_s);
+    query->fieldByName(u"NM_OBRA"_s)->onValidate = [](db::Field &, const db::Value &v) {
         if (v.toString().startsWith(u'X'))
-            throw db::DataSetError(QStringLiteral("Nome inválido."));
+            throw db::DataSetError(u"Nome inválido."_s);
     };
     QTest::keyClick(floors, Qt::Key_Escape);
     focusOn(name);
     name->selectAll();
-    vireo::test::typeText(name, QStringLiteral("Xis"));
+    vireo::test::typeText(name, u"Xis"_s);
     leave();
     settle();
-    EXPECT_EQ(messages.errors.value(1), QStringLiteral("Nome inválido."));
+    EXPECT_EQ(messages.errors.value(1), u"Nome inválido."_s);
     EXPECT_TRUE(name->hasFocus());
 }
 
 TEST_F(ControlsTest, ReadOnlyDataLeavesTheControlsInert)
 {
     query->setReadOnly(true);
-    auto *edit = control<DBEdit>(QStringLiteral("NM_OBRA"));
-    auto *check = control<DBCheckBox>(QStringLiteral("IN_ATIVO"));
-    auto *pick = control<DBPickList>(QStringLiteral("CS_TIP_RESP"));
-    pick->setItems({QStringLiteral("CNPJ"), QStringLiteral("CPF")}, {QStringLiteral("1"), QStringLiteral("3")});
+    auto *edit = control<DBEdit>(u"NM_OBRA"_s);
+    auto *check = control<DBCheckBox>(u"IN_ATIVO"_s);
+    auto *pick = control<DBPickList>(u"CS_TIP_RESP"_s);
+    pick->setItems({u"CNPJ"_s, u"CPF"_s}, {u"1"_s, u"3"_s});
     focusOn(edit);
-    vireo::test::typeText(edit, QStringLiteral("abc"));
+    vireo::test::typeText(edit, u"abc"_s);
     QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit->text(), QStringLiteral("Casa Azul"));
+    EXPECT_EQ(edit->text(), u"Casa Azul"_s);
     check->click();
     EXPECT_TRUE(check->isChecked());
     EXPECT_FALSE(pick->choose(1));
@@ -243,111 +245,111 @@ TEST_F(ControlsTest, ReadOnlyDataLeavesTheControlsInert)
 
 TEST_F(ControlsTest, MaskEditStoresWhatWasTypedAndRefusesAPartialNumber)
 {
-    auto *cnpj = control<DBMaskEdit>(QStringLiteral("ID_RESPONSAVEL"));
-    cnpj->setEditMask(QStringLiteral("99\\.999\\.999\\/9999\\-99;0; "));
-    EXPECT_EQ(cnpj->displayText(), QStringLiteral("11.222.333/0001-81"));
+    auto *cnpj = control<DBMaskEdit>(u"ID_RESPONSAVEL"_s);
+    cnpj->setEditMask(u"99\\.999\\.999\\/9999\\-99;0; "_s);
+    EXPECT_EQ(cnpj->displayText(), u"11.222.333/0001-81"_s);
 
     focusOn(cnpj);
     cnpj->setCursorPosition(0);
-    vireo::test::typeText(cnpj, QStringLiteral("98765432000110"));
+    vireo::test::typeText(cnpj, u"98765432000110"_s);
     leave();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->asString(), QStringLiteral("98765432000110"));
+    EXPECT_EQ(query->fieldByName(u"ID_RESPONSAVEL"_s)->asString(), u"98765432000110"_s);
 
     // A mask of required digits refuses a part of a number.
-    cnpj->setEditMask(QStringLiteral("00\\.000\\.000\\/0000\\-00;0;_"));
+    cnpj->setEditMask(u"00\\.000\\.000\\/0000\\-00;0;_"_s);
     focusOn(cnpj);
     cnpj->clear();
-    vireo::test::typeText(cnpj, QStringLiteral("1234"));
+    vireo::test::typeText(cnpj, u"1234"_s);
     leave();
     settle();
     ASSERT_EQ(messages.errors.size(), 1);
-    EXPECT_TRUE(messages.errors.first().startsWith(QStringLiteral("Valor de entrada inválido")));
+    EXPECT_TRUE(messages.errors.first().startsWith(u"Valor de entrada inválido"_s));
     EXPECT_TRUE(cnpj->hasFocus());
 
     // Emptied: no number at all.
     cnpj->clear();
     QTest::keyClick(cnpj, Qt::Key_Backspace);
     leave();
-    EXPECT_TRUE(query->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->isNull());
+    EXPECT_TRUE(query->fieldByName(u"ID_RESPONSAVEL"_s)->isNull());
 }
 
 TEST_F(ControlsTest, DateEditReadsShortDatesAndThePickedDay)
 {
-    auto *date = control<DBDateEdit>(QStringLiteral("DT_ATUALIZACAO"));
-    EXPECT_EQ(date->text(), QStringLiteral("05/03/2024"));
+    auto *date = control<DBDateEdit>(u"DT_ATUALIZACAO"_s);
+    EXPECT_EQ(date->text(), u"05/03/2024"_s);
     focusOn(date);
     date->selectAll();
-    vireo::test::typeText(date, QStringLiteral("1/2/24"));
+    vireo::test::typeText(date, u"1/2/24"_s);
     leave();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("DT_ATUALIZACAO"))->asDateTime(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(date->text(), QStringLiteral("01/02/2024"));
+    EXPECT_EQ(query->fieldByName(u"DT_ATUALIZACAO"_s)->asDateTime(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(date->text(), u"01/02/2024"_s);
 
     focusOn(date);
     date->selectAll();
-    vireo::test::typeText(date, QStringLiteral("31/02/2024"));
+    vireo::test::typeText(date, u"31/02/2024"_s);
     leave();
     settle();
     EXPECT_EQ(messages.errors.size(), 1);
     QTest::keyClick(date, Qt::Key_Escape);
 
     date->pickDate(QDate(2025, 12, 24));
-    EXPECT_EQ(query->fieldByName(QStringLiteral("DT_ATUALIZACAO"))->asDateTime().date(), QDate(2025, 12, 24));
+    EXPECT_EQ(query->fieldByName(u"DT_ATUALIZACAO"_s)->asDateTime().date(), QDate(2025, 12, 24));
     query->post();
-    EXPECT_EQ(stored(1, QStringLiteral("DT_ATUALIZACAO")).toDateTime().date(), QDate(2025, 12, 24));
+    EXPECT_EQ(stored(1, u"DT_ATUALIZACAO"_s).toDateTime().date(), QDate(2025, 12, 24));
 }
 
 TEST_F(ControlsTest, CheckBoxWritesItsTwoValues)
 {
-    auto *check = control<DBCheckBox>(QStringLiteral("IN_ATIVO"));
+    auto *check = control<DBCheckBox>(u"IN_ATIVO"_s);
     EXPECT_TRUE(check->isChecked());
     check->click();
     EXPECT_FALSE(check->isChecked());
     EXPECT_EQ(query->state(), DataSetState::Edit);
-    EXPECT_EQ(query->fieldByName(QStringLiteral("IN_ATIVO"))->asString(), QStringLiteral("F"));
+    EXPECT_EQ(query->fieldByName(u"IN_ATIVO"_s)->asString(), u"F"_s);
     check->click();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("IN_ATIVO"))->asString(), QStringLiteral("T"));
+    EXPECT_EQ(query->fieldByName(u"IN_ATIVO"_s)->asString(), u"T"_s);
 
-    check->setValueChecked(QStringLiteral("S;T"));
-    check->setValueUnchecked(QStringLiteral("N"));
+    check->setValueChecked(u"S;T"_s);
+    check->setValueUnchecked(u"N"_s);
     EXPECT_TRUE(check->isChecked()); // "T" is one of the checked spellings
     check->click();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("IN_ATIVO"))->asString(), QStringLiteral("N"));
+    EXPECT_EQ(query->fieldByName(u"IN_ATIVO"_s)->asString(), u"N"_s);
     check->click();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("IN_ATIVO"))->asString(), QStringLiteral("S"));
+    EXPECT_EQ(query->fieldByName(u"IN_ATIVO"_s)->asString(), u"S"_s);
     query->post();
-    EXPECT_EQ(stored(1, QStringLiteral("IN_ATIVO")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(stored(1, u"IN_ATIVO"_s).toString(), u"S"_s);
 }
 
 TEST_F(ControlsTest, LookupListShowsTheListFieldAndWritesTheKey)
 {
     db::Query kinds;
     kinds.setDatabase(db);
-    kinds.setSql(QStringLiteral("SELECT CS_ELEM, NM_ELEM FROM TIPO ORDER BY CS_ELEM"));
+    kinds.setSql(u"SELECT CS_ELEM, NM_ELEM FROM TIPO ORDER BY CS_ELEM"_s);
     db::DataSource kindSource;
     kindSource.setDataSet(&kinds);
     kinds.open();
 
-    auto *kind = control<DBLookupCombo>(QStringLiteral("CS_TIP_RESP"));
+    auto *kind = control<DBLookupCombo>(u"CS_TIP_RESP"_s);
     kind->setListSource(&kindSource);
-    kind->setKeyField(QStringLiteral("CS_ELEM"));
-    kind->setListField(QStringLiteral("NM_ELEM"));
+    kind->setKeyField(u"CS_ELEM"_s);
+    kind->setListField(u"NM_ELEM"_s);
     ASSERT_EQ(kind->count(), 2);
-    EXPECT_EQ(kind->currentText(), QStringLiteral("CNPJ"));
+    EXPECT_EQ(kind->currentText(), u"CNPJ"_s);
     query->next();
-    EXPECT_EQ(kind->currentText(), QStringLiteral("CPF"));
+    EXPECT_EQ(kind->currentText(), u"CPF"_s);
 
     EXPECT_TRUE(kind->choose(0));
-    EXPECT_EQ(query->fieldByName(QStringLiteral("CS_TIP_RESP"))->asString(), QStringLiteral("1"));
+    EXPECT_EQ(query->fieldByName(u"CS_TIP_RESP"_s)->asString(), u"1"_s);
     query->post();
-    EXPECT_EQ(stored(2, QStringLiteral("CS_TIP_RESP")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored(2, u"CS_TIP_RESP"_s).toString(), u"1"_s);
 
     // A key the list does not have shows nothing.
     query->edit();
-    query->fieldByName(QStringLiteral("CS_TIP_RESP"))->setAsString(QStringLiteral("2"));
+    query->fieldByName(u"CS_TIP_RESP"_s)->setAsString(u"2"_s);
     EXPECT_EQ(kind->currentIndex(), -1);
 
     // A new row in the list is offered once the loop is idle.
-    db.executeCommitted(QStringLiteral("INSERT INTO TIPO VALUES ('4', 'CEI')"));
+    db.executeCommitted(u"INSERT INTO TIPO VALUES ('4', 'CEI')"_s);
     kinds.close();
     kinds.open();
     settle();
@@ -356,83 +358,83 @@ TEST_F(ControlsTest, LookupListShowsTheListFieldAndWritesTheKey)
 
 TEST_F(ControlsTest, PickListShowsTextsForStoredValues)
 {
-    auto *pick = control<DBPickList>(QStringLiteral("CS_TIP_RESP"));
-    pick->setItems({QString(), QStringLiteral("CNPJ"), QStringLiteral("CPF")},
-                   {QString(), QStringLiteral("1"), QStringLiteral("3")});
-    EXPECT_EQ(pick->currentText(), QStringLiteral("CNPJ"));
+    auto *pick = control<DBPickList>(u"CS_TIP_RESP"_s);
+    pick->setItems({QString(), u"CNPJ"_s, u"CPF"_s},
+                   {QString(), u"1"_s, u"3"_s});
+    EXPECT_EQ(pick->currentText(), u"CNPJ"_s);
     EXPECT_TRUE(pick->choose(2));
-    EXPECT_EQ(query->fieldByName(QStringLiteral("CS_TIP_RESP"))->asString(), QStringLiteral("3"));
+    EXPECT_EQ(query->fieldByName(u"CS_TIP_RESP"_s)->asString(), u"3"_s);
     // The empty item stands for no value; a value outside the list shows blank.
     EXPECT_TRUE(pick->choose(0));
-    EXPECT_TRUE(query->fieldByName(QStringLiteral("CS_TIP_RESP"))->isNull());
+    EXPECT_TRUE(query->fieldByName(u"CS_TIP_RESP"_s)->isNull());
     EXPECT_EQ(pick->currentIndex(), 0);
-    query->fieldByName(QStringLiteral("CS_TIP_RESP"))->setAsString(QStringLiteral(" "));
+    query->fieldByName(u"CS_TIP_RESP"_s)->setAsString(u" "_s);
     EXPECT_NE(pick->currentIndex(), 1);
     EXPECT_NE(pick->currentIndex(), 2);
 }
 
 TEST_F(ControlsTest, SpinEditStepsWithinItsRangeAndCurrencyEditShowsThePicture)
 {
-    auto *floors = control<DBSpinEdit>(QStringLiteral("NU_PAVIMENTO"));
+    auto *floors = control<DBSpinEdit>(u"NU_PAVIMENTO"_s);
     floors->setRange(0, 3);
     focusOn(floors);
     QTest::keyClick(floors, Qt::Key_Up);
-    EXPECT_EQ(floors->text(), QStringLiteral("3"));
+    EXPECT_EQ(floors->text(), u"3"_s);
     QTest::keyClick(floors, Qt::Key_Up);
-    EXPECT_EQ(floors->text(), QStringLiteral("3"));
+    EXPECT_EQ(floors->text(), u"3"_s);
     leave();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NU_PAVIMENTO"))->asInteger(), 3);
+    EXPECT_EQ(query->fieldByName(u"NU_PAVIMENTO"_s)->asInteger(), 3);
 
-    auto *area = control<DBCurrencyEdit>(QStringLiteral("VL_AREA"));
-    EXPECT_EQ(area->text(), QStringLiteral("1.234,50"));
+    auto *area = control<DBCurrencyEdit>(u"VL_AREA"_s);
+    EXPECT_EQ(area->text(), u"1.234,50"_s);
     focusOn(area);
-    EXPECT_EQ(area->text(), QStringLiteral("1234,5"));
+    EXPECT_EQ(area->text(), u"1234,5"_s);
     area->selectAll();
-    vireo::test::typeText(area, QStringLiteral("99,75"));
+    vireo::test::typeText(area, u"99,75"_s);
     leave();
-    EXPECT_DOUBLE_EQ(query->fieldByName(QStringLiteral("VL_AREA"))->asFloat(), 99.75);
-    EXPECT_EQ(area->text(), QStringLiteral("99,75"));
+    EXPECT_DOUBLE_EQ(query->fieldByName(u"VL_AREA"_s)->asFloat(), 99.75);
+    EXPECT_EQ(area->text(), u"99,75"_s);
     query->post();
-    EXPECT_DOUBLE_EQ(stored(1, QStringLiteral("VL_AREA")).toDouble(), 99.75);
+    EXPECT_DOUBLE_EQ(stored(1, u"VL_AREA"_s).toDouble(), 99.75);
 }
 
 TEST_F(ControlsTest, MemoKeepsLinesAndItsLength)
 {
-    auto *memo = control<DBMemo>(QStringLiteral("TX_OBS"));
+    auto *memo = control<DBMemo>(u"TX_OBS"_s);
     memo->setMaxLength(12);
     memo->setCharCase(CharCase::Upper);
     focusOn(memo);
-    vireo::test::typeText(memo, QStringLiteral("linha"));
+    vireo::test::typeText(memo, u"linha"_s);
     QTest::keyClick(memo, Qt::Key_Return);
-    vireo::test::typeText(memo, QStringLiteral("segunda linha"));
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("LINHA\nSEGUND"));
+    vireo::test::typeText(memo, u"segunda linha"_s);
+    EXPECT_EQ(memo->toPlainText(), u"LINHA\nSEGUND"_s);
     leave();
     query->post();
-    EXPECT_EQ(stored(1, QStringLiteral("TX_OBS")).toString(), QStringLiteral("LINHA\nSEGUND"));
+    EXPECT_EQ(stored(1, u"TX_OBS"_s).toString(), u"LINHA\nSEGUND"_s);
 }
 
 TEST_F(ControlsTest, ButtonEditTellsItsOwnerOfTheClick)
 {
-    auto *edit = control<DBButtonEdit>(QStringLiteral("NM_OBRA"));
+    auto *edit = control<DBButtonEdit>(u"NM_OBRA"_s);
     QSignalSpy clicked(edit, &DBButtonEdit::buttonClicked);
     edit->buttonAction()->trigger();
     focusOn(edit);
     QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicked.count(), 2);
-    EXPECT_EQ(edit->text(), QStringLiteral("Casa Azul"));
+    EXPECT_EQ(edit->text(), u"Casa Azul"_s);
 }
 
 TEST_F(ControlsTest, ControlsFollowTheDataSetClosingAndOpening)
 {
-    auto *edit = control<DBEdit>(QStringLiteral("NM_OBRA"));
+    auto *edit = control<DBEdit>(u"NM_OBRA"_s);
     query->close();
     EXPECT_TRUE(edit->text().isEmpty());
     query->open();
-    EXPECT_EQ(edit->text(), QStringLiteral("Casa Azul"));
+    EXPECT_EQ(edit->text(), u"Casa Azul"_s);
     // A field the data set does not have shows nothing and takes no typing.
-    edit->setDataField(QStringLiteral("NADA"));
+    edit->setDataField(u"NADA"_s);
     focusOn(edit);
-    vireo::test::typeText(edit, QStringLiteral("x"));
+    vireo::test::typeText(edit, u"x"_s);
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(query->state(), DataSetState::Browse);
 }
@@ -441,21 +443,21 @@ TEST(PageControl, PagesWithHiddenTabsAreFoundByName)
 {
     PageControl pages;
     auto *list = new QWidget;
-    list->setObjectName(QStringLiteral("tbsGrid"));
+    list->setObjectName(u"tbsGrid"_s);
     auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("tbsMain"));
-    pages.addPage(list, QStringLiteral("Lista"));
-    pages.addPage(form, QStringLiteral("Cadastro"));
+    form->setObjectName(u"tbsMain"_s);
+    pages.addPage(list, u"Lista"_s);
+    pages.addPage(form, u"Cadastro"_s);
     pages.setTabsVisible(false);
     pages.show();
     settle();
     EXPECT_FALSE(pages.tabBar()->isVisible());
-    EXPECT_EQ(pages.page(QStringLiteral("tbsMain")), form);
-    EXPECT_EQ(pages.page(QStringLiteral("nada")), nullptr);
-    EXPECT_EQ(pages.pageCaption(form), QStringLiteral("Cadastro"));
+    EXPECT_EQ(pages.page(u"tbsMain"_s), form);
+    EXPECT_EQ(pages.page(u"nada"_s), nullptr);
+    EXPECT_EQ(pages.pageCaption(form), u"Cadastro"_s);
     pages.setActivePage(form);
     EXPECT_EQ(pages.activePage(), form);
-    pages.addPage(new QWidget, QStringLiteral("Outra"));
+    pages.addPage(new QWidget, u"Outra"_s);
     EXPECT_FALSE(pages.tabBar()->isVisible()); // a new page keeps the tabs hidden
     pages.setTabsVisible(true);
     pages.setPageTabVisible(list, false);
@@ -468,17 +470,17 @@ TEST(UiMessages, GuardShowsFailuresAndPassesThemToTheFrameworksHandler)
     vireo::test::MessageLog messages;
     EXPECT_TRUE(UiMessages::guard([] {}));
     EXPECT_FALSE(UiMessages::guard([] { db::abortSilently(); }));
-    EXPECT_FALSE(UiMessages::guard([] { throw db::DataSetError(QStringLiteral("O campo Nome deve ser informado.")); }));
-    EXPECT_FALSE(UiMessages::guard([] { throw db::FbError({335544665}, -803, QStringLiteral("violation of PRIMARY or UNIQUE KEY")); }));
-    EXPECT_EQ(messages.errors, (QStringList{QStringLiteral("O campo Nome deve ser informado."),
-                                            QStringLiteral("violation of PRIMARY or UNIQUE KEY")}));
+    EXPECT_FALSE(UiMessages::guard([] { throw db::DataSetError(u"O campo Nome deve ser informado."_s); }));
+    EXPECT_FALSE(UiMessages::guard([] { throw db::FbError({335544665}, -803, u"violation of PRIMARY or UNIQUE KEY"_s); }));
+    EXPECT_EQ(messages.errors, (QStringList{u"O campo Nome deve ser informado."_s,
+                                            u"violation of PRIMARY or UNIQUE KEY"_s}));
 
     std::intptr_t code = 0;
     UiMessages::setExceptionHandler([&](const std::exception &e) {
         if (const auto *fb = dynamic_cast<const db::FbError *>(&e))
             code = fb->gdsCode();
     });
-    UiMessages::guard([] { throw db::FbError({335544665}, -803, QStringLiteral("violation")); });
+    UiMessages::guard([] { throw db::FbError({335544665}, -803, u"violation"_s); });
     UiMessages::setExceptionHandler({});
     EXPECT_EQ(code, 335544665);
     EXPECT_EQ(messages.errors.size(), 2);

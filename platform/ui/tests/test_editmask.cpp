@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::ui::CharCase;
 using vireo::ui::EditMask;
 using vireo::ui::TextFilter;
@@ -35,55 +37,55 @@ TEST(EditMask, TranslatesTheDesktopNotation)
 
 TEST(EditMask, ValueOfTheTextShownAndBack)
 {
-    const EditMask cnpj(QStringLiteral("99\\.999\\.999\\/9999\\-99;0; "));
+    const EditMask cnpj(u"99\\.999\\.999\\/9999\\-99;0; "_s);
     EXPECT_EQ(cnpj.length(), 18);
-    EXPECT_EQ(cnpj.valueFromText(QStringLiteral("11.222.333/0001-81")), QStringLiteral("11222333000181"));
-    EXPECT_EQ(cnpj.textFromValue(QStringLiteral("11222333000181")), QStringLiteral("11.222.333/0001-81"));
-    EXPECT_EQ(cnpj.valueFromText(QStringLiteral("  .   .   /    -  ")), QString());
+    EXPECT_EQ(cnpj.valueFromText(u"11.222.333/0001-81"_s), u"11222333000181"_s);
+    EXPECT_EQ(cnpj.textFromValue(u"11222333000181"_s), u"11.222.333/0001-81"_s);
+    EXPECT_EQ(cnpj.valueFromText(u"  .   .   /    -  "_s), QString());
     // "9" is an optional digit: any part of the number is complete; "0" requires one.
-    EXPECT_TRUE(cnpj.isComplete(QStringLiteral("11.222.3  /    -  ")));
-    const EditMask required(QStringLiteral("00\\.000\\.000\\/0000\\-00;0;_"));
-    EXPECT_FALSE(required.isComplete(QStringLiteral("11.222.3__/____-__")));
-    EXPECT_TRUE(required.isComplete(QStringLiteral("11.222.333/0001-81")));
+    EXPECT_TRUE(cnpj.isComplete(u"11.222.3  /    -  "_s));
+    const EditMask required(u"00\\.000\\.000\\/0000\\-00;0;_"_s);
+    EXPECT_FALSE(required.isComplete(u"11.222.3__/____-__"_s));
+    EXPECT_TRUE(required.isComplete(u"11.222.333/0001-81"_s));
 
-    const EditMask date(QStringLiteral("00/00/0000;1;_"));
-    EXPECT_EQ(date.valueFromText(QStringLiteral("01/02/2024")), QStringLiteral("01/02/2024"));
-    EXPECT_EQ(date.textFromValue(QStringLiteral("01/02/2024")), QStringLiteral("01/02/2024"));
-    EXPECT_EQ(date.valueFromText(QStringLiteral("01/0_/____")), QStringLiteral("01/0 /"));
+    const EditMask date(u"00/00/0000;1;_"_s);
+    EXPECT_EQ(date.valueFromText(u"01/02/2024"_s), u"01/02/2024"_s);
+    EXPECT_EQ(date.textFromValue(u"01/02/2024"_s), u"01/02/2024"_s);
+    EXPECT_EQ(date.valueFromText(u"01/0_/____"_s), u"01/0 /"_s);
 
     // The text QLineEdit shows for a stored value reads back as that value.
     QLineEdit edit;
     edit.setInputMask(cnpj.inputMask());
-    edit.setText(cnpj.textFromValue(QStringLiteral("98765432000110")));
-    EXPECT_EQ(cnpj.valueFromText(edit.displayText()), QStringLiteral("98765432000110"));
+    edit.setText(cnpj.textFromValue(u"98765432000110"_s));
+    EXPECT_EQ(cnpj.valueFromText(edit.displayText()), u"98765432000110"_s);
     edit.setText(cnpj.textFromValue(QString()));
     EXPECT_EQ(cnpj.valueFromText(edit.displayText()), QString());
     edit.setInputMask(required.inputMask());
-    edit.setText(required.textFromValue(QStringLiteral("1122")));
+    edit.setText(required.textFromValue(u"1122"_s));
     EXPECT_FALSE(edit.hasAcceptableInput());
     EXPECT_FALSE(required.isComplete(edit.displayText()));
-    EXPECT_EQ(required.valueFromText(edit.displayText()), QStringLiteral("1122"));
+    EXPECT_EQ(required.valueFromText(edit.displayText()), u"1122"_s);
 }
 
 TEST(TextFilter, CaseAllowedCharactersAndLength)
 {
     TextFilter f;
     f.setCharCase(CharCase::Upper);
-    QString t = QStringLiteral("ação");
+    QString t = u"ação"_s;
     EXPECT_TRUE(f.filter(t));
-    EXPECT_EQ(t, QStringLiteral("AÇÃO"));
+    EXPECT_EQ(t, u"AÇÃO"_s);
 
     f.setCharCase(CharCase::Normal);
-    f.setAllowedCharacters(QStringLiteral("0123456789()-"));
-    t = QStringLiteral("(41) 3333-4444");
+    f.setAllowedCharacters(u"0123456789()-"_s);
+    t = u"(41) 3333-4444"_s;
     EXPECT_FALSE(f.filter(t)); // the blank is not allowed
-    t = QStringLiteral("(41)3333-4444");
+    t = u"(41)3333-4444"_s;
     EXPECT_TRUE(f.filter(t));
 
     f.setPredicate([](QChar c) { return c.isDigit(); });
     EXPECT_FALSE(f.accepts(u'('));
     f.setMaxLength(3);
-    t = QStringLiteral("1234");
+    t = u"1234"_s;
     EXPECT_FALSE(f.filter(t));
-    EXPECT_EQ(t, QStringLiteral("1234"));
+    EXPECT_EQ(t, u"1234"_s);
 }

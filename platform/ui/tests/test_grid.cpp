@@ -43,7 +43,7 @@ TEST(RowArrangement, SortsNullsFirstThenByValue)
         {"numbers down", {3, 1.5, db::Value(), 2}, Qt::DescendingOrder, {0, 3, 1, 2}},
         {"dates", {d1, d2, db::Value()}, Qt::AscendingOrder, {2, 1, 0}},
         {"texts ignore case and accents come in place",
-         {QStringLiteral("bola"), QStringLiteral("Árvore"), QStringLiteral("abacate"), QStringLiteral("Casa")},
+         {u"bola"_s, u"Árvore"_s, u"abacate"_s, u"Casa"_s},
          Qt::AscendingOrder,
          {2, 1, 0, 3}},
         {"equal rows keep their order", {1, 0, 1, 0}, Qt::AscendingOrder, {1, 3, 0, 2}},
@@ -60,9 +60,9 @@ TEST(RowArrangement, GroupsAreRangesOfTheSortedRowsLevelByLevel)
 {
     // Column 0: owner, column 1: year, column 2: name.
     const std::vector<std::vector<db::Value>> rows = {
-        {QStringLiteral("B"), 2024, QStringLiteral("x")}, {QStringLiteral("A"), 2023, QStringLiteral("y")},
-        {QStringLiteral("B"), 2023, QStringLiteral("z")}, {QStringLiteral("a"), 2023, QStringLiteral("w")},
-        {QStringLiteral("B"), 2024, QStringLiteral("v")},
+        {u"B"_s, 2024, u"x"_s}, {u"A"_s, 2023, u"y"_s},
+        {u"B"_s, 2023, u"z"_s}, {u"a"_s, 2023, u"w"_s},
+        {u"B"_s, 2024, u"v"_s},
     };
     RowArrangement a;
     a.arrange(int(rows.size()), {{0, Qt::AscendingOrder}, {1, Qt::DescendingOrder}}, {{2, Qt::AscendingOrder}},
@@ -87,29 +87,29 @@ TEST(RowArrangement, GroupsAreRangesOfTheSortedRowsLevelByLevel)
 TEST(GridLayout, WrittenAndReadBackFromItsSection)
 {
     GridLayout layout;
-    layout.columns = {{QStringLiteral("NM_OBRA"), 180, true}, {QStringLiteral("ID_OBRA"), 60, false}};
-    layout.sort = {{QStringLiteral("ID_RESPONSAVEL"), Qt::AscendingOrder}, {QStringLiteral("DT_ATUALIZACAO"), Qt::DescendingOrder}};
-    layout.groups = {QStringLiteral("ID_RESPONSAVEL")};
+    layout.columns = {{u"NM_OBRA"_s, 180, true}, {u"ID_OBRA"_s, 60, false}};
+    layout.sort = {{u"ID_RESPONSAVEL"_s, Qt::AscendingOrder}, {u"DT_ATUALIZACAO"_s, Qt::DescendingOrder}};
+    layout.groups = {u"ID_RESPONSAVEL"_s};
 
     os::IniDocument ini;
-    ini.writeString(QStringLiteral("OUTRA"), QStringLiteral("X"), QStringLiteral("1"));
-    ini.writeString(QStringLiteral("GRID"), QStringLiteral("Velha"), QStringLiteral("sai"));
-    layout.write(ini, QStringLiteral("GRID"));
-    EXPECT_FALSE(ini.valueExists(QStringLiteral("GRID"), QStringLiteral("Velha")));
-    EXPECT_EQ(ini.readString(QStringLiteral("grid"), QStringLiteral("column0")), QStringLiteral("NM_OBRA;180;1"));
-    EXPECT_EQ(ini.readString(QStringLiteral("GRID"), QStringLiteral("Sort")), QStringLiteral("ID_RESPONSAVEL:A;DT_ATUALIZACAO:D"));
-    EXPECT_EQ(ini.readString(QStringLiteral("OUTRA"), QStringLiteral("X")), QStringLiteral("1"));
+    ini.writeString(u"OUTRA"_s, u"X"_s, u"1"_s);
+    ini.writeString(u"GRID"_s, u"Velha"_s, u"sai"_s);
+    layout.write(ini, u"GRID"_s);
+    EXPECT_FALSE(ini.valueExists(u"GRID"_s, u"Velha"_s));
+    EXPECT_EQ(ini.readString(u"grid"_s, u"column0"_s), u"NM_OBRA;180;1"_s);
+    EXPECT_EQ(ini.readString(u"GRID"_s, u"Sort"_s), u"ID_RESPONSAVEL:A;DT_ATUALIZACAO:D"_s);
+    EXPECT_EQ(ini.readString(u"OUTRA"_s, u"X"_s), u"1"_s);
 
-    const auto back = GridLayout::read(os::IniDocument::fromBytes(ini.toBytes()), QStringLiteral("GRID"));
+    const auto back = GridLayout::read(os::IniDocument::fromBytes(ini.toBytes()), u"GRID"_s);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, layout);
 
-    EXPECT_FALSE(GridLayout::read(ini, QStringLiteral("NADA")));
+    EXPECT_FALSE(GridLayout::read(ini, u"NADA"_s));
     os::IniDocument broken;
-    broken.writeString(QStringLiteral("GRID"), QStringLiteral("ColumnCount"), QStringLiteral("3"));
-    broken.writeString(QStringLiteral("GRID"), QStringLiteral("Column0"), QStringLiteral("NM_OBRA;x;1"));
-    broken.writeString(QStringLiteral("GRID"), QStringLiteral("Column1"), QStringLiteral(";10;1"));
-    const auto partial = GridLayout::read(broken, QStringLiteral("GRID"));
+    broken.writeString(u"GRID"_s, u"ColumnCount"_s, u"3"_s);
+    broken.writeString(u"GRID"_s, u"Column0"_s, u"NM_OBRA;x;1"_s);
+    broken.writeString(u"GRID"_s, u"Column1"_s, u";10;1"_s);
+    const auto partial = GridLayout::read(broken, u"GRID"_s);
     ASSERT_TRUE(partial);
     ASSERT_EQ(partial->columns.size(), 1u);
     EXPECT_EQ(partial->columns[0].width, 0);
@@ -120,43 +120,43 @@ TEST(GridLayout, WrittenAndReadBackFromItsSection)
 
 TEST_F(GridTest, ShowsTheRowsInTheirOwnOrderWithFieldsTexts)
 {
-    EXPECT_EQ(column(QStringLiteral("NM_OBRA")),
+    EXPECT_EQ(column(u"NM_OBRA"_s),
               (QStringList{u"Casa Azul"_s, u"Galpão"_s, u"Armazém"_s, u"Barracão"_s, u"Edifício"_s}));
-    EXPECT_EQ(column(QStringLiteral("DT_ATUALIZACAO")).first(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(column(u"DT_ATUALIZACAO"_s).first(), u"05/03/2024"_s);
     EXPECT_EQ(grid->visibleColumns().size(), 6);
     EXPECT_EQ(grid->property("dataSource").value<db::DataSource *>(), &source);
-    EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NM_OBRA"));
-    query->fieldByName(QStringLiteral("NM_OBRA"))->setDisplayLabel(QStringLiteral("Nome da Obra"));
-    EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome da Obra"));
+    EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), u"NM_OBRA"_s);
+    query->fieldByName(u"NM_OBRA"_s)->setDisplayLabel(u"Nome da Obra"_s);
+    EXPECT_EQ(tree()->headerData(1, Qt::Horizontal).toString(), u"Nome da Obra"_s);
 }
 
 TEST_F(GridTest, HeaderClicksSortByOneOrSeveralColumns)
 {
-    clickHeader(QStringLiteral("NM_OBRA"));
-    EXPECT_EQ(column(QStringLiteral("NM_OBRA")),
+    clickHeader(u"NM_OBRA"_s);
+    EXPECT_EQ(column(u"NM_OBRA"_s),
               (QStringList{u"Armazém"_s, u"Barracão"_s, u"Casa Azul"_s, u"Edifício"_s, u"Galpão"_s}));
-    clickHeader(QStringLiteral("NM_OBRA")); // again: the other way round
-    EXPECT_EQ(column(QStringLiteral("NM_OBRA")).first(), QStringLiteral("Galpão"));
+    clickHeader(u"NM_OBRA"_s); // again: the other way round
+    EXPECT_EQ(column(u"NM_OBRA"_s).first(), u"Galpão"_s);
 
     // Shift adds a column: floors, then area descending within the same floors.
-    clickHeader(QStringLiteral("NU_PAVIMENTO"));
-    clickHeader(QStringLiteral("VL_AREA"), Qt::ShiftModifier);
-    clickHeader(QStringLiteral("VL_AREA"), Qt::ShiftModifier);
+    clickHeader(u"NU_PAVIMENTO"_s);
+    clickHeader(u"VL_AREA"_s, Qt::ShiftModifier);
+    clickHeader(u"VL_AREA"_s, Qt::ShiftModifier);
     ASSERT_EQ(grid->sortColumns().size(), 2u);
-    EXPECT_EQ(column(QStringLiteral("ID_OBRA")), (QStringList{u"3"_s, u"2"_s, u"1"_s, u"4"_s, u"5"_s}));
+    EXPECT_EQ(column(u"ID_OBRA"_s), (QStringList{u"3"_s, u"2"_s, u"1"_s, u"4"_s, u"5"_s}));
 
     // Ctrl takes a column away; without sort columns the data set's order is back.
-    clickHeader(QStringLiteral("NU_PAVIMENTO"), Qt::ControlModifier);
-    clickHeader(QStringLiteral("VL_AREA"), Qt::ControlModifier);
+    clickHeader(u"NU_PAVIMENTO"_s, Qt::ControlModifier);
+    clickHeader(u"VL_AREA"_s, Qt::ControlModifier);
     EXPECT_TRUE(grid->sortColumns().empty());
-    EXPECT_EQ(column(QStringLiteral("ID_OBRA")), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+    EXPECT_EQ(column(u"ID_OBRA"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
 }
 
 TEST_F(GridTest, GroupingMakesGroupRowsThatOpenAndClose)
 {
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
     EXPECT_TRUE(grid->isGrouped());
-    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("ID_RESPONSAVEL")));
+    EXPECT_FALSE(grid->visibleColumns().contains(u"ID_RESPONSAVEL"_s));
     EXPECT_EQ(topLevelTexts(), (QStringList{u"ID_RESPONSAVEL : 11222333000181 (3)"_s, u"ID_RESPONSAVEL : 12345678909 (1)"_s,
                                             u"ID_RESPONSAVEL : 98765432100 (1)"_s}));
     const QModelIndex first = tree()->index(0, 0);
@@ -170,28 +170,28 @@ TEST_F(GridTest, GroupingMakesGroupRowsThatOpenAndClose)
     EXPECT_FALSE(grid->view()->isExpanded(first));
 
     // A second level, sorted within; the rows under each group follow the sort columns.
-    grid->groupBy(QStringLiteral("NU_PAVIMENTO"));
-    grid->sortBy(QStringLiteral("NM_OBRA"), false);
+    grid->groupBy(u"NU_PAVIMENTO"_s);
+    grid->sortBy(u"NM_OBRA"_s, false);
     const QModelIndex owner = tree()->index(0, 0);
     ASSERT_EQ(tree()->rowCount(owner), 3); // floors 1, 2 and 9
-    EXPECT_EQ(tree()->index(0, 0, owner).data().toString(), QStringLiteral("NU_PAVIMENTO : 1 (1)"));
-    EXPECT_EQ(column(QStringLiteral("NM_OBRA")).first(), QStringLiteral("Armazém"));
+    EXPECT_EQ(tree()->index(0, 0, owner).data().toString(), u"NU_PAVIMENTO : 1 (1)"_s);
+    EXPECT_EQ(column(u"NM_OBRA"_s).first(), u"Armazém"_s);
 
-    grid->ungroup(QStringLiteral("ID_RESPONSAVEL"));
-    grid->ungroup(QStringLiteral("NU_PAVIMENTO"));
+    grid->ungroup(u"ID_RESPONSAVEL"_s);
+    grid->ungroup(u"NU_PAVIMENTO"_s);
     EXPECT_FALSE(grid->isGrouped());
-    EXPECT_TRUE(grid->visibleColumns().contains(QStringLiteral("ID_RESPONSAVEL")));
+    EXPECT_TRUE(grid->visibleColumns().contains(u"ID_RESPONSAVEL"_s));
     EXPECT_EQ(tree()->rowKind(tree()->index(0, 0)), RowKind::Data);
 }
 
 TEST_F(GridTest, OpenGroupsStayOpenWhenAChangedRowIsSortedAgain)
 {
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
     grid->view()->expand(tree()->index(0, 0));
     // Work 2 moves to the first owner: its group grows, its old group goes.
-    query->locate(QStringLiteral("ID_OBRA"), 2);
+    query->locate(u"ID_OBRA"_s, 2);
     query->edit();
-    query->fieldByName(QStringLiteral("ID_RESPONSAVEL"))->setAsString(QStringLiteral("11222333000181"));
+    query->fieldByName(u"ID_RESPONSAVEL"_s)->setAsString(u"11222333000181"_s);
     query->post();
     settle();
     EXPECT_EQ(topLevelTexts(), (QStringList{u"ID_RESPONSAVEL : 11222333000181 (4)"_s, u"ID_RESPONSAVEL : 98765432100 (1)"_s}));
@@ -200,24 +200,24 @@ TEST_F(GridTest, OpenGroupsStayOpenWhenAChangedRowIsSortedAgain)
     EXPECT_EQ(tree()->sourceRow(grid->view()->currentIndex()), query->currentRow());
 
     // A deleted row leaves its group; a group left empty goes.
-    query->locate(QStringLiteral("ID_OBRA"), 4);
+    query->locate(u"ID_OBRA"_s, 4);
     query->deleteRecord();
     EXPECT_EQ(tree()->rowCount(), 1);
-    EXPECT_EQ(stored(4, QStringLiteral("ID_OBRA")), db::Value());
+    EXPECT_EQ(stored(4, u"ID_OBRA"_s), db::Value());
 }
 
 TEST_F(GridTest, FocusedRowIsTheDataSetsCurrentRow)
 {
     QTreeView *view = grid->view();
     view->setCurrentIndex(tree()->index(2, 1));
-    EXPECT_EQ(query->fieldByName(QStringLiteral("ID_OBRA"))->asInteger(), 3);
+    EXPECT_EQ(query->fieldByName(u"ID_OBRA"_s)->asInteger(), 3);
     query->last();
     EXPECT_EQ(tree()->sourceRow(view->currentIndex()), 4);
 
     // Inside a closed group: the group opens to show it.
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
     grid->fullCollapse();
-    query->locate(QStringLiteral("ID_OBRA"), 4);
+    query->locate(u"ID_OBRA"_s, 4);
     const QModelIndex current = view->currentIndex();
     EXPECT_EQ(tree()->sourceRow(current), query->currentRow());
     EXPECT_TRUE(view->isExpanded(current.parent()));
@@ -225,25 +225,25 @@ TEST_F(GridTest, FocusedRowIsTheDataSetsCurrentRow)
 
 TEST_F(GridTest, SavedLayoutComesBackInANewGrid)
 {
-    grid->moveColumn(QStringLiteral("NM_OBRA"), 0);
-    grid->hideColumn(QStringLiteral("NU_PAVIMENTO"));
+    grid->moveColumn(u"NM_OBRA"_s, 0);
+    grid->hideColumn(u"NU_PAVIMENTO"_s);
     grid->column(3)->setWidth(133);
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
-    grid->sortBy(QStringLiteral("DT_ATUALIZACAO"), false);
-    grid->sortBy(QStringLiteral("DT_ATUALIZACAO"), false); // descending
-    const QString file = dir.file(QStringLiteral("usuario.ini"));
-    os::IniFile(file).writeString(QStringLiteral("Outros"), QStringLiteral("Chave"), QStringLiteral("C:\\valor"));
-    grid->saveLayout(file, QStringLiteral("GRID"));
-    EXPECT_EQ(os::IniFile(file).readString(QStringLiteral("Outros"), QStringLiteral("Chave")), QStringLiteral("C:\\valor"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
+    grid->sortBy(u"DT_ATUALIZACAO"_s, false);
+    grid->sortBy(u"DT_ATUALIZACAO"_s, false); // descending
+    const QString file = dir.file(u"usuario.ini"_s);
+    os::IniFile(file).writeString(u"Outros"_s, u"Chave"_s, u"C:\\valor"_s);
+    grid->saveLayout(file, u"GRID"_s);
+    EXPECT_EQ(os::IniFile(file).readString(u"Outros"_s, u"Chave"_s), u"C:\\valor"_s);
 
     DataGrid second;
     second.setDataSource(&source);
     for (const char *f : {"ID_OBRA", "NM_OBRA", "ID_RESPONSAVEL", "VL_AREA", "DT_ATUALIZACAO", "NU_PAVIMENTO"})
         second.addColumn(QString::fromUtf8(f));
-    ASSERT_TRUE(second.loadLayout(file, QStringLiteral("GRID")));
+    ASSERT_TRUE(second.loadLayout(file, u"GRID"_s));
     EXPECT_EQ(second.layout(), grid->layout());
     EXPECT_EQ(second.visibleColumns(), (QStringList{u"NM_OBRA"_s, u"ID_OBRA"_s, u"VL_AREA"_s, u"DT_ATUALIZACAO"_s}));
-    EXPECT_EQ(second.columnWidth(QStringLiteral("VL_AREA")), 133);
+    EXPECT_EQ(second.columnWidth(u"VL_AREA"_s), 133);
     EXPECT_EQ(second.groupColumns(), QStringList{u"ID_RESPONSAVEL"_s});
     ASSERT_EQ(second.sortColumns().size(), 1u);
     EXPECT_EQ(second.sortColumns()[0].order, Qt::DescendingOrder);
@@ -253,15 +253,15 @@ TEST_F(GridTest, SavedLayoutComesBackInANewGrid)
     second.restoreDefaultLayout();
     EXPECT_EQ(second.visibleColumns().size(), 6);
     EXPECT_FALSE(second.isGrouped());
-    EXPECT_FALSE(second.loadLayout(dir.file(QStringLiteral("nenhum.ini")), QStringLiteral("GRID")));
+    EXPECT_FALSE(second.loadLayout(dir.file(u"nenhum.ini"_s), u"GRID"_s));
 }
 
 TEST_F(GridTest, ColumnChooserHoldsHiddenColumnsAndKeepsLockedOnesIn)
 {
-    grid->hideColumn(QStringLiteral("VL_AREA"));
+    grid->hideColumn(u"VL_AREA"_s);
     grid->column(5)->setChooserLocked(true); // NU_PAVIMENTO
-    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("NU_PAVIMENTO")));
-    grid->setColumnChooserCaption(QStringLiteral("Seletor de campos"));
+    EXPECT_FALSE(grid->visibleColumns().contains(u"NU_PAVIMENTO"_s));
+    grid->setColumnChooserCaption(u"Seletor de campos"_s);
     grid->showColumnChooser();
     settle();
     EXPECT_TRUE(grid->isColumnChooserVisible());
@@ -276,16 +276,16 @@ TEST_F(GridTest, ColumnChooserHoldsHiddenColumnsAndKeepsLockedOnesIn)
     }
     EXPECT_EQ(shown, (QStringList{u"NU_PAVIMENTO"_s, u"VL_AREA"_s}));
 
-    EXPECT_FALSE(grid->showColumn(QStringLiteral("NU_PAVIMENTO")));
-    EXPECT_TRUE(grid->showColumn(QStringLiteral("VL_AREA"), 0));
-    EXPECT_EQ(grid->visibleColumns().first(), QStringLiteral("VL_AREA"));
+    EXPECT_FALSE(grid->showColumn(u"NU_PAVIMENTO"_s));
+    EXPECT_TRUE(grid->showColumn(u"VL_AREA"_s, 0));
+    EXPECT_EQ(grid->visibleColumns().first(), u"VL_AREA"_s);
     EXPECT_EQ(list->count(), 1);
     // A layout cannot bring a locked column out either.
     GridLayout l = grid->layout();
     for (auto &c : l.columns)
         c.visible = true;
     grid->applyLayout(l);
-    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("NU_PAVIMENTO")));
+    EXPECT_FALSE(grid->visibleColumns().contains(u"NU_PAVIMENTO"_s));
     grid->hideColumnChooser();
     EXPECT_FALSE(grid->isColumnChooserVisible());
 }
@@ -297,36 +297,36 @@ TEST_F(GridTest, CellsAreEditedInPlaceAndARefusedValueKeepsTheEditor)
     grid->setOptions(options);
     QTreeView *view = grid->view();
     focusOn(view);
-    const QModelIndex name = tree()->index(1, tree()->columnOfField(QStringLiteral("NM_OBRA")));
+    const QModelIndex name = tree()->index(1, tree()->columnOfField(u"NM_OBRA"_s));
     view->setCurrentIndex(name);
     view->edit(name);
     auto *editor = view->findChild<QLineEdit *>();
     ASSERT_TRUE(editor);
     editor->selectAll();
-    vireo::test::typeText(editor, QStringLiteral("Galpão Novo"));
+    vireo::test::typeText(editor, u"Galpão Novo"_s);
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
     EXPECT_EQ(query->state(), db::DataSetState::Edit);
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NM_OBRA"))->asString(), QStringLiteral("Galpão Novo"));
+    EXPECT_EQ(query->fieldByName(u"NM_OBRA"_s)->asString(), u"Galpão Novo"_s);
     // Moving to another row posts.
     view->setCurrentIndex(tree()->index(0, 1));
-    EXPECT_EQ(stored(2, QStringLiteral("NM_OBRA")).toString(), QStringLiteral("Galpão Novo"));
+    EXPECT_EQ(stored(2, u"NM_OBRA"_s).toString(), u"Galpão Novo"_s);
 
-    const QModelIndex floors = tree()->index(0, tree()->columnOfField(QStringLiteral("NU_PAVIMENTO")));
+    const QModelIndex floors = tree()->index(0, tree()->columnOfField(u"NU_PAVIMENTO"_s));
     view->setCurrentIndex(floors);
     view->edit(floors);
     editor = view->findChild<QLineEdit *>();
     ASSERT_TRUE(editor);
     editor->selectAll();
-    vireo::test::typeText(editor, QStringLiteral("muitos"));
+    vireo::test::typeText(editor, u"muitos"_s);
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
     ASSERT_EQ(messages.errors.size(), 1) << messages.errors.join(u'|').toStdString();
     EXPECT_EQ(view->findChild<QLineEdit *>(), editor);
-    EXPECT_EQ(editor->text(), QStringLiteral("muitos"));
+    EXPECT_EQ(editor->text(), u"muitos"_s);
     QTest::keyClick(editor, Qt::Key_Escape);
     settle();
-    EXPECT_EQ(query->fieldByName(QStringLiteral("NU_PAVIMENTO"))->asInteger(), 2);
+    EXPECT_EQ(query->fieldByName(u"NU_PAVIMENTO"_s)->asInteger(), 2);
 }
 
 TEST_F(GridTest, InsertAndDeleteKeysWithTheGridsConfirmation)
@@ -346,7 +346,7 @@ TEST_F(GridTest, InsertAndDeleteKeysWithTheGridsConfirmation)
     messages.answers = {true};
     QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(query->recordCount(), 4);
-    EXPECT_FALSE(stored(4, QStringLiteral("ID_OBRA")).isValid());
+    EXPECT_FALSE(stored(4, u"ID_OBRA"_s).isValid());
 
     QTest::keyClick(view, Qt::Key_Insert);
     EXPECT_EQ(query->state(), db::DataSetState::Insert);
@@ -370,7 +370,7 @@ TEST_F(GridTest, SeveralSelectedRowsAreDeletedTogether)
     EXPECT_EQ(grid->selectedRows(), (std::vector<int>{1, 3}));
     messages.answers = {true};
     grid->deleteSelection();
-    EXPECT_EQ(column(QStringLiteral("ID_OBRA")), (QStringList{u"1"_s, u"3"_s, u"5"_s}));
+    EXPECT_EQ(column(u"ID_OBRA"_s), (QStringList{u"1"_s, u"3"_s, u"5"_s}));
 }
 
 TEST_F(GridTest, LeavingTheGridCancelsANewRowNothingWasTypedInto)
@@ -389,7 +389,7 @@ TEST_F(GridTest, LeavingTheGridCancelsANewRowNothingWasTypedInto)
     EXPECT_EQ(query->recordCount(), 5);
     focusOn(grid->view());
     query->insert();
-    query->fieldByName(QStringLiteral("NM_OBRA"))->setAsString(QStringLiteral("Nova"));
+    query->fieldByName(u"NM_OBRA"_s)->setAsString(u"Nova"_s);
     focusOn(other);
     EXPECT_EQ(query->state(), db::DataSetState::Insert);
     grid->setParent(nullptr);
@@ -397,7 +397,7 @@ TEST_F(GridTest, LeavingTheGridCancelsANewRowNothingWasTypedInto)
 
 TEST_F(GridTest, FootersSumTheRowsOfTheGridAndOfEachGroup)
 {
-    grid->column(3)->setSummary(SummaryKind::Sum, QStringLiteral(",0.00"));
+    grid->column(3)->setSummary(SummaryKind::Sum, u",0.00"_s);
     grid->column(1)->setSummary(SummaryKind::Count);
     auto options = grid->options();
     options.footer = true;
@@ -405,49 +405,49 @@ TEST_F(GridTest, FootersSumTheRowsOfTheGridAndOfEachGroup)
     grid->setOptions(options);
     GridSnapshot snap = grid->snapshot();
     ASSERT_TRUE(snap.hasFooter);
-    EXPECT_EQ(snap.footer.value(3), QStringLiteral("1.495,75"));
-    EXPECT_EQ(snap.footer.value(1), QStringLiteral("5"));
+    EXPECT_EQ(snap.footer.value(3), u"1.495,75"_s);
+    EXPECT_EQ(snap.footer.value(1), u"5"_s);
 
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
     const QModelIndex owner = tree()->index(0, 0);
     ASSERT_EQ(tree()->rowCount(owner), 4); // three works and the footer
     const QModelIndex footer = tree()->index(3, 3, owner);
     EXPECT_EQ(tree()->rowKind(footer), RowKind::Footer);
-    EXPECT_EQ(footer.data().toString(), QStringLiteral("1.370,50"));
+    EXPECT_EQ(footer.data().toString(), u"1.370,50"_s);
     // A change of a value shows in the footers.
-    query->locate(QStringLiteral("ID_OBRA"), 1);
+    query->locate(u"ID_OBRA"_s, 1);
     query->edit();
-    query->fieldByName(QStringLiteral("VL_AREA"))->setAsFloat(20.5);
+    query->fieldByName(u"VL_AREA"_s)->setAsFloat(20.5);
     query->post();
     settle();
-    EXPECT_EQ(tree()->index(3, 3, tree()->index(0, 0)).data().toString(), QStringLiteral("1.270,50"));
-    EXPECT_EQ(grid->snapshot().footer.value(2), QStringLiteral("1.395,75")); // the owner's column is the group
+    EXPECT_EQ(tree()->index(3, 3, tree()->index(0, 0)).data().toString(), u"1.270,50"_s);
+    EXPECT_EQ(grid->snapshot().footer.value(2), u"1.395,75"_s); // the owner's column is the group
 }
 
 TEST_F(GridTest, ColumnsDrawTheOwnersTextAndFormat)
 {
-    GridColumn *owner = grid->columnByField(QStringLiteral("ID_RESPONSAVEL"));
+    GridColumn *owner = grid->columnByField(u"ID_RESPONSAVEL"_s);
     owner->setCustomText([](const db::Value &v, const QString &text) {
         const QString s = v.toString();
         if (s.size() == 14)
-            return QStringLiteral("%1.%2.%3/%4-%5").arg(s.mid(0, 2), s.mid(2, 3), s.mid(5, 3), s.mid(8, 4), s.mid(12, 2));
+            return u"%1.%2.%3/%4-%5"_s.arg(s.mid(0, 2), s.mid(2, 3), s.mid(5, 3), s.mid(8, 4), s.mid(12, 2));
         return text;
     });
-    grid->columnByField(QStringLiteral("VL_AREA"))->setDisplayFormat(QStringLiteral(",0.00"));
-    grid->columnByField(QStringLiteral("NU_PAVIMENTO"))->setPickList({u"Térreo"_s, u"Dois"_s}, {u"1"_s, u"2"_s});
-    EXPECT_EQ(column(QStringLiteral("ID_RESPONSAVEL")).first(), QStringLiteral("11.222.333/0001-81"));
-    EXPECT_EQ(column(QStringLiteral("VL_AREA")).first(), QStringLiteral("120,50"));
-    EXPECT_EQ(column(QStringLiteral("NU_PAVIMENTO")), (QStringList{u"Dois"_s, u"Térreo"_s, u"Térreo"_s, u"3"_s, u"9"_s}));
+    grid->columnByField(u"VL_AREA"_s)->setDisplayFormat(u",0.00"_s);
+    grid->columnByField(u"NU_PAVIMENTO"_s)->setPickList({u"Térreo"_s, u"Dois"_s}, {u"1"_s, u"2"_s});
+    EXPECT_EQ(column(u"ID_RESPONSAVEL"_s).first(), u"11.222.333/0001-81"_s);
+    EXPECT_EQ(column(u"VL_AREA"_s).first(), u"120,50"_s);
+    EXPECT_EQ(column(u"NU_PAVIMENTO"_s), (QStringList{u"Dois"_s, u"Térreo"_s, u"Térreo"_s, u"3"_s, u"9"_s}));
     // Grouped, the group rows say the same.
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
-    EXPECT_EQ(tree()->index(0, 0).data().toString(), QStringLiteral("ID_RESPONSAVEL : 11.222.333/0001-81 (3)"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
+    EXPECT_EQ(tree()->index(0, 0).data().toString(), u"ID_RESPONSAVEL : 11.222.333/0001-81 (3)"_s);
 }
 
 TEST_F(GridTest, RowsStillOnTheServerComeAsTheGridScrolls)
 {
     std::vector<Work> many;
     for (int i = 10; i < 1010; ++i)
-        many.push_back({i, QStringLiteral("Obra %1").arg(i), QStringLiteral("1"), QStringLiteral("1"), double(i), QDate(2024, 1, 1), 1});
+        many.push_back({i, u"Obra %1"_s.arg(i), u"1"_s, u"1"_s, double(i), QDate(2024, 1, 1), 1});
     addWorks(many);
     query->close();
     query->open();
@@ -461,9 +461,9 @@ TEST_F(GridTest, RowsStillOnTheServerComeAsTheGridScrolls)
     EXPECT_GT(tree()->rowCount(), first);
 
     // Sorting needs every row.
-    grid->sortBy(QStringLiteral("VL_AREA"), false);
+    grid->sortBy(u"VL_AREA"_s, false);
     EXPECT_EQ(tree()->rowCount(), 1005);
-    EXPECT_EQ(column(QStringLiteral("ID_OBRA")).last(), QStringLiteral("1009"));
+    EXPECT_EQ(column(u"ID_OBRA"_s).last(), u"1009"_s);
 }
 
 namespace {
@@ -473,8 +473,8 @@ namespace {
 void dropColumn(DataGrid *grid, QWidget *target, int origin, const QString &field, const QPoint &at)
 {
     QMimeData mime;
-    mime.setData(QStringLiteral("application/x-vireo-grid-column"),
-                 QStringLiteral("%1;%2;%3").arg(quintptr(grid)).arg(origin).arg(field).toUtf8());
+    mime.setData(u"application/x-vireo-grid-column"_s,
+                 u"%1;%2;%3"_s.arg(quintptr(grid)).arg(origin).arg(field).toUtf8());
     QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     ASSERT_TRUE(enter.isAccepted());
@@ -499,31 +499,31 @@ TEST_F(GridTest, ColumnsDroppedOnThePanelTheHeadersAndTheChooser)
     QWidget *panel = childOfClass(grid.get(), "vireo::ui::GroupPanel");
     ASSERT_TRUE(panel);
     QHeaderView *header = grid->view()->header();
-    dropColumn(grid.get(), panel, 0, QStringLiteral("ID_RESPONSAVEL"), QPoint(5, 5));
-    dropColumn(grid.get(), panel, 0, QStringLiteral("NU_PAVIMENTO"), QPoint(2, 5)); // before the first box
+    dropColumn(grid.get(), panel, 0, u"ID_RESPONSAVEL"_s, QPoint(5, 5));
+    dropColumn(grid.get(), panel, 0, u"NU_PAVIMENTO"_s, QPoint(2, 5)); // before the first box
     EXPECT_EQ(grid->groupColumns(), (QStringList{u"NU_PAVIMENTO"_s, u"ID_RESPONSAVEL"_s}));
 
     // A group box dropped on the left edge of the headers: ungrouped, first column.
-    dropColumn(grid.get(), header->viewport(), 1, QStringLiteral("NU_PAVIMENTO"), QPoint(1, 5));
+    dropColumn(grid.get(), header->viewport(), 1, u"NU_PAVIMENTO"_s, QPoint(1, 5));
     EXPECT_EQ(grid->groupColumns(), QStringList{u"ID_RESPONSAVEL"_s});
-    EXPECT_EQ(grid->visibleColumns().first(), QStringLiteral("NU_PAVIMENTO"));
+    EXPECT_EQ(grid->visibleColumns().first(), u"NU_PAVIMENTO"_s);
 
     // A header dropped past the last one moves there.
     const int last = header->logicalIndex(header->count() - 1);
-    dropColumn(grid.get(), header->viewport(), 0, QStringLiteral("NM_OBRA"),
+    dropColumn(grid.get(), header->viewport(), 0, u"NM_OBRA"_s,
                QPoint(header->sectionViewportPosition(last) + header->sectionSize(last) - 2, 5));
-    EXPECT_EQ(grid->visibleColumns().last(), QStringLiteral("NM_OBRA"));
+    EXPECT_EQ(grid->visibleColumns().last(), u"NM_OBRA"_s);
 
     // A header dropped on the chooser is hidden; one dragged from the chooser comes back.
     grid->showColumnChooser();
     settle();
     auto *list = grid->findChild<QListWidget *>();
     ASSERT_TRUE(list);
-    dropColumn(grid.get(), list->viewport(), 0, QStringLiteral("DT_ATUALIZACAO"), QPoint(5, 5));
-    EXPECT_FALSE(grid->visibleColumns().contains(QStringLiteral("DT_ATUALIZACAO")));
+    dropColumn(grid.get(), list->viewport(), 0, u"DT_ATUALIZACAO"_s, QPoint(5, 5));
+    EXPECT_FALSE(grid->visibleColumns().contains(u"DT_ATUALIZACAO"_s));
     EXPECT_EQ(list->count(), 1);
-    dropColumn(grid.get(), header->viewport(), 2, QStringLiteral("DT_ATUALIZACAO"), QPoint(1, 5));
-    EXPECT_EQ(grid->visibleColumns().first(), QStringLiteral("DT_ATUALIZACAO"));
+    dropColumn(grid.get(), header->viewport(), 2, u"DT_ATUALIZACAO"_s, QPoint(1, 5));
+    EXPECT_EQ(grid->visibleColumns().first(), u"DT_ATUALIZACAO"_s);
     EXPECT_EQ(list->count(), 0);
 }
 

@@ -30,22 +30,22 @@ int pdfPages(const QString &fileName)
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QString pdf = QString::fromLatin1(f.readAll());
-    return int(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    return int(pdf.count(QRegularExpression(u"/Type\\s*/Page[^s]"_s)));
 }
 
 } // namespace
 
 TEST_F(GridTest, HtmlExportHoldsTheRowsAsShown)
 {
-    grid->columnByField(QStringLiteral("NM_OBRA"))->setCaption(QStringLiteral("Nome da Obra"));
-    grid->hideColumn(QStringLiteral("NU_PAVIMENTO"));
-    grid->sortBy(QStringLiteral("NM_OBRA"), false);
-    query->locate(QStringLiteral("ID_OBRA"), 1);
+    grid->columnByField(u"NM_OBRA"_s)->setCaption(u"Nome da Obra"_s);
+    grid->hideColumn(u"NU_PAVIMENTO"_s);
+    grid->sortBy(u"NM_OBRA"_s, false);
+    query->locate(u"ID_OBRA"_s, 1);
     query->edit();
-    query->fieldByName(QStringLiteral("NM_OBRA"))->setAsString(QStringLiteral("Casa <Azul> & Cia"));
+    query->fieldByName(u"NM_OBRA"_s)->setAsString(u"Casa <Azul> & Cia"_s);
     query->post();
 
-    const QString file = dir.file(QStringLiteral("Grid.htm"));
+    const QString file = dir.file(u"Grid.htm"_s);
     GridExport::writeHtml(grid->snapshot(), file);
     const QString html = readText(file);
     EXPECT_TRUE(html.contains(u"<meta charset=\"utf-8\">"_s));
@@ -60,7 +60,7 @@ TEST_F(GridTest, HtmlExportHoldsTheRowsAsShown)
     EXPECT_LT(armazem, galpao);
     EXPECT_EQ(html.count(u"<tr>"_s), 6); // the header and five rows
 
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
     GridExport::writeHtml(grid->snapshot(), file);
     const QString grouped = readText(file);
     EXPECT_TRUE(grouped.contains(u"<tr class=\"group\"><td colspan=\"4\" style=\"padding-left: 5px\">ID_RESPONSAVEL : 11222333000181 (3)</td></tr>"_s));
@@ -69,16 +69,16 @@ TEST_F(GridTest, HtmlExportHoldsTheRowsAsShown)
 
 TEST_F(GridTest, SpreadsheetExportReadsBackCellByCell)
 {
-    grid->columnByField(QStringLiteral("VL_AREA"))->setDisplayFormat(QStringLiteral(",0.00"));
-    grid->columnByField(QStringLiteral("ID_RESPONSAVEL"))->setCustomText([](const db::Value &v, const QString &) {
+    grid->columnByField(u"VL_AREA"_s)->setDisplayFormat(u",0.00"_s);
+    grid->columnByField(u"ID_RESPONSAVEL"_s)->setCustomText([](const db::Value &v, const QString &) {
         return u"#"_s + v.toString();
     });
-    grid->columnByField(QStringLiteral("VL_AREA"))->setSummary(SummaryKind::Sum);
+    grid->columnByField(u"VL_AREA"_s)->setSummary(SummaryKind::Sum);
     auto options = grid->options();
     options.footer = true;
     grid->setOptions(options);
 
-    const QString file = dir.file(QStringLiteral("obras.xlsx"));
+    const QString file = dir.file(u"obras.xlsx"_s);
     GridExport::writeXlsx(grid->snapshot(), file);
     XlsxReader x;
     ASSERT_TRUE(x.open(file));
@@ -106,7 +106,7 @@ TEST_F(GridTest, SpreadsheetExportReadsBackCellByCell)
     EXPECT_EQ(x.numberFormat(date->style), u"dd/mm/yyyy"_s);
     EXPECT_EQ(x.cell(u"D7"_s)->text, u"1.495,75"_s); // the summary as the footer shows it
 
-    grid->groupBy(QStringLiteral("ID_RESPONSAVEL"));
+    grid->groupBy(u"ID_RESPONSAVEL"_s);
     GridExport::writeXlsx(grid->snapshot(), file);
     XlsxReader g;
     ASSERT_TRUE(g.open(file));
@@ -117,7 +117,7 @@ TEST_F(GridTest, SpreadsheetExportReadsBackCellByCell)
 
 TEST_F(GridTest, FailedExportLeavesTheFileThatWasThere)
 {
-    const QString file = dir.file(QStringLiteral("antes.xlsx"));
+    const QString file = dir.file(u"antes.xlsx"_s);
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -130,7 +130,7 @@ TEST_F(GridTest, FailedExportLeavesTheFileThatWasThere)
         EXPECT_EQ(readText(file), u"antes"_s);
     }
     try {
-        GridExport::writeHtml(grid->snapshot(), dir.file(QStringLiteral("nada/Grid.htm")));
+        GridExport::writeHtml(grid->snapshot(), dir.file(u"nada/Grid.htm"_s));
         FAIL() << "written into a folder that does not exist";
     } catch (const ExportError &e) {
         EXPECT_TRUE(e.message().startsWith(u"Não foi possível gravar o arquivo"_s));
@@ -177,11 +177,11 @@ TEST_F(GridTest, PrintedPagesCarryHeadersFootersAndEveryRow)
 {
     std::vector<Work> many;
     for (int i = 10; i < 250; ++i)
-        many.push_back({i, QStringLiteral("Obra %1").arg(i), QStringLiteral("1"), QStringLiteral("1"), double(i), QDate(2024, 1, 1), 1});
+        many.push_back({i, u"Obra %1"_s.arg(i), u"1"_s, u"1"_s, double(i), QDate(2024, 1, 1), 1});
     addWorks(many);
     query->close();
     query->open();
-    grid->columnByField(QStringLiteral("VL_AREA"))->setSummary(SummaryKind::Sum);
+    grid->columnByField(u"VL_AREA"_s)->setSummary(SummaryKind::Sum);
     auto options = grid->options();
     options.footer = true;
     grid->setOptions(options);
@@ -193,11 +193,11 @@ TEST_F(GridTest, PrintedPagesCarryHeadersFootersAndEveryRow)
 
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(dir.file(QStringLiteral("grid.pdf")));
+    pdf.setOutputFileName(dir.file(u"grid.pdf"_s));
     pdf.setPageLayout(printer.pageLayout());
     const int pages = printer.print(pdf);
     EXPECT_GT(pages, 2);
-    EXPECT_EQ(pdfPages(dir.file(QStringLiteral("grid.pdf"))), pages);
+    EXPECT_EQ(pdfPages(dir.file(u"grid.pdf"_s)), pages);
     EXPECT_EQ(printer.pageCount(double(pdf.resolution())), pages);
 
     // Every row is on exactly one page; the summary closes the last one.

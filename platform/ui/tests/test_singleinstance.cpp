@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vireo::ui::SingleInstance;
 
 TEST(SingleInstance, SecondStartAsksTheFirstToComeForward)
 {
-    const QString key = QStringLiteral("VireoTeste-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString key = u"VireoTeste-"_s + QUuid::createUuid().toString(QUuid::Id128);
     SingleInstance first(key);
     ASSERT_TRUE(first.isFirst());
     int requests = 0;

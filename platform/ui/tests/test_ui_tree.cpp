@@ -41,9 +41,9 @@ protected:
     void SetUp() override
     {
         UiDatabaseTest::SetUp();
-        db.executeCommitted(QStringLiteral("CREATE TABLE SETOR (ID_SETOR INTEGER NOT NULL PRIMARY KEY, "
-                                           "ID_SETOR_PAI INTEGER, NM_SETOR VARCHAR(40), VL_AREA DOUBLE PRECISION, "
-                                           "NU_ORDEM INTEGER)"));
+        db.executeCommitted(u"CREATE TABLE SETOR (ID_SETOR INTEGER NOT NULL PRIMARY KEY, "
+                             "ID_SETOR_PAI INTEGER, NM_SETOR VARCHAR(40), VL_AREA DOUBLE PRECISION, "
+                             "NU_ORDEM INTEGER)"_s);
         window.resize(500, 400);
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
@@ -56,9 +56,9 @@ protected:
     void addNodes(const std::vector<Node> &nodes)
     {
         db::Transaction tr = db.startTransaction();
-        db::Statement s = db.prepare(tr, QStringLiteral("INSERT INTO SETOR (ID_SETOR, ID_SETOR_PAI, NM_SETOR, VL_AREA, "
-                                                        "NU_ORDEM) VALUES (?, ?, ?, ?, ?)"));
-        int order = int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SETOR")).toInt());
+        db::Statement s = db.prepare(tr, u"INSERT INTO SETOR (ID_SETOR, ID_SETOR_PAI, NM_SETOR, VL_AREA, "
+                                          "NU_ORDEM) VALUES (?, ?, ?, ?, ?)"_s);
+        int order = int(db.scalar(u"SELECT COUNT(*) FROM SETOR"_s).toInt());
         for (const Node &n : nodes) {
             s.setParams({n.id, n.parent, n.name, n.area, ++order});
             s.execute(tr);
@@ -68,11 +68,11 @@ protected:
 
     void openTree()
     {
-        query = works(QStringLiteral("SELECT ID_SETOR, ID_SETOR_PAI, NM_SETOR, VL_AREA FROM SETOR ORDER BY NU_ORDEM"));
+        query = works(u"SELECT ID_SETOR, ID_SETOR_PAI, NM_SETOR, VL_AREA FROM SETOR ORDER BY NU_ORDEM"_s);
         source.setDataSet(query.get());
         tree->setDataSource(&source);
-        tree->setKeyField(QStringLiteral("ID_SETOR"));
-        tree->setParentField(QStringLiteral("ID_SETOR_PAI"));
+        tree->setKeyField(u"ID_SETOR"_s);
+        tree->setParentField(u"ID_SETOR_PAI"_s);
         query->open();
         window.show();
         settle();
@@ -82,11 +82,11 @@ protected:
     int rowOf(int id)
     {
         for (int r = 0; r < query->fetchedRowCount(); ++r)
-            if (query->valueAt(r, query->fieldByName(QStringLiteral("ID_SETOR"))).toInt() == id)
+            if (query->valueAt(r, query->fieldByName(u"ID_SETOR"_s)).toInt() == id)
                 return r;
         return -1;
     }
-    int idAt(int row) { return row < 0 ? -1 : query->valueAt(row, query->fieldByName(QStringLiteral("ID_SETOR"))).toInt(); }
+    int idAt(int row) { return row < 0 ? -1 : query->valueAt(row, query->fieldByName(u"ID_SETOR"_s)).toInt(); }
     int parentId(int id) { return idAt(tree->parentRow(rowOf(id))); }
     std::vector<int> childIds(int id)
     {
@@ -100,11 +100,11 @@ protected:
 
     std::vector<Node> departments()
     {
-        return {{1, {}, QStringLiteral("Prefeitura"), 5000},
-                {2, 1, QStringLiteral("Obras"), 1234.5},
-                {3, 2, QStringLiteral("Fiscalização"), 80},
-                {4, 1, QStringLiteral("Finanças"), 0},
-                {5, 99, QStringLiteral("Arquivo"), 12}};
+        return {{1, {}, u"Prefeitura"_s, 5000},
+                {2, 1, u"Obras"_s, 1234.5},
+                {3, 2, u"Fiscalização"_s, 80},
+                {4, 1, u"Finanças"_s, 0},
+                {5, 99, u"Arquivo"_s, 12}};
     }
 
     vireo::test::MessageLog messages;
@@ -139,7 +139,7 @@ TEST_F(TreeListTest, RowsHangUnderTheRowWhoseKeyTheirParentHolds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db.executeCommitted(QStringLiteral("DELETE FROM SETOR"));
+        db.executeCommitted(u"DELETE FROM SETOR"_s);
         addNodes(c.rows);
         if (query)
             query->close();
@@ -157,8 +157,8 @@ TEST_F(TreeListTest, ParentsInALaterPacketOfTheResultAreFound)
 {
     std::vector<Node> rows;
     for (int id = 1; id < 500; ++id)
-        rows.push_back({id, 500, QStringLiteral("Setor %1").arg(id)});
-    rows.push_back({500, {}, QStringLiteral("Sede")});
+        rows.push_back({id, 500, u"Setor %1"_s.arg(id)});
+    rows.push_back({500, {}, u"Sede"_s});
     addNodes(rows);
     openTree();
     EXPECT_EQ(childIds(-1), std::vector<int>{500});
@@ -169,14 +169,14 @@ TEST_F(TreeListTest, ParentsInALaterPacketOfTheResultAreFound)
 TEST_F(TreeListTest, ColumnsShowCaptionsWidthsAndTheFieldsFormats)
 {
     addNodes(departments());
-    query = works(QStringLiteral("SELECT ID_SETOR, ID_SETOR_PAI, NM_SETOR, VL_AREA FROM SETOR ORDER BY NU_ORDEM"));
-    query->addField(QStringLiteral("VL_AREA"))->setDisplayFormat(QStringLiteral("#,##0.00"));
-    query->addField(QStringLiteral("ID_SETOR_PAI"))->setVisible(false);
-    query->addField(QStringLiteral("NM_SETOR"))->setDisplayLabel(QStringLiteral("Nome"));
+    query = works(u"SELECT ID_SETOR, ID_SETOR_PAI, NM_SETOR, VL_AREA FROM SETOR ORDER BY NU_ORDEM"_s);
+    query->addField(u"VL_AREA"_s)->setDisplayFormat(u"#,##0.00"_s);
+    query->addField(u"ID_SETOR_PAI"_s)->setVisible(false);
+    query->addField(u"NM_SETOR"_s)->setDisplayLabel(u"Nome"_s);
     source.setDataSet(query.get());
     tree->setDataSource(&source);
-    tree->setKeyField(QStringLiteral("ID_SETOR"));
-    tree->setParentField(QStringLiteral("ID_SETOR_PAI"));
+    tree->setKeyField(u"ID_SETOR"_s);
+    tree->setParentField(u"ID_SETOR_PAI"_s);
     query->open();
     window.show();
     settle();
@@ -186,12 +186,12 @@ TEST_F(TreeListTest, ColumnsShowCaptionsWidthsAndTheFieldsFormats)
     EXPECT_EQ(tree->model()->headerData(1, Qt::Horizontal).toString(), u"Nome"_s);
     EXPECT_EQ(shownText(2, 2), u"1.234,50"_s);
 
-    GridColumn *name = tree->addColumn(QStringLiteral("NM_SETOR"));
-    GridColumn *area = tree->addColumn(QStringLiteral("VL_AREA"));
-    GridColumn *key = tree->addColumn(QStringLiteral("ID_SETOR"));
-    name->setCaption(QStringLiteral("Setor"));
+    GridColumn *name = tree->addColumn(u"NM_SETOR"_s);
+    GridColumn *area = tree->addColumn(u"VL_AREA"_s);
+    GridColumn *key = tree->addColumn(u"ID_SETOR"_s);
+    name->setCaption(u"Setor"_s);
     name->setWidth(180);
-    area->setDisplayFormat(QStringLiteral("#,##0.0"));
+    area->setDisplayFormat(u"#,##0.0"_s);
     key->setVisible(false);
     settle();
     EXPECT_EQ(tree->visibleColumns(), (QStringList{u"NM_SETOR"_s, u"VL_AREA"_s}));
@@ -217,7 +217,7 @@ TEST_F(TreeListTest, TheCurrentNodeIsTheDataSetsCurrentRow)
     EXPECT_EQ(currentId(), 1);
 
     // The data set moves: the node is selected and shown.
-    ASSERT_TRUE(query->locate(QStringLiteral("ID_SETOR"), 3));
+    ASSERT_TRUE(query->locate(u"ID_SETOR"_s, 3));
     EXPECT_EQ(currentId(), 3);
     EXPECT_TRUE(tree->isRowExpanded(rowOf(2)));
     EXPECT_TRUE(tree->isRowExpanded(rowOf(1)));
@@ -228,9 +228,9 @@ TEST_F(TreeListTest, TheCurrentNodeIsTheDataSetsCurrentRow)
     EXPECT_EQ(query->currentRow(), rowOf(4));
     focusOn(tree);
     QTest::keyClick(tree, Qt::Key_Up);
-    EXPECT_EQ(query->fieldByName(QStringLiteral("ID_SETOR"))->asInteger(), 3);
+    EXPECT_EQ(query->fieldByName(u"ID_SETOR"_s)->asInteger(), 3);
     QTest::keyClick(tree, Qt::Key_Left); // to the parent
-    EXPECT_EQ(query->fieldByName(QStringLiteral("ID_SETOR"))->asInteger(), 2);
+    EXPECT_EQ(query->fieldByName(u"ID_SETOR"_s)->asInteger(), 2);
 
     tree->fullCollapse();
     EXPECT_FALSE(tree->isRowExpanded(rowOf(1)));
@@ -243,9 +243,9 @@ TEST_F(TreeListTest, ANodeThatCannotBeLeftGetsTheFocusBack)
 {
     addNodes(departments());
     openTree();
-    query->beforePost = [](db::DataSet &) { throw db::DataSetError(QStringLiteral("Nome do setor inválido.")); };
+    query->beforePost = [](db::DataSet &) { throw db::DataSetError(u"Nome do setor inválido."_s); };
     query->edit();
-    query->fieldByName(QStringLiteral("NM_SETOR"))->setAsString(QStringLiteral("Gabinete"));
+    query->fieldByName(u"NM_SETOR"_s)->setAsString(u"Gabinete"_s);
 
     tree->setCurrentIndex(tree->indexOfRow(rowOf(4)));
     settle();
@@ -263,9 +263,9 @@ TEST_F(TreeListTest, RowsAddedRemovedOrMovedChangeTheTree)
 
     // A new department under Obras.
     query->append();
-    query->fieldByName(QStringLiteral("ID_SETOR"))->setAsInteger(6);
-    query->fieldByName(QStringLiteral("ID_SETOR_PAI"))->setAsInteger(2);
-    query->fieldByName(QStringLiteral("NM_SETOR"))->setAsString(QStringLiteral("Habite-se"));
+    query->fieldByName(u"ID_SETOR"_s)->setAsInteger(6);
+    query->fieldByName(u"ID_SETOR_PAI"_s)->setAsInteger(2);
+    query->fieldByName(u"NM_SETOR"_s)->setAsString(u"Habite-se"_s);
     query->post();
     EXPECT_EQ(childIds(2), (std::vector<int>{3, 6}));
     EXPECT_EQ(currentId(), 6);
@@ -273,9 +273,9 @@ TEST_F(TreeListTest, RowsAddedRemovedOrMovedChangeTheTree)
     EXPECT_TRUE(tree->isRowExpanded(rowOf(1)) && tree->isRowExpanded(rowOf(2)));
 
     // A department moved: Finanças under Obras.
-    ASSERT_TRUE(query->locate(QStringLiteral("ID_SETOR"), 4));
+    ASSERT_TRUE(query->locate(u"ID_SETOR"_s, 4));
     query->edit();
-    query->fieldByName(QStringLiteral("ID_SETOR_PAI"))->setAsInteger(2);
+    query->fieldByName(u"ID_SETOR_PAI"_s)->setAsInteger(2);
     query->post();
     EXPECT_EQ(childIds(2), (std::vector<int>{3, 4, 6}));
     EXPECT_EQ(childIds(1), std::vector<int>{2});
@@ -283,16 +283,16 @@ TEST_F(TreeListTest, RowsAddedRemovedOrMovedChangeTheTree)
 
     // A name changed redraws the node only.
     query->edit();
-    query->fieldByName(QStringLiteral("NM_SETOR"))->setAsString(QStringLiteral("Tesouraria"));
+    query->fieldByName(u"NM_SETOR"_s)->setAsString(u"Tesouraria"_s);
     query->post();
     EXPECT_EQ(shownText(4, 2), u"Tesouraria"_s);
 
     // Obras deleted: what hung under it becomes roots.
-    ASSERT_TRUE(query->locate(QStringLiteral("ID_SETOR"), 2));
+    ASSERT_TRUE(query->locate(u"ID_SETOR"_s, 2));
     query->deleteRecord();
     EXPECT_EQ(childIds(-1), (std::vector<int>{1, 3, 4, 5, 6}));
     EXPECT_EQ(currentId(), idAt(query->currentRow()));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SETOR")).toInt(), 5);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SETOR"_s).toInt(), 5);
 
     // Closed, the tree is empty; opened again, it is whole.
     query->close();
@@ -314,7 +314,7 @@ protected:
     void SetUp() override
     {
         UiDatabaseTest::SetUp();
-        db.executeCommitted(QStringLiteral("CREATE TABLE FOTO (ID_FOTO INTEGER NOT NULL PRIMARY KEY, IM_FOTO BLOB SUB_TYPE 0)"));
+        db.executeCommitted(u"CREATE TABLE FOTO (ID_FOTO INTEGER NOT NULL PRIMARY KEY, IM_FOTO BLOB SUB_TYPE 0)"_s);
         window.resize(300, 300);
         auto *layout = new QVBoxLayout(&window);
         other = new QLineEdit(&window);
@@ -328,7 +328,7 @@ protected:
     void store(int id, const QVariant &bytes)
     {
         db::Transaction tr = db.startTransaction();
-        db::Statement s = db.prepare(tr, QStringLiteral("INSERT INTO FOTO (ID_FOTO, IM_FOTO) VALUES (?, ?)"));
+        db::Statement s = db.prepare(tr, u"INSERT INTO FOTO (ID_FOTO, IM_FOTO) VALUES (?, ?)"_s);
         s.setParams({id, bytes});
         s.execute(tr);
         tr.commit();
@@ -336,16 +336,16 @@ protected:
 
     void open()
     {
-        query = works(QStringLiteral("SELECT ID_FOTO, IM_FOTO FROM FOTO ORDER BY ID_FOTO"));
+        query = works(u"SELECT ID_FOTO, IM_FOTO FROM FOTO ORDER BY ID_FOTO"_s);
         source.setDataSet(query.get());
         query->open();
         picture->setDataSource(&source);
-        picture->setDataField(QStringLiteral("IM_FOTO"));
+        picture->setDataField(u"IM_FOTO"_s);
         window.show();
         settle();
     }
 
-    QByteArray stored(int id) { return db.scalar(QStringLiteral("SELECT IM_FOTO FROM FOTO WHERE ID_FOTO = %1").arg(id)).toByteArray(); }
+    QByteArray stored(int id) { return db.scalar(u"SELECT IM_FOTO FROM FOTO WHERE ID_FOTO = %1"_s.arg(id)).toByteArray(); }
 
     static QImage image(int width, int height, QColor color)
     {
@@ -419,7 +419,7 @@ TEST_F(GraphicEditTest, APastedPictureIsWrittenAsPngWhenTheRowIsPosted)
     EXPECT_EQ(query->state(), DataSetState::Edit);
     EXPECT_EQ(picture->picture().size(), QSize(64, 32));
     // Nothing is in the field until the control is left or the row posted.
-    EXPECT_EQ(QImage::fromData(query->fieldByName(QStringLiteral("IM_FOTO"))->value().toByteArray()).size(), QSize(10, 10));
+    EXPECT_EQ(QImage::fromData(query->fieldByName(u"IM_FOTO"_s)->value().toByteArray()).size(), QSize(10, 10));
     query->post();
     const QByteArray png = stored(1);
     EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
@@ -432,7 +432,7 @@ TEST_F(GraphicEditTest, APastedPictureIsWrittenAsPngWhenTheRowIsPosted)
     focusOn(picture);
     QTest::keyClick(picture, Qt::Key_V, Qt::ControlModifier);
     focusOn(other);
-    EXPECT_TRUE(query->fieldByName(QStringLiteral("IM_FOTO"))->value().toByteArray().startsWith("\x89PNG"));
+    EXPECT_TRUE(query->fieldByName(u"IM_FOTO"_s)->value().toByteArray().startsWith("\x89PNG"));
     query->post();
     EXPECT_EQ(QImage::fromData(stored(2)).size(), QSize(64, 32));
     EXPECT_TRUE(messages.errors.isEmpty());
@@ -451,9 +451,9 @@ TEST_F(GraphicEditTest, DeleteClearsThePictureAndEscBringsItBack)
 
     QTest::keyClick(picture, Qt::Key_Delete);
     focusOn(other);
-    EXPECT_TRUE(query->fieldByName(QStringLiteral("IM_FOTO"))->isNull());
+    EXPECT_TRUE(query->fieldByName(u"IM_FOTO"_s)->isNull());
     query->post();
-    EXPECT_TRUE(db::isNull(db.scalar(QStringLiteral("SELECT IM_FOTO FROM FOTO WHERE ID_FOTO = 1"))));
+    EXPECT_TRUE(db::isNull(db.scalar(u"SELECT IM_FOTO FROM FOTO WHERE ID_FOTO = 1"_s)));
 }
 
 TEST_F(GraphicEditTest, AReadOnlyDataSetOrAClipboardWithoutAPictureChangesNothing)
@@ -472,7 +472,7 @@ TEST_F(GraphicEditTest, AReadOnlyDataSetOrAClipboardWithoutAPictureChangesNothin
 
     // Text on the clipboard is no picture: the user is told and the row stays as it was.
     query->setReadOnly(false);
-    QGuiApplication::clipboard()->setText(QStringLiteral("Casa Azul"));
+    QGuiApplication::clipboard()->setText(u"Casa Azul"_s);
     QTest::keyClick(picture, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(messages.errors, QStringList{u"A área de transferência não contém uma imagem."_s});
     EXPECT_EQ(query->state(), DataSetState::Browse);

@@ -24,6 +24,8 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace vireo::test {
 
+using namespace Qt::StringLiterals;
+
 // Answers the controls' messages instead of a person: errors are kept, confirmations are
 // answered from a queue (no when it runs out) and kept too.
 class MessageLog
@@ -89,13 +91,12 @@ protected:
     {
         params = newDatabaseParams(dir);
         db = db::Database::create(params);
-        db.executeCommitted(QStringLiteral(
-            "CREATE TABLE OBRA (ID_OBRA INTEGER NOT NULL PRIMARY KEY, NM_OBRA VARCHAR(55), "
+        db.executeCommitted(u"CREATE TABLE OBRA (ID_OBRA INTEGER NOT NULL PRIMARY KEY, NM_OBRA VARCHAR(55), "
             "ID_RESPONSAVEL VARCHAR(14), CS_TIP_RESP CHAR(1), VL_AREA DOUBLE PRECISION, DT_ATUALIZACAO DATE, "
-            "NU_PAVIMENTO SMALLINT, TX_OBS BLOB SUB_TYPE TEXT, IN_ATIVO CHAR(1))"));
-        db.executeCommitted(QStringLiteral("CREATE TABLE TIPO (CS_ELEM VARCHAR(9) NOT NULL PRIMARY KEY, NM_ELEM VARCHAR(70))"));
-        db.executeCommitted(QStringLiteral("INSERT INTO TIPO VALUES ('1', 'CNPJ')"));
-        db.executeCommitted(QStringLiteral("INSERT INTO TIPO VALUES ('3', 'CPF')"));
+            "NU_PAVIMENTO SMALLINT, TX_OBS BLOB SUB_TYPE TEXT, IN_ATIVO CHAR(1))"_s);
+        db.executeCommitted(u"CREATE TABLE TIPO (CS_ELEM VARCHAR(9) NOT NULL PRIMARY KEY, NM_ELEM VARCHAR(70))"_s);
+        db.executeCommitted(u"INSERT INTO TIPO VALUES ('1', 'CNPJ')"_s);
+        db.executeCommitted(u"INSERT INTO TIPO VALUES ('3', 'CPF')"_s);
     }
 
     struct Work
@@ -112,9 +113,9 @@ protected:
     void addWorks(const std::vector<Work> &works)
     {
         db::Transaction tr = db.startTransaction();
-        db::Statement s = db.prepare(tr, QStringLiteral("INSERT INTO OBRA (ID_OBRA, NM_OBRA, ID_RESPONSAVEL, CS_TIP_RESP, "
-                                                        "VL_AREA, DT_ATUALIZACAO, NU_PAVIMENTO, IN_ATIVO) "
-                                                        "VALUES (?, ?, ?, ?, ?, ?, ?, 'T')"));
+        db::Statement s = db.prepare(tr, u"INSERT INTO OBRA (ID_OBRA, NM_OBRA, ID_RESPONSAVEL, CS_TIP_RESP, "
+                                          "VL_AREA, DT_ATUALIZACAO, NU_PAVIMENTO, IN_ATIVO) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, 'T')"_s);
         for (const Work &w : works) {
             s.setParams({w.id, w.name, w.owner, w.kind, w.area, QDateTime(w.updated, QTime(0, 0)), w.floors});
             s.execute(tr);
@@ -123,9 +124,8 @@ protected:
     }
 
     // A query that writes its rows at once (live, over OBRA's key).
-    std::unique_ptr<db::Query> works(const QString &sql = QStringLiteral(
-                                         "SELECT ID_OBRA, NM_OBRA, ID_RESPONSAVEL, CS_TIP_RESP, VL_AREA, DT_ATUALIZACAO, "
-                                         "NU_PAVIMENTO, TX_OBS, IN_ATIVO FROM OBRA ORDER BY ID_OBRA"))
+    std::unique_ptr<db::Query> works(const QString &sql = u"SELECT ID_OBRA, NM_OBRA, ID_RESPONSAVEL, CS_TIP_RESP, VL_AREA, DT_ATUALIZACAO, "
+                                         "NU_PAVIMENTO, TX_OBS, IN_ATIVO FROM OBRA ORDER BY ID_OBRA"_s)
     {
         auto q = std::make_unique<db::Query>();
         q->setDatabase(db);
@@ -136,7 +136,7 @@ protected:
 
     QVariant stored(int id, const QString &column)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM OBRA WHERE ID_OBRA = %2").arg(column).arg(id));
+        return db.scalar(u"SELECT %1 FROM OBRA WHERE ID_OBRA = %2"_s.arg(column).arg(id));
     }
 
     TempDir dir;

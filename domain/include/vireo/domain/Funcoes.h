@@ -5,9 +5,9 @@
 #include <cstdint>
 
 // Generator helpers of the Funcoes unit, used by the configuration view and the backup
-// module. They differ from VireoLib's on purpose: a missing generator is not an error here,
-// names are upper-cased, and reading never advances the generator. Same rules as VireoLib:
-// the application's open database, no transaction of their own, plain names only.
+// module, on VireoLib's. They differ from VireoLib's on purpose: a missing generator is not
+// an error here, and reading never advances the generator. Same rules as VireoLib: the
+// application's open database, no transaction of their own, plain names only.
 namespace vireo::domain::Funcoes {
 
 // True when the generator exists; the name is compared without regard to case.

@@ -10,6 +10,8 @@
 
 namespace vireo::domain {
 
+using namespace Qt::StringLiterals;
+
 struct CodigoDiverso
 {
     QString csTab;
@@ -47,14 +49,14 @@ public:
     static const std::vector<Municipio> &municipios();
     // The municipality the sample centres on (the first of municipios()).
     static const Municipio &municipioPrincipal();
-    static QString ufAmostra() { return QStringLiteral("PR"); }
+    static QString ufAmostra() { return u"PR"_s; }
     static std::vector<CepRow> amostraCep(std::uint32_t semente = SementePadrao);
     // The given names and surnames the sample's street names are made of.
     static const QStringList &prenomes(bool femininos);
     static const QStringList &sobrenomes();
 
     // The VIREO_INI item that says the postal-code table is a sample, and its text.
-    static QString itemAmostra() { return QStringLiteral("AMOSTRA_TAB_CEP"); }
+    static QString itemAmostra() { return u"AMOSTRA_TAB_CEP"_s; }
     static QString notaAmostra();
 
     // Fills TAB_COD_DIV, TAB_MUNI and TAB_CEP and writes the sample's note, in one

@@ -10,6 +10,8 @@
 
 namespace vireo::domain {
 
+using namespace Qt::StringLiterals;
+
 // A column of one of the register's two views: its name, its source expression and (printing
 // view only) the description that the templates show as the marker's text.
 struct ViewColumn
@@ -26,7 +28,7 @@ class Schema
 public:
     static constexpr int VersaoAtual = 8;
     // The database account of the application, which the schema grants its rights to.
-    static QString usuarioAplicacao() { return QStringLiteral("VIREO"); }
+    static QString usuarioAplicacao() { return u"VIREO"_s; }
 
     static const std::vector<ViewColumn> &colunasExportacao();
     static const std::vector<ViewColumn> &colunasImpressao();

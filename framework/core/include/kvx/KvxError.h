@@ -4,6 +4,8 @@
 
 namespace kvx {
 
+using namespace Qt::StringLiterals;
+
 // An error of the framework or of a module, with a text for the user.
 class EKvxError : public vireo::Error
 {
@@ -15,7 +17,7 @@ public:
 class EListError : public EKvxError
 {
 public:
-    explicit EListError(int index) : EKvxError(QStringLiteral("List index out of bounds (%1)").arg(index)) {}
+    explicit EListError(int index) : EKvxError(u"List index out of bounds (%1)"_s.arg(index)) {}
 };
 
 } // namespace kvx

@@ -16,6 +16,8 @@ class ActionList;
 
 namespace kvx {
 
+using namespace Qt::StringLiterals;
+
 class KvxActionButton;
 class KvxDataSource;
 class KvxQuery;
@@ -80,7 +82,7 @@ public:
     static QStringList toolbarItems(const QWidget *toolbar);
 
     // The file the list is written to as HTML.
-    static inline const QString HtmlExportFileName = QStringLiteral("Grid.htm");
+    static inline const QString HtmlExportFileName = u"Grid.htm"_s;
 
     // What the actions do (also called by descendants).
     void FormGridClick();

@@ -11,6 +11,8 @@
 
 namespace vireo::test {
 
+using namespace Qt::StringLiterals;
+
 // A directory removed with its contents when the object goes away.
 class TempDir
 {
@@ -43,7 +45,7 @@ struct TestServer
 
 // Connection parameters of a new, not yet existing database file: a local file in dir, or
 // a file of the test server when server is given.
-db::ConnectionParams newDatabaseParams(const TempDir &dir, const QString &name = QStringLiteral("test.fdb"));
+db::ConnectionParams newDatabaseParams(const TempDir &dir, const QString &name = u"test.fdb"_s);
 db::ConnectionParams newServerDatabaseParams(const TestServer &server, const QString &name);
 
 // A unique name for a database file on the test server.

@@ -7,12 +7,14 @@
 
 namespace vireo::backup {
 
+using namespace Qt::StringLiterals;
+
 // The title of a copy: "Backup do VireoPref - " + CNPJ (14) + department (55) + " - B." +
 // schema version + "#A" + GEN_ALVARA + "#H" + GEN_HABITESE. Older copies lack the city hall
 // or the two numbers.
 struct TituloBackup
 {
-    static QString prefixo() { return QStringLiteral("Backup do VireoPref - "); }
+    static QString prefixo() { return u"Backup do VireoPref - "_s; }
 
     bool temPrefeitura = false; // the title is longer than 90 characters
     QString cnpj;               // the 14 characters after the prefix, as stored

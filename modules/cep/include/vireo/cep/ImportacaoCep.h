@@ -13,6 +13,8 @@ class QIODevice;
 
 namespace vireo::cep {
 
+using namespace Qt::StringLiterals;
+
 // Loads the postal table (TAB_CEP) and, when given, the municipality table (TAB_MUNI) from
 // text files in the layout of leiaute(): everything in one transaction, then the item
 // DT_ATU_CEP of VIREO_INI set to the day's date. A bad line is reported with its number and
@@ -56,7 +58,7 @@ public:
 
     // The layout, as the command's help and the README show it.
     static QString leiaute();
-    static QString itemData() { return QStringLiteral("DT_ATU_CEP"); }
+    static QString itemData() { return u"DT_ATU_CEP"_s; }
 
     // The reason a line's fields are refused (empty when accepted); the fields come trimmed
     // and are normalised in place (a code written "NNNNN-NNN" loses its hyphen).

@@ -12,6 +12,8 @@
 
 namespace vireo::exportacao {
 
+using namespace Qt::StringLiterals;
+
 // What a run did.
 struct TResultadoExportacao
 {
@@ -53,7 +55,7 @@ public:
     // work and owner. The works of the period are found by the indexes of the work's and of
     // the certificate's dates; the view's columns are those of V_dados_exportacao, and juncao
     // joins more tables to it.
-    static QString SqlListaObras(const QString &colunas = QStringLiteral("V_dados_exportacao.*"), bool ordenada = true,
+    static QString SqlListaObras(const QString &colunas = u"V_dados_exportacao.*"_s, bool ordenada = true,
                                  const QString &juncao = QString());
     static QString SqlPrefeitura();
     // The month the view starts on (its first day): the month before today's, which in

@@ -4,13 +4,15 @@
 
 namespace vireo::registration {
 
+using namespace Qt::StringLiterals;
+
 // The per-user file the list's layout is kept in (section [GRID]): the login's name plus
 // ".ini". A login is free text, so the name keeps letters, digits, "_" and "-" and writes any
 // other character as "%XX" of its UTF-8 bytes.
 class ArquivoLayout
 {
 public:
-    static QString Secao() { return QStringLiteral("GRID"); }
+    static QString Secao() { return u"GRID"_s; }
     static QString NomeSeguro(const QString &login);
     // The file in the program folder, or in the user's configuration folder when the program
     // folder cannot be written. Empty (no layout kept) for a name that would be the program's

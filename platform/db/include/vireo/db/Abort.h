@@ -4,13 +4,15 @@
 
 namespace vireo::db {
 
+using namespace Qt::StringLiterals;
+
 // The silent abort: an event handler or an operation throws it to refuse what is being done
 // without a message. Whoever runs the operation on the user's behalf (an action, a button,
 // the event loop's guard) catches it and shows nothing; its text for the user is empty.
 class Abort : public vireo::Error
 {
 public:
-    Abort() : vireo::Error(QStringLiteral("Operation aborted")) {}
+    Abort() : vireo::Error(u"Operation aborted"_s) {}
 };
 
 // Throws the silent abort (the Delphi-style "Abort" of the desktop framework).

@@ -12,6 +12,8 @@
 
 namespace vireo::db {
 
+using namespace Qt::StringLiterals;
+
 class Transaction;
 class Statement;
 struct AttachmentHandle;
@@ -30,7 +32,7 @@ struct TransactionOptions
 struct CreateOptions
 {
     int pageSize = 8192;
-    QString defaultCharSet = QStringLiteral("WIN1252");
+    QString defaultCharSet = u"WIN1252"_s;
 };
 
 // A shared handle to one attachment to a Firebird database. Copies are cheap and share the

@@ -8,6 +8,8 @@
 
 namespace vireo::db {
 
+using namespace Qt::StringLiterals;
+
 // The program's own number and date settings. Field texts are written and read with them,
 // never with a global locale that parts of the program could change behind each other's back.
 // Formats use the desktop platform's pictures: numbers "#,##0.00" (',' groups thousands,
@@ -19,8 +21,8 @@ struct FormatSettings
     QChar thousandSeparator = u'.';
     QChar dateSeparator = u'/';
     QChar timeSeparator = u':';
-    QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    QString longTimeFormat = QStringLiteral("hh:nn:ss");
+    QString shortDateFormat = u"dd/mm/yyyy"_s;
+    QString longTimeFormat = u"hh:nn:ss"_s;
     // Two-digit years fall within this many years around the current one.
     int twoDigitYearCenturyWindow = 50;
 

@@ -19,6 +19,8 @@
 
 namespace vireo::db {
 
+using namespace Qt::StringLiterals;
+
 // A data set over an SQL statement with :NAME parameters.
 //
 // The result is read in packets as rows are needed, in a read-only transaction of its own,
@@ -53,7 +55,7 @@ public:
     const QString &databaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &name) { m_databaseName = name; }
     // The driver kind of the connection, in the desktop engine's naming.
-    QString driverName() const { return QStringLiteral("INTRBASE"); }
+    QString driverName() const { return u"INTRBASE"_s; }
 
     // Replacing the text closes the query; parameters of the same name keep their values.
     const QString &sql() const { return m_sql; }

@@ -6,6 +6,8 @@
 
 namespace vireo::ui {
 
+using namespace Qt::StringLiterals;
+
 // A check box bound to a field that holds one value when checked and another when not ("T"
 // and "F" unless set; a boolean field holds true and false). Either value may list several
 // spellings separated by ";" (the first is written). Toggling writes the field at once.
@@ -31,8 +33,8 @@ protected:
 private:
     void showField();
 
-    QString m_checked = QStringLiteral("T");
-    QString m_unchecked = QStringLiteral("F");
+    QString m_checked = u"T"_s;
+    QString m_unchecked = u"F"_s;
 };
 
 } // namespace vireo::ui

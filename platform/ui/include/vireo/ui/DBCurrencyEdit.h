@@ -4,6 +4,8 @@
 
 namespace vireo::ui {
 
+using namespace Qt::StringLiterals;
+
 // A money or area edit bound to a number field: no buttons, two decimals, and while not
 // focused the value drawn with its picture (",0.00" unless set; the field's own display
 // format wins when it has one).
@@ -21,7 +23,7 @@ protected:
     QString displayString(const db::Field &field) const override;
 
 private:
-    QString m_format = QStringLiteral(",0.00");
+    QString m_format = u",0.00"_s;
 };
 
 } // namespace vireo::ui

@@ -6,6 +6,8 @@
 
 namespace vireo::ui {
 
+using namespace Qt::StringLiterals;
+
 // Writes a grid's rows as shown (group rows, footers) to an HTML page or to a spreadsheet
 // workbook (.xlsx; number and date cells keep their values and pictures). Raises ExportError
 // when the file cannot be written; a file that existed is then left as it was.
@@ -18,8 +20,8 @@ public:
 
     // What the save dialog of the spreadsheet export offers (description|pattern) and the
     // extension it adds: the workbook format, since the old binary one has no maintained writer.
-    static QString spreadsheetFilter() { return QStringLiteral("Microsoft Excel (*.xlsx)|*.xlsx"); }
-    static QString spreadsheetExtension() { return QStringLiteral("xlsx"); }
+    static QString spreadsheetFilter() { return u"Microsoft Excel (*.xlsx)|*.xlsx"_s; }
+    static QString spreadsheetExtension() { return u"xlsx"_s; }
 
     // A number picture of the desktop platform ("#,##0.00", ",0.00") in the spreadsheet's
     // notation; "General" when empty.
