@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     t.start();
     for (int i = 0; i < 2; ++i) {
         estacoes[i].setProcessEnvironment(env);
-        estacoes[i].start(QStringLiteral(REGISTRATION_STATION), {p.serverName, p.userName, QString::number(i + 1),
+        estacoes[i].start(QString::fromUtf8(REGISTRATION_STATION), {p.serverName, p.userName, QString::number(i + 1),
                                                                  QString::number(quantas)});
     }
     int total = 0;

@@ -250,7 +250,7 @@ public:
     bool write(const char *data, qint64 len)
     {
         if (!m_out || m_out->write(data, len) != len) {
-            m_owner.fail(ErrWriteArchive, m_out ? QStringLiteral("gravar %1: %2").arg(m_name, m_out->errorString()) : QString());
+            m_owner.fail(ErrWriteArchive, m_out ? u"gravar %1: %2"_s.arg(m_name, m_out->errorString()) : QString());
             return false;
         }
         m_volumePos += len;
@@ -336,7 +336,7 @@ void TBackupFile::MessageError(qint32 code)
 {
     // The numbered text first, then what failed where and why.
     const QString text = ErrorText(code);
-    m_reporter.report(code, m_errorDetail.isEmpty() ? text : text + QStringLiteral(": ") + m_errorDetail);
+    m_reporter.report(code, m_errorDetail.isEmpty() ? text : text + u": "_s + m_errorDetail);
 }
 
 void TBackupFile::fail(qint32 code, const QString &detail)
@@ -461,8 +461,8 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
         // Names are stored in lower case: two files that differ only by case (or, storing
         // names only, two of one name in different folders) would restore as one.
         if (const auto same = storedPaths.constFind(storedName); same != storedPaths.constEnd())
-            throw EBackupFileError(QStringLiteral("Os arquivos %1 e %2 teriam o mesmo nome (%3) no arquivo de cópia; "
-                                                  "nada foi gravado.")
+            throw EBackupFileError(u"Os arquivos %1 e %2 teriam o mesmo nome (%3) no arquivo de cópia; "
+                                    "nada foi gravado."_s
                                        .arg(*same, f.path, storedName));
         storedPaths.insert(storedName, f.path);
         entries.append({f.path, storedName, false});
@@ -470,7 +470,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             continue;
         QFile file(f.path);
         if (!file.open(QIODevice::ReadOnly))
-            throw EBackupFileError(QStringLiteral("Erro na leitura do arquivo %1: %2").arg(f.path, file.errorString()));
+            throw EBackupFileError(u"Erro na leitura do arquivo %1: %2"_s.arg(f.path, file.errorString()));
         entries.last().size = file.size();
         m_totalSize += file.size();
         if (m_saveFileId)
@@ -512,7 +512,7 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             continue;
         QFile in(e.path);
         if (!in.open(QIODevice::ReadOnly)) {
-            fail(ErrReadFile, QStringLiteral("ler %1: %2").arg(e.path, in.errorString()));
+            fail(ErrReadFile, u"ler %1: %2"_s.arg(e.path, in.errorString()));
             break;
         }
         // Exactly the bytes the title counts: a file that grows meanwhile is cut there, one
@@ -538,8 +538,8 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             while (remaining > 0 && m_continue && out.roomForBlock(m_maxSize)) {
                 const qint64 n = in.read(m_codec->input(), std::min<qint64>(kBlockSize, remaining));
                 if (n <= 0) {
-                    fail(ErrReadFile, n < 0 ? QStringLiteral("ler %1: %2").arg(e.path, in.errorString())
-                                            : QStringLiteral("ler %1: o arquivo diminuiu durante a cópia").arg(e.path));
+                    fail(ErrReadFile, n < 0 ? u"ler %1: %2"_s.arg(e.path, in.errorString())
+                                            : u"ler %1: o arquivo diminuiu durante a cópia"_s.arg(e.path));
                     break;
                 }
                 remaining -= n;
@@ -644,7 +644,7 @@ qint64 TBackupFile::readDataSection(QIODevice &device, QIODevice *out, bool writ
                 throw EBackupFileError(invalidArchive());
             if (out && out->write(data, outLen) != outLen) {
                 const auto *file = qobject_cast<QFileDevice *>(out);
-                fail(ErrWriteFile, QStringLiteral("gravar %1: %2").arg(file ? file->fileName() : m_currentName, out->errorString()));
+                fail(ErrWriteFile, u"gravar %1: %2"_s.arg(file ? file->fileName() : m_currentName, out->errorString()));
                 break;
             }
         } else {
@@ -678,7 +678,7 @@ bool TBackupFile::commitRestored(RestoredFile &r)
     QString name = r.target;
     if (r.expected >= 0 && r.size != r.expected) {
         // Volumes of another copy, or a damaged one: the file is not the one stored.
-        fail(ErrReadFile, QStringLiteral("%1: %2 bytes restaurados, %3 na lista do arquivo de cópia")
+        fail(ErrReadFile, u"%1: %2 bytes restaurados, %3 na lista do arquivo de cópia"_s
                               .arg(r.target).arg(r.size).arg(r.expected));
         r.file.reset();
         return false;
@@ -692,7 +692,7 @@ bool TBackupFile::commitRestored(RestoredFile &r)
         QFile::remove(name);
         ok = QFile::rename(r.target, name);
         if (!ok)
-            why = QStringLiteral("renomear %1 para %2").arg(r.target, name);
+            why = u"renomear %1 para %2"_s.arg(r.target, name);
     }
     if (!ok) {
         fail(ErrWriteFile, why);
@@ -789,7 +789,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
         if (nameLength == 0) {
             // A file whose size disagrees with the list is reported by its commit.
             if (bytesRead != m_totalSize && (pending.expected < 0 || pending.size == pending.expected)) {
-                fail(ErrReadFile, QStringLiteral("%1: o arquivo de cópia tem %2 bytes de dados, o título diz %3")
+                fail(ErrReadFile, u"%1: o arquivo de cópia tem %2 bytes de dados, o título diz %3"_s
                                       .arg(pending.file ? pending.target : archiveName)
                                       .arg(bytesRead)
                                       .arg(m_totalSize));
@@ -831,7 +831,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
                     pending.size += n;
                     bytesRead += n;
                 } catch (const EBackupFileError &) {
-                    fail(ErrReadFile, QStringLiteral("ler %1").arg(nextName));
+                    fail(ErrReadFile, u"ler %1"_s.arg(nextName));
                 }
             } else {
                 bytesRead += readDataSection(archive, nullptr, true, -1);
@@ -890,7 +890,7 @@ bool TBackupFile::restoreFrom(QIODevice *stream, const QString &archiveName, con
             size = readDataSection(*device, &file->file(), true, -1);
             bytesRead += size;
         } catch (const EBackupFileError &) {
-            fail(ErrReadFile, QStringLiteral("ler %1").arg(archiveName.isEmpty() ? name : volumeName));
+            fail(ErrReadFile, u"ler %1"_s.arg(archiveName.isEmpty() ? name : volumeName));
         }
         if (m_continue)
             pending = {std::move(file), target, date, size, listed.value(name.toLower(), -1)};

@@ -27,7 +27,7 @@ namespace {
 
 // "<target>.vireo-tmp-<process>-<random>": the process id tells a temporary of a restore
 // still running from one left by a process that died.
-const QString kMarker = QStringLiteral(".vireo-tmp-");
+const QString kMarker = u".vireo-tmp-"_s;
 
 bool processAlive(qint64 pid)
 {
@@ -48,7 +48,7 @@ void removeStaleTemporaries(const QString &directory)
     if (swept.contains(directory))
         return;
     swept.insert(directory);
-    static const QRegularExpression ours(QRegularExpression::escape(kMarker) + QStringLiteral("(\\d+)-[0-9a-f]{6}$"));
+    static const QRegularExpression ours(QRegularExpression::escape(kMarker) + u"(\\d+)-[0-9a-f]{6}$"_s);
     const QDir dir(directory);
     for (const QString &name : dir.entryList({u'*' + kMarker + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = ours.match(name);
@@ -73,17 +73,17 @@ bool ReplacingFile::open()
 {
     const QFileInfo target(m_target);
     if (target.isDir()) {
-        m_failure = QStringLiteral("criar %1: é uma pasta").arg(m_target);
+        m_failure = u"criar %1: é uma pasta"_s.arg(m_target);
         return false;
     }
     if (target.exists() && !target.isWritable()) {
-        m_failure = QStringLiteral("gravar %1: sem permissão de escrita").arg(m_target);
+        m_failure = u"gravar %1: sem permissão de escrita"_s.arg(m_target);
         return false;
     }
     removeStaleTemporaries(target.absolutePath());
     for (int attempt = 0; attempt < 16; ++attempt) {
         m_file.setFileName(m_target + kMarker + QString::number(QCoreApplication::applicationPid()) + u'-' +
-                           QStringLiteral("%1").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+                           u"%1"_s.arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0')));
         // NewOnly never takes over a file that is already there; the mode is the process's default.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (target.exists())
@@ -93,7 +93,7 @@ bool ReplacingFile::open()
         if (!m_file.exists())
             break;
     }
-    m_failure = QStringLiteral("criar %1: %2").arg(m_file.fileName(), m_file.errorString());
+    m_failure = u"criar %1: %2"_s.arg(m_file.fileName(), m_file.errorString());
     m_file.setFileName(QString());
     return false;
 }
@@ -103,12 +103,12 @@ bool ReplacingFile::finish(const QDateTime &modified, bool sync)
     if (!m_file.isOpen())
         return false;
     if (!m_file.flush()) {
-        m_failure = QStringLiteral("gravar %1: %2").arg(m_target, m_file.errorString());
+        m_failure = u"gravar %1: %2"_s.arg(m_target, m_file.errorString());
         return false;
     }
 #ifdef Q_OS_UNIX
     if (sync && ::fsync(m_file.handle()) != 0) {
-        m_failure = QStringLiteral("gravar %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
+        m_failure = u"gravar %1: %2"_s.arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
 #else
@@ -118,7 +118,7 @@ bool ReplacingFile::finish(const QDateTime &modified, bool sync)
         m_file.setFileTime(modified, QFileDevice::FileModificationTime);
     m_file.close();
     if (m_file.error() != QFileDevice::NoError) {
-        m_failure = QStringLiteral("gravar %1: %2").arg(m_target, m_file.errorString());
+        m_failure = u"gravar %1: %2"_s.arg(m_target, m_file.errorString());
         return false;
     }
     return true;
@@ -134,7 +134,7 @@ bool ReplacingFile::place()
     std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
                             std::filesystem::path(m_target.toStdU16String()), ec);
     if (ec) {
-        m_failure = QStringLiteral("renomear %1 para %2: %3").arg(m_file.fileName(), m_target, QString::fromStdString(ec.message()));
+        m_failure = u"renomear %1 para %2: %3"_s.arg(m_file.fileName(), m_target, QString::fromStdString(ec.message()));
         return false;
     }
     m_placed = true;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace qor {
 
 QorFileVersion::QorFileVersion(QObject *owner) : QObject(owner) { setDefaults(); }
@@ -83,7 +85,7 @@ QString QorFileVersion::formatFileAge(const QDateTime &lastWrite)
     const QTime t = local.time();
     const QDateTime dos(local.date(), QTime(t.hour(), t.minute(), t.second() & ~1));
     // The program's own date format, whatever the system's locale says.
-    return dos.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return dos.toString(u"dd/MM/yyyy hh:mm:ss"_s);
 }
 
 } // namespace qor

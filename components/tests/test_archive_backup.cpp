@@ -156,23 +156,23 @@ TEST_F(ArchiveBackup, NamesThatDifferOnlyByCaseAreRefused)
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "needs a case-sensitive file system";
 #endif
-    writeFile(src(QStringLiteral("A.txt")), "upper");
-    writeFile(src(QStringLiteral("a.txt")), "lower");
+    writeFile(src(u"A.txt"_s), "upper");
+    writeFile(src(u"a.txt"_s), "lower");
     try {
-        archive.Backup({src(QStringLiteral("*.txt"))}, bks());
+        archive.Backup({src(u"*.txt"_s)}, bks());
         ADD_FAILURE() << "packed both";
     } catch (const qor::EBackupFileError &e) {
-        EXPECT_TRUE(e.message().contains(src(QStringLiteral("A.txt")))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(src(QStringLiteral("a.txt")))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(src(u"A.txt"_s))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(src(u"a.txt"_s))) << e.message().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(bks()));
     EXPECT_FALSE(archive.Busy());
 
     // Storing names only, one name in two folders is the same clash.
-    writeFile(src(QStringLiteral("x/d.txt")), "one");
-    writeFile(src(QStringLiteral("y/D.txt")), "two");
+    writeFile(src(u"x/d.txt"_s), "one");
+    writeFile(src(u"y/D.txt"_s), "two");
     archive.setStoreFileNamesOnly(true);
-    EXPECT_THROW(archive.Backup({src(QStringLiteral("x/*.txt")), src(QStringLiteral("y/*.txt"))}, bks()), qor::EBackupFileError);
+    EXPECT_THROW(archive.Backup({src(u"x/*.txt"_s), src(u"y/*.txt"_s)}, bks()), qor::EBackupFileError);
     EXPECT_FALSE(QFileInfo::exists(bks()));
 }
 

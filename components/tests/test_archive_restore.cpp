@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 using namespace archivetest;
 using qor::TBackupFile;
 using qor::TRestoreMode;
@@ -339,9 +341,9 @@ TEST_F(ArchiveRestore, TemporariesOfKilledRestoresAreRemovedOnTheNext)
 #ifndef Q_OS_UNIX
     GTEST_SKIP() << "tells dead processes by their id";
 #endif
-    writeFile(src(QStringLiteral("a.txt")), "a");
+    writeFile(src(u"a.txt"_s), "a");
     archive.setStoreFileNamesOnly(true);
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("a.txt"))}, bks()));
+    ASSERT_TRUE(archive.Backup({src(u"a.txt"_s)}, bks()));
 
     // A process that has ended stands for a killed restore; ours is alive.
 #ifdef Q_OS_UNIX
@@ -352,17 +354,17 @@ TEST_F(ArchiveRestore, TemporariesOfKilledRestoresAreRemovedOnTheNext)
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     const QString dead = QString::number(child);
 #else
-    const QString dead = QStringLiteral("1");
+    const QString dead = u"1"_s;
 #endif
     const QString alive = QString::number(QCoreApplication::applicationPid());
-    const QString stale = QStringLiteral("a.txt.vireo-tmp-") + dead + QStringLiteral("-0a1b2c");
-    const QString running = QStringLiteral("b.txt.vireo-tmp-") + alive + QStringLiteral("-0a1b2c");
-    const QString someoneElses = QStringLiteral("a.txt.0a1b2c");
+    const QString stale = u"a.txt.vireo-tmp-"_s + dead + u"-0a1b2c"_s;
+    const QString running = u"b.txt.vireo-tmp-"_s + alive + u"-0a1b2c"_s;
+    const QString someoneElses = u"a.txt.0a1b2c"_s;
     for (const QString &n : {stale, running, someoneElses})
         writeFile(out(n), "partial");
 
     ASSERT_TRUE(archive.Restore(bks(), out()));
-    QStringList expected{QStringLiteral("a.txt"), running, someoneElses};
+    QStringList expected{u"a.txt"_s, running, someoneElses};
     expected.sort();
     QStringList left = outFiles();
     left.sort();
@@ -372,7 +374,7 @@ TEST_F(ArchiveRestore, TemporariesOfKilledRestoresAreRemovedOnTheNext)
 TEST_F(ArchiveRestore, AnInterruptedSetLeavesTheOlderSetWholeAndMixedVolumesFail)
 {
     const auto volumesOnDisk = [this] {
-        QStringList names = QDir(dir.path()).entryList({QStringLiteral("copia.*")}, QDir::Files | QDir::Hidden);
+        QStringList names = QDir(dir.path()).entryList({u"copia.*"_s}, QDir::Files | QDir::Hidden);
         names.sort();
         return names;
     };
@@ -387,43 +389,43 @@ TEST_F(ArchiveRestore, AnInterruptedSetLeavesTheOlderSetWholeAndMixedVolumesFail
 
     // The older set: four volumes or more.
     const QByteArray older = randomBytes(150000, 31);
-    writeFile(src(QStringLiteral("dados.bin")), older);
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
+    writeFile(src(u"dados.bin"_s), older);
+    ASSERT_TRUE(archive.Backup({src(u"dados.bin"_s)}, bks()));
     const QStringList olderSet = volumesOnDisk();
     ASSERT_GE(olderSet.size(), 4);
     const QList<QByteArray> olderBytes = contents(olderSet);
 
     // A new copy of the name stopped half-way changes nothing on the disk.
     const QByteArray newer = randomBytes(90000, 32);
-    writeFile(src(QStringLiteral("dados.bin")), newer);
+    writeFile(src(u"dados.bin"_s), newer);
     int calls = 0;
     archive.setOnProgress([&](TBackupFile &, const QString &, int, bool &go) {
         if (++calls == 5)
             go = false;
     });
-    EXPECT_FALSE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
+    EXPECT_FALSE(archive.Backup({src(u"dados.bin"_s)}, bks()));
     EXPECT_EQ(volumesOnDisk(), olderSet);
     EXPECT_EQ(contents(olderSet), olderBytes);
 
     // Completed, it replaces the set and takes away the older set's further volumes.
     archive.setOnProgress({});
-    ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
+    ASSERT_TRUE(archive.Backup({src(u"dados.bin"_s)}, bks()));
     const QStringList newerSet = volumesOnDisk();
     ASSERT_LT(newerSet.size(), olderSet.size());
     ASSERT_TRUE(archive.Restore(bks(), out()));
-    EXPECT_EQ(readFile(out(QStringLiteral("dados.bin"))), newer);
+    EXPECT_EQ(readFile(out(u"dados.bin"_s)), newer);
 
     // Volumes of two sets side by side, as a copy killed half-way left them before: the
     // restore fails, naming the file, with the list and without it.
     for (const bool withList : {true, false}) {
         SCOPED_TRACE(withList ? "with the file list" : "without the file list");
         archive.setSaveFileID(withList);
-        writeFile(src(QStringLiteral("dados.bin")), older);
-        ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, bks()));
-        writeFile(src(QStringLiteral("dados.bin")), newer);
-        ASSERT_TRUE(archive.Backup({src(QStringLiteral("dados.bin"))}, dir.file(QStringLiteral("nova.bks"))));
-        writeFile(bks(), readFile(dir.file(QStringLiteral("nova.bks"))));
-        QFile::remove(out(QStringLiteral("dados.bin")));
+        writeFile(src(u"dados.bin"_s), older);
+        ASSERT_TRUE(archive.Backup({src(u"dados.bin"_s)}, bks()));
+        writeFile(src(u"dados.bin"_s), newer);
+        ASSERT_TRUE(archive.Backup({src(u"dados.bin"_s)}, dir.file(u"nova.bks"_s)));
+        writeFile(bks(), readFile(dir.file(u"nova.bks"_s)));
+        QFile::remove(out(u"dados.bin"_s));
         QString message;
         archive.setOnError([&](TBackupFile &, qint32 code, const QString &text) {
             errors << code;
@@ -432,8 +434,8 @@ TEST_F(ArchiveRestore, AnInterruptedSetLeavesTheOlderSetWholeAndMixedVolumesFail
         EXPECT_FALSE(archive.Restore(bks(), out()));
         EXPECT_EQ(archive.ErrorCode(), TBackupFile::ErrReadFile);
         EXPECT_TRUE(message.startsWith(TBackupFile::ErrorText(TBackupFile::ErrReadFile))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("dados.bin")) || message.contains(bks())) << message.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(out(QStringLiteral("dados.bin"))));
+        EXPECT_TRUE(message.contains(u"dados.bin"_s) || message.contains(bks())) << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out(u"dados.bin"_s)));
         EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(u' ').toStdString();
     }
 }

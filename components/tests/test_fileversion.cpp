@@ -279,7 +279,7 @@ TEST(FileVersion, FileAgeIsTheLocalShortDateAndLongTime)
                                   QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(locale);
         const QorFileVersion v(nullptr, path);
-        EXPECT_EQ(v.FileAge(), QStringLiteral("05/03/2024 14:07:08")) << locale.name().toStdString();
+        EXPECT_EQ(v.FileAge(), u"05/03/2024 14:07:08"_s) << locale.name().toStdString();
     }
     QLocale::setDefault(saved);
 }

@@ -36,7 +36,7 @@ bool HostSession::connect(const QString &databasePath, const domain::ConnectionS
     } catch (const db::FbError &e) {
         m_connectionError = e.message();
         if (e.hasCode(db::gds::LoginFailed))
-            m_connectionReason = QStringLiteral("usuário ou senha do servidor");
+            m_connectionReason = u"usuário ou senha do servidor"_s;
         else
             m_connectionReason = kvx::ErrorText(e);
         return false;
@@ -59,8 +59,8 @@ void HostSession::ensureAppAccount(const QString &databasePath, const domain::Co
 {
     const db::DatabasePath path = db::DatabasePath::parse(databasePath);
     const QString host = path.server.section(u'/', 0, 0).toLower();
-    const bool thisMachine = host == QStringLiteral("localhost") || host == QStringLiteral("127.0.0.1")
-                             || host == QStringLiteral("::1");
+    const bool thisMachine = host == u"localhost"_s || host == u"127.0.0.1"_s
+                             || host == u"::1"_s;
     if (!thisMachine || settings.adminUser.isEmpty() || settings.adminPassword.isEmpty())
         return;
     domain::ConnectionOverrides admin;

@@ -32,7 +32,7 @@ int runProgram(int argc, char **argv)
 {
     prepareProcess();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VireoPref"));
+    QApplication::setApplicationName(u"VireoPref"_s);
     if (!StartupRules::installQtTranslation())
         qWarning("A tradução do Qt para o português (qt6-translations-l10n) não está instalada.");
 

@@ -26,23 +26,23 @@ QString findDatabaseFile(const QString &applicationDirectory)
 QString connectionFailureText(const QString &databasePath, const QString &reason,
                               const QString &applicationDirectory)
 {
-    QString text = QStringLiteral("Não foi possível obter uma conexão com o Banco de dados com a configuração atual.");
-    const QString defaultPath = QDir::toNativeSeparators(applicationDirectory + QStringLiteral("Data") + QDir::separator()
-                                                         + QStringLiteral("Vireo.idb"));
+    QString text = u"Não foi possível obter uma conexão com o Banco de dados com a configuração atual."_s;
+    const QString defaultPath = QDir::toNativeSeparators(applicationDirectory + u"Data"_s + QDir::separator()
+                                                         + u"Vireo.idb"_s);
     const QString howToCreate =
-        QStringLiteral("Para criar um banco de dados novo, execute scripts/run.sh na pasta do projeto ou\n"
-                       "vireo-cli criar-banco \"%1\" --admin ADMIN").arg(defaultPath);
+        u"Para criar um banco de dados novo, execute scripts/run.sh na pasta do projeto ou\n"
+         "vireo-cli criar-banco \"%1\" --admin ADMIN"_s.arg(defaultPath);
     if (databasePath.isEmpty()) {
-        text += QStringLiteral("\n\nNenhum banco de dados está configurado e não há um em %1.\n").arg(defaultPath) + howToCreate;
+        text += u"\n\nNenhum banco de dados está configurado e não há um em %1.\n"_s.arg(defaultPath) + howToCreate;
         return text;
     }
-    text += QStringLiteral("\n\nBanco de dados: ") + databasePath;
+    text += u"\n\nBanco de dados: "_s + databasePath;
     if (!reason.isEmpty())
-        text += QStringLiteral("\nMotivo: ") + QString(reason).replace(u'\r', u'\n');
+        text += u"\nMotivo: "_s + QString(reason).replace(u'\r', u'\n');
     db::ConnectionParams params;
     params.serverName = databasePath;
     if (!params.isRemote() && !QFileInfo::exists(databasePath))
-        text += QStringLiteral("\n\nO arquivo não existe. ") + howToCreate;
+        text += u"\n\nO arquivo não existe. "_s + howToCreate;
     return text;
 }
 
@@ -53,7 +53,7 @@ bool installQtTranslation()
     if (translator)
         return true;
     auto *t = new QTranslator(QCoreApplication::instance());
-    if (!t->load(QStringLiteral("qt_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!t->load(u"qt_pt_BR"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;
         return false;
     }

@@ -426,7 +426,7 @@ bool TfrmMain::EnsureDatabaseUser()
         return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << kvx::ErrorText(e);
-        kvx::ShowError(QStringLiteral("ERRO na criação do usuário da aplicação."));
+        kvx::ShowError(u"ERRO na criação do usuário da aplicação."_s);
         return false;
     }
 }
@@ -532,7 +532,7 @@ void TfrmMain::loginLoop(TfrmLogin &login, bool askForLogin)
         // One message per refusal: the reason was shown; the plain one is for a user whose
         // stored level is 0.
         if (!m_loginRefused)
-            kvx::ShowError(QStringLiteral("Usuário sem acesso ao Sistema."));
+            kvx::ShowError(u"Usuário sem acesso ao Sistema."_s);
     }
 }
 

@@ -219,7 +219,7 @@ TEST_F(HostCep, TheChosenCodeReachesTheRegistrationViewsCepEditor)
 
 TEST_F(HostCep, DestroyingTheWindowWithViewsOpenFreesThemBeforeTheConnection)
 {
-    ASSERT_TRUE(QFile::link(QStringLiteral(WORKSREG_PLUGIN_FILE), folder.file(u"WorksReg50.so"_s)));
+    ASSERT_TRUE(QFile::link(QString::fromUtf8(WORKSREG_PLUGIN_FILE), folder.file(u"WorksReg50.so"_s)));
     main->show();
     main->action(u"actCadastro"_s)->trigger();
     main->action(u"actTabCep"_s)->trigger();

@@ -4,13 +4,15 @@
 
 #include <QProcess>
 
+using namespace Qt::StringLiterals;
+
 namespace vireo::test {
 
 CliOutput runCli(const QStringList &args, const QByteArray &input)
 {
     QProcess p;
-    p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QStringLiteral(VIREO_BINARY_DIR_DEFAULT))
-                + QStringLiteral("/bin/vireo-cli"),
+    p.start(qEnvironmentVariable("VIREO_BINARY_DIR", QString::fromUtf8(VIREO_BINARY_DIR_DEFAULT))
+                + u"/bin/vireo-cli"_s,
             args);
     if (!input.isEmpty())
         p.write(input);

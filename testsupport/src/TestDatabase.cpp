@@ -69,13 +69,13 @@ db::Value insertRow(db::Database &db, const QString &table, const QVariantMap &v
     QStringList marks;
     std::vector<db::Value> params;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        marks << QStringLiteral("?");
+        marks << u"?"_s;
         params.push_back(it.value());
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s
+                      .arg(table, values.keys().join(u", "_s), marks.join(u", "_s));
     if (!returning.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + returning;
+        sql += u" RETURNING "_s + returning;
     db::Transaction t = db.startTransaction();
     const db::Value v = returning.isEmpty() ? (t.execute(sql, params), db::Value()) : t.scalar(sql, params);
     t.commit();

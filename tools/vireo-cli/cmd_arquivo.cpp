@@ -112,7 +112,7 @@ int empacotar(const Args &a, Io &io)
 
     // An archive of nothing is a mistaken pattern, not a copy: refused before anything is written.
     if (TBackupFile::MatchingFileCount(specs, nome) == 0)
-        throw Failed(QStringLiteral("Nenhum arquivo corresponde a %1; nenhuma cópia foi gerada.").arg(specs.join(QStringLiteral(", "))));
+        throw Failed(u"Nenhum arquivo corresponde a %1; nenhuma cópia foi gerada."_s.arg(specs.join(u", "_s)));
     try {
         if (!arquivo.Backup(specs, nome))
             throw Failed(erro.isEmpty() ? u"A cópia não foi concluída."_s : erro);
@@ -133,7 +133,7 @@ int restaurar(const Args &a, Io &io)
     // An unset shell variable gives an empty directory, which would send every file to the
     // path stored in the archive.
     if (destino.trimmed().isEmpty())
-        throw UsageError(QStringLiteral("Informe o diretório de destino da restauração (o argumento está vazio)."));
+        throw UsageError(u"Informe o diretório de destino da restauração (o argumento está vazio)."_s);
     if (!QFileInfo::exists(nome))
         throw Failed(u"Arquivo não encontrado: %1"_s.arg(nome));
 
@@ -187,12 +187,12 @@ int titulo(const Args &a, Io &io)
     QStringList lista;
     const QString t = arquivo.GetArchiveTitle(nome, &lista);
     if (!erro.isEmpty())
-        throw Failed(QStringLiteral("%1 não é um arquivo de cópia (.bks): %2").arg(nome, erro));
+        throw Failed(u"%1 não é um arquivo de cópia (.bks): %2"_s.arg(nome, erro));
     // The format has no mark of its own at the start: a header whose counts are negative or
     // whose title holds control characters did not come from a backup.
     const bool titleIsText = std::none_of(t.begin(), t.end(), [](QChar ch) { return ch.category() == QChar::Other_Control; });
     if (arquivo.FileCount() < 0 || arquivo.TotalSize() < 0 || !titleIsText)
-        throw Failed(QStringLiteral("%1 não é um arquivo de cópia (.bks).").arg(nome));
+        throw Failed(u"%1 não é um arquivo de cópia (.bks)."_s.arg(nome));
     io.out << "Título: " << t << '\n' << "Total: " << arquivo.TotalSize() << " bytes em " << arquivo.FileCount() << " arquivo(s)\n";
     if (lista.isEmpty()) {
         io.out << "(sem lista de arquivos)\n";

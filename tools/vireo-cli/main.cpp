@@ -49,7 +49,7 @@ int main(int argc, char **argv)
         printCommandList(io.out);
         return Ok;
     }
-    if (args.first() == QStringLiteral("--version")) {
+    if (args.first() == u"--version"_s) {
         const qor::QorFileVersion own(nullptr, QCoreApplication::applicationFilePath());
         io.out << "vireo-cli " << own.FileVersion() << '\n';
         return Ok;

@@ -215,8 +215,8 @@ void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, 
     erro = u"Erro na Gravação do Reader no arquivo de transmissão."_s;
     // The first six fields are written as they are; the municipality keeps its five positions
     // so that every later field stays where the layout puts it.
-    QString linha = u'1' + qor::PadR(semControles(comoTexto(prefeitura(QStringLiteral("ID_MUNICIPIO")))), aHeader[1].Tamanho) +
-                    momento.toString(QStringLiteral("yyyyMMdd")) + momento.toString(QStringLiteral("HHmmss")) +
+    QString linha = u'1' + qor::PadR(semControles(comoTexto(prefeitura(u"ID_MUNICIPIO"_s))), aHeader[1].Tamanho) +
+                    momento.toString(u"yyyyMMdd"_s) + momento.toString(u"HHmmss"_s) +
                     qor::Strzero(ano, 4) + qor::Strzero(mes, 2) + (temObras ? u'1' : u'2');
     for (size_t i = 6; i < aHeader.size(); ++i) {
         const rCampos &campo = aHeader[i];

@@ -63,21 +63,21 @@ bool nomeOcupado(const QString &caminho)
 void criaTemporario(QFile &arquivo, const QString &diretorio)
 {
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
-        arquivo.setFileName(diretorio + QStringLiteral(".vireo-exportacao-") +
-                            QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp"));
+        arquivo.setFileName(diretorio + u".vireo-exportacao-"_s +
+                            QString::number(QRandomGenerator::global()->generate64(), 36) + u".tmp"_s);
         if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return;
         if (!nomeOcupado(arquivo.fileName()))
             break;
     }
-    throw ErroGravacao(QStringLiteral("criar %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
+    throw ErroGravacao(u"criar %1: %2"_s.arg(arquivo.fileName(), arquivo.errorString()));
 }
 
 // Flushes the file to the disk and closes it; a failure names the file and the reason.
 void fechaEmDisco(QFile &arquivo, const QString &nomeFinal)
 {
     const auto falha = [&](const QString &motivo) {
-        return ErroGravacao(QStringLiteral("gravar %1: %2").arg(nomeFinal, motivo));
+        return ErroGravacao(u"gravar %1: %2"_s.arg(nomeFinal, motivo));
     };
     if (!arquivo.flush())
         throw falha(arquivo.errorString());
@@ -294,8 +294,8 @@ QString TExportacao::MensagemSucesso(const QString &nomeArquivo, const QString &
 
 QString TExportacao::MensagemSemPrefeitura()
 {
-    return QStringLiteral("Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
-                          "primeiro para depois executar a transferência.");
+    return u"Os dados da Prefeitura não foram informados.\rInforme os dados da Prefeitura "
+            "primeiro para depois executar a transferência."_s;
 }
 
 QString TExportacao::PerguntaTransmissao()
@@ -366,10 +366,10 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             colunasHabitese.push_back(size_t(lista.columnIndex(c)));
         const size_t colunaSequencial = size_t(lista.columnIndex(u"H3_SEQUENCIAL"_s));
 
-        const QString cnpj = prefeitura.value(QStringLiteral("ID_PREFEITURA")).toString().trimmed();
+        const QString cnpj = prefeitura.value(u"ID_PREFEITURA"_s).toString().trimmed();
         if (cnpj.isEmpty()) {
             erro = MensagemSemPrefeitura();
-            throw ErroGravacao(QStringLiteral("Prefeitura sem CNPJ."));
+            throw ErroGravacao(u"Prefeitura sem CNPJ."_s);
         }
         if (!serveDeNomeDeArquivo(cnpj)) {
             erro = u"O CNPJ da Prefeitura ("_s + cnpj + u") não serve de nome de arquivo."_s;
@@ -383,12 +383,12 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             if (!nomeOcupado(r.arquivo))
                 break;
             if (tentativa + 1 >= kSegundosLivres) {
-                erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
-                throw ErroGravacao(QStringLiteral("Já existe um arquivo com este nome."));
+                erro = u"Erro na criação do arquivo de transmissão ("_s + r.arquivo + u")."_s;
+                throw ErroGravacao(u"Já existe um arquivo com este nome."_s);
             }
             momento = momento.addSecs(1);
         }
-        erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
+        erro = u"Erro na criação do arquivo de transmissão ("_s + r.arquivo + u")."_s;
         criaTemporario(arquivo, r.diretorio);
         criado = true;
 
@@ -420,13 +420,13 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         marcas.conclui();
         gravador.GravaFechamento(erro, 2 + r.obras + r.habiteses);
 
-        erro = QStringLiteral("Erro na Gravação do fechamento no arquivo de transmissão.");
+        erro = u"Erro na Gravação do fechamento no arquivo de transmissão."_s;
         fechaEmDisco(arquivo, r.arquivo);
         // rename() never replaces a file that appeared in the meantime.
-        erro = QStringLiteral("Erro na criação do arquivo de transmissão (") + r.arquivo + QStringLiteral(").");
+        erro = u"Erro na criação do arquivo de transmissão ("_s + r.arquivo + u")."_s;
         if (!arquivo.rename(r.arquivo))
             throw ErroGravacao(
-                QStringLiteral("renomear %1 para %2: %3").arg(arquivo.fileName(), r.arquivo, arquivo.errorString()));
+                u"renomear %1 para %2: %3"_s.arg(arquivo.fileName(), r.arquivo, arquivo.errorString()));
         criado = false;
         r.sucesso = true;
         r.mensagem = MensagemSucesso(r.nomeArquivo, r.diretorio);

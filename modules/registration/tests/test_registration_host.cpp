@@ -196,7 +196,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
 TEST(RegistrationInTheHost, DocumentsThatCannotBeIssuedSayWhy)
 {
     ProgramFolder folder;
-    folder.linkPackages({u"WorksReg50"_s}, QStringLiteral(WORKSREG_MODULE_DIR));
+    folder.linkPackages({u"WorksReg50"_s}, QString::fromUtf8(WORKSREG_MODULE_DIR));
     const QString database = folder.createDatabase();
     configureCityHall(database);
     withDatabase(database, [&](vireo::db::Database &db) {

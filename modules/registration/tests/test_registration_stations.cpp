@@ -42,7 +42,7 @@ TEST(DuasEstacoes, RegisterAtTheSameTimeWithoutMixingRowsOrNumbers)
     const QString prefixos[2] = {u"1"_s, u"2"_s};
     for (int i = 0; i < 2; ++i) {
         estacoes[i].setProcessEnvironment(env);
-        estacoes[i].start(QStringLiteral(REGISTRATION_STATION),
+        estacoes[i].start(QString::fromUtf8(REGISTRATION_STATION),
                           {params.serverName, params.userName, prefixos[i], QString::number(quantas)});
     }
     int erros = 0;

@@ -125,7 +125,7 @@ void DataPacketWriter::appendEscaped(QStringView text)
         }
         // XML has no way to carry the other control characters, not even as references.
         if (u < 0x20)
-            throw DataPacketError(QStringLiteral("Caractere de controle (código %1) que o arquivo não comporta.").arg(int(u)));
+            throw DataPacketError(u"Caractere de controle (código %1) que o arquivo não comporta."_s.arg(int(u)));
         if (const int b = vireo::windows1252Byte(u); b >= 0) {
             m_buffer += char(b);
             continue;

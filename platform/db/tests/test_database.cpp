@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 using namespace vireo::db;
 using vireo::test::TempDir;
 
@@ -202,9 +204,9 @@ TEST(DatabaseTimeout, AServerThatDoesNotAnswerFails)
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
 
     ConnectionParams p;
-    p.serverName = QStringLiteral("127.0.0.1/%1:/dados/vireo.idb").arg(ntohs(address.sin_port));
-    p.userName = QStringLiteral("SYSDBA");
-    p.password = QStringLiteral("x");
+    p.serverName = u"127.0.0.1/%1:/dados/vireo.idb"_s.arg(ntohs(address.sin_port));
+    p.userName = u"SYSDBA"_s;
+    p.password = u"x"_s;
     p.connectTimeout = 1;
     EXPECT_THROW(Database::attach(p), FbError);
     ::close(listener);

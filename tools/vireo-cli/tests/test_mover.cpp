@@ -27,7 +27,7 @@ protected:
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(VIREO_CLI_EXE), args + QStringList{u"--usuario"_s, server.adminUser, u"--senha-stdin"_s});
+        p.start(QString::fromUtf8(VIREO_CLI_EXE), args + QStringList{u"--usuario"_s, server.adminUser, u"--senha-stdin"_s});
         p.write(server.adminPassword.toUtf8() + '\n');
         p.closeWriteChannel();
         ProcessResult r;

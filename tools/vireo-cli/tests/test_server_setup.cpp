@@ -64,14 +64,14 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        run(u"bash"_s, {QStringLiteral(VIREO_SOURCE_DIR "/scripts/fbserver.sh"), u"stop"_s, s_dir->path()}, {});
+        run(u"bash"_s, {QString::fromUtf8(VIREO_SOURCE_DIR "/scripts/fbserver.sh"), u"stop"_s, s_dir->path()}, {});
         delete s_dir;
     }
-    static QString script() { return QStringLiteral(VIREO_SOURCE_DIR "/scripts/server-setup.sh"); }
+    static QString script() { return QString::fromUtf8(VIREO_SOURCE_DIR "/scripts/server-setup.sh"); }
     static QStringList setupArgs()
     {
         return {u"--prefixo"_s, s_dir->path(), u"--porta"_s, QString::number(s_port), u"--endereco"_s, u"127.0.0.1"_s,
-                u"--host"_s, u"127.0.0.1"_s, u"--cli"_s, QStringLiteral(VIREO_CLI_EXE),
+                u"--host"_s, u"127.0.0.1"_s, u"--cli"_s, QString::fromUtf8(VIREO_CLI_EXE),
                 u"--copia-diaria"_s, s_dir->file(u"copias"_s), u"--copias"_s, u"2"_s};
     }
     static QString databasePath()
@@ -169,7 +169,7 @@ TEST_F(ServerSetup, TheHostOnTheServersMachineRestoresItsAccount)
     EXPECT_NO_THROW(attachAs(u"VIREO"_s, settings.appPassword).detach());
     EXPECT_THROW(attachAs(u"VIREO"_s, s_settings.appPassword), db::FbError);
     // Back to the installation's password, through the tool the script runs.
-    const ProcessResult again = run(QStringLiteral(VIREO_CLI_EXE),
+    const ProcessResult again = run(QString::fromUtf8(VIREO_CLI_EXE),
                           {u"conta-aplicacao"_s, databasePath(), u"--configuracao"_s, s_dir->file(u"Vireo.INI"_s)}, {});
     EXPECT_EQ(again.exitCode, 0) << again.out.toStdString();
     EXPECT_TRUE(again.out.contains(u"Senha da conta VIREO alterada"_s)) << again.out.toStdString();
@@ -184,7 +184,7 @@ TEST_F(ServerSetup, TheNightlyCopyKeepsTheLastCopiesAndFailsVisibly)
     const QString execStart = service.section(u"ExecStart="_s, 1).section(u'\n', 0, 0);
     EXPECT_TRUE(service.contains(u"Type=oneshot"_s));
     EXPECT_EQ(execStart.split(u' ').mid(1),
-              (QStringList{QStringLiteral(VIREO_CLI_EXE), s_dir->file(u"Vireo.INI"_s), databasePath(),
+              (QStringList{QString::fromUtf8(VIREO_CLI_EXE), s_dir->file(u"Vireo.INI"_s), databasePath(),
                            s_dir->file(u"copias"_s), u"2"_s}));
     QFile timerFile(s_dir->file(u"systemd/vireo-copia.timer"_s));
     ASSERT_TRUE(timerFile.open(QIODevice::ReadOnly));
