@@ -521,7 +521,7 @@ ResumoExemplo RegistroExemplo::grava(db::Database &db, int obras, const QString 
         Obra::Habitese &hab = o->habiteses[h];
         hab.numero = u"%1/%2"_s.arg(++habitesesDoAno[hab.data.year()]).arg(hab.data.year());
         insHabitese.grava({{u"ID_HABITESE"_s, hab.numero},
-                           {u"CS_TIP_HABITESE"_s, QString(QChar(hab.tipo))},
+                           {u"CS_TIP_HABITESE"_s, QString(QLatin1Char(hab.tipo))},
                            {u"DT_HABITESE"_s, dia(hab.data)},
                            {u"ID_OBRA"_s, o->id},
                            {u"AREA"_s, hab.area},
