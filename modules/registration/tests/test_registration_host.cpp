@@ -230,8 +230,10 @@ TEST(RegistrationInTheHost, DocumentsThatCannotBeIssuedSayWhy)
         EXPECT_NE(view->PageControl->activePage(), view->tbsMain) << acao;
         return messages.texts();
     };
-    EXPECT_EQ(emite("actEmiteAlvara"), QStringList{u"Deve ser concedido o Alvará para esta Obra."_s});
-    EXPECT_EQ(emite("actEmiteHabitese"), QStringList{u"Deve ser concedido um Habite-se para esta Obra."_s});
+    // A work without a permit or a certificate in its row: the list offers neither document.
+    view->actlMainUpdate();
+    EXPECT_FALSE(view->actlMain->action(u"actEmiteAlvara"_s)->isEnabled());
+    EXPECT_FALSE(view->actlMain->action(u"actEmiteHabitese"_s)->isEnabled());
 
     withDatabase(database, [](vireo::db::Database &db) {
         db.executeCommitted(u"UPDATE OBRA SET ID_ALVARA = '9/2026'"_s);
