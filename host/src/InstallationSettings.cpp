@@ -37,18 +37,29 @@ QString randomPassword()
 
 QString randomWord() { return randomText(u"abcdefghijklmnopqrstuvwxyz"_s, 5); }
 
-// A new file gets owner-only permissions before anything is written to it; later saves
-// keep them.
-void createPrivate(const QString &file)
+constexpr QFile::Permissions kOthers =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// The file holds passwords: a new one gets owner-only permissions before anything is
+// written to it, an existing one that others may read is tightened first. False (with the
+// reason) when it cannot be made private; later saves keep the permissions.
+bool makePrivate(const QString &file, QString *why)
 {
-    if (QFile::exists(file))
-        return;
+    if (!QFile::exists(file)) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            throw os::IniError(file, u"Não foi possível criar o arquivo %1: %2"_s.arg(file, f.errorString()));
+        f.close();
+    }
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throw os::IniError(file, u"Não foi possível criar o arquivo %1: %2"_s.arg(file, f.errorString()));
-    f.close();
-    if (!f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        throw os::IniError(file, u"Não foi possível proteger o arquivo %1: %2"_s.arg(file, f.errorString()));
+    if (!(f.permissions() & kOthers))
+        return true;
+    if (f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && !(QFile::permissions(file) & kOthers))
+        return true;
+    *why = u"%1 guarda senhas e pode ser lido por outros usuários, e não foi possível restringi-lo ao "
+            "dono (%2): nenhuma senha foi gravada nele."_s
+               .arg(file, f.errorString());
+    return false;
 }
 
 } // namespace
@@ -61,9 +72,10 @@ QString InstallationSettings::fileName(const QString &applicationDirectory)
 InstallationSettings InstallationSettings::load(const QString &applicationDirectory)
 {
     const QString file = fileName(applicationDirectory);
-    createPrivate(file);
-    if (QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther))
-        qWarning().noquote() << u"%1 guarda senhas e pode ser lido por outros usuários."_s.arg(file);
+    QString why;
+    const bool isPrivate = makePrivate(file, &why);
+    if (!isPrivate)
+        qWarning().noquote() << why;
     const os::IniFile ini(file);
     InstallationSettings s;
     bool complete = true;
@@ -93,7 +105,8 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
                                     .arg(file);
         s.initialPassword = typeable;
     }
-    if (!complete)
+    // New secrets go only into a file nobody else reads; without one they last this run.
+    if (!complete && isPrivate)
         s.save(file);
     // The sample templates shipped beside the program are the documents of a new installation.
     for (const auto &[section, sample] : {std::pair{u"TEMPLATE_ALVARA"_s, u"Alvara_Padrao.htm"_s},
@@ -106,7 +119,8 @@ InstallationSettings InstallationSettings::load(const QString &applicationDirect
 
 void InstallationSettings::save(const QString &file) const
 {
-    createPrivate(file);
+    if (QString why; !makePrivate(file, &why))
+        throw os::IniError(file, why);
     os::IniFile(file).edit([&](os::IniDocument &doc) {
         doc.writeString(kDatabase, kAppPassword, databasePassword);
         doc.writeString(kDatabase, kAdminUser, adminUser);

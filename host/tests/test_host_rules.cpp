@@ -198,6 +198,20 @@ TEST(InstallationSettings, CreatedPrivateWithDefaults)
     EXPECT_EQ(again.initialPassword, s.initialPassword);
 }
 
+TEST(InstallationSettings, AFileOthersCanReadIsMadePrivateBeforeASecretGoesIn)
+{
+    vireo::test::TempDir dir;
+    const QString app = dir.path() + u'/';
+    const QString file = InstallationSettings::fileName(app);
+    const vireo::os::IniFile ini(file);
+    ini.writeString(u"SERVER"_s, u"PATH"_s, u"srv01:/dados/vireo.idb"_s);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const InstallationSettings s = InstallationSettings::load(app);
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(ini.readString(u"DATABASE"_s, u"APP_PASSWORD"_s), s.databasePassword);
+}
+
 TEST(InstallationSettings, KeepsWhatTheInstallerWroteAndAddsWhatIsMissing)
 {
     vireo::test::TempDir dir;

@@ -40,7 +40,15 @@ void KvxCustomViewForm::build()
     pnlTitle = createTitlePanel(tbsMain, u"pnlTitle"_s);
     insertIntoPage(tbsMain, pnlTitle);
 
-    connect(qApp, &QApplication::focusChanged, this, &KvxCustomViewForm::focusChanged);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &KvxCustomViewForm::focusChanged);
+}
+
+KvxCustomViewForm::~KvxCustomViewForm()
+{
+    // QObject would undo the connection only after the widgets are gone, and their going
+    // moves the focus: the handler (and the virtual PageControlExit) would run on a form
+    // already half destroyed.
+    disconnect(m_focusConnection);
 }
 
 QWidget *KvxCustomViewForm::addPage(const QString &objectName, const QString &caption)

@@ -8,6 +8,8 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMetaMethod>
 #include <QTest>
 #include <QTreeView>
 
@@ -42,6 +44,51 @@ TEST(KvxCustomViewForm, IsATitledPageFillingTheWindow)
     EXPECT_EQ(view->pnlTitle->palette().color(QPalette::Window), QColor(128, 128, 128));
     EXPECT_EQ(view->pnlTitle->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(view->pnlTitle->font().bold());
+}
+
+namespace {
+
+// Whether anything listens to a signal of another object (the check is protected).
+struct SignalPeek : QObject
+{
+    static bool connected(const QObject *o, const QMetaMethod &signal)
+    {
+        return (o->*(&SignalPeek::isSignalConnected))(signal);
+    }
+};
+
+bool focusWatched() { return SignalPeek::connected(qApp, QMetaMethod::fromSignal(&QApplication::focusChanged)); }
+
+// A control of the page that notes, as it goes, whether the application still calls into
+// the form being destroyed around it.
+class WatchingEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    ~WatchingEdit() override
+    {
+        *connectedAtDestruction = focusWatched();
+    }
+    bool *connectedAtDestruction = nullptr;
+};
+
+} // namespace
+
+TEST(KvxCustomViewForm, NoFocusHandlerRunsOnAFormBeingDestroyed)
+{
+    QWidget page;
+    auto *view = new KvxCustomViewForm(nullptr, &page);
+    auto *edit = new WatchingEdit(view->tbsMain);
+    bool connected = true;
+    edit->connectedAtDestruction = &connected;
+    view->insertIntoPage(view->tbsMain, edit);
+    page.show();
+    page.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(focusWatched());
+    delete view; // the focused control goes with it
+    EXPECT_FALSE(connected);
 }
 
 TEST_F(KvxFormsTest, TheViewHasTheNamedComponentsAndToolbars)

@@ -24,6 +24,7 @@ class KvxCustomViewForm : public KvxViewForm
 public:
     explicit KvxCustomViewForm(QWidget *owner = nullptr);
     KvxCustomViewForm(QWidget *owner, QWidget *parent);
+    ~KvxCustomViewForm() override;
 
     vireo::ui::PageControl *PageControl = nullptr;
     QWidget *tbsMain = nullptr;
@@ -55,6 +56,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QMetaObject::Connection m_focusConnection;
     void build();
     void focusChanged(QWidget *old, QWidget *now);
 
