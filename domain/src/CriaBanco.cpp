@@ -66,7 +66,8 @@ namespace {
 
 // Fills a new database; the version item goes last, so that a database cut short never
 // passes for a complete one.
-void preenche(db::Database &db, const QString &login, const QString &senha)
+void preenche(db::Database &db, const QString &login, const QString &senha,
+              const std::function<void(db::Database &)> &complemento)
 {
     Schema::criaEstrutura(db);
     ReferenceData::carrega(db);
@@ -74,6 +75,8 @@ void preenche(db::Database &db, const QString &login, const QString &senha)
                         u"VALUES (?, ?, 3, ?, ?)"_s,
                         {login.toUpper(), u"Administrador do Sistema"_s, PasswordHash::hash(senha),
                          QDateTime(QDate::currentDate(), QTime(0, 0))});
+    if (complemento)
+        complemento(db);
     Schema::gravaVersao(db);
 }
 
@@ -96,7 +99,8 @@ QString NomeTemporarioDoBanco(const QString &arquivo)
                                 QString::number(QRandomGenerator::system()->generate64(), 36));
 }
 
-db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha)
+db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha,
+                       const std::function<void(db::Database &)> &complemento)
 {
     if (const QString e = CriticaLoginAdministrador(login); !e.isEmpty())
         throw db::DbUsageError(e);
@@ -106,7 +110,7 @@ db::Database CriaBanco(const db::ConnectionParams &params, const QString &login,
     if (params.isRemote()) {
         db::Database db = db::Database::create(params);
         try {
-            preenche(db, login, senha);
+            preenche(db, login, senha, complemento);
         } catch (const std::exception &) {
             descarta(db);
             throw;
@@ -122,7 +126,7 @@ db::Database CriaBanco(const db::ConnectionParams &params, const QString &login,
     temporario.serverName = NomeTemporarioDoBanco(params.serverName);
     db::Database db = db::Database::create(temporario);
     try {
-        preenche(db, login, senha);
+        preenche(db, login, senha, complemento);
     } catch (const std::exception &) {
         descarta(db);
         throw;

@@ -97,25 +97,19 @@ int criarBanco(const QStringList &argv, Io &io)
                 throw Failed(u"A pasta %1 não existe."_s.arg(QDir::toNativeSeparators(file.absolutePath())));
         }
 
-        db::Database db = domain::CriaBanco(params, login, password);
+        // The sample is part of the creation: a failure or a kill leaves no database behind.
+        domain::ResumoExemplo resumo;
+        db::Database db = domain::CriaBanco(params, login, password, [&](db::Database &novo) {
+            if (sample > 0)
+                resumo = domain::RegistroExemplo::grava(novo, sample, login.toUpper());
+        });
         if (sample > 0) {
-            try {
-                const domain::ResumoExemplo r = domain::RegistroExemplo::grava(db, sample, login.toUpper());
-                io.err << u"Registro de exemplo: %1 obras, %2 proprietários, %3 alvarás, %4 habite-se parciais e %5 "
-                          u"totais.\n"_s.arg(r.obras)
-                              .arg(r.responsaveis)
-                              .arg(r.alvaras)
-                              .arg(r.habitesesParciais)
-                              .arg(r.habitesesTotais);
-            } catch (const std::exception &) {
-                // A database without its sample is not what was asked for.
-                try {
-                    db.drop();
-                } catch (const db::FbError &dropError) {
-                    io.err << u"O banco de dados incompleto não pôde ser removido: %1\n"_s.arg(dropError.message());
-                }
-                throw;
-            }
+            io.err << u"Registro de exemplo: %1 obras, %2 proprietários, %3 alvarás, %4 habite-se parciais e %5 "
+                      u"totais.\n"_s.arg(resumo.obras)
+                          .arg(resumo.responsaveis)
+                          .arg(resumo.alvaras)
+                          .arg(resumo.habitesesParciais)
+                          .arg(resumo.habitesesTotais);
         }
         db.detach();
         io.err << u"Banco de dados criado: %1 (versão %2).\n"_s.arg(pathShown(params)).arg(domain::Schema::VersaoAtual);

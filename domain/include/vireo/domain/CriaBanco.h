@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vireo::domain {
 
 // Creates a new, complete register database: the schema at the current version, its
@@ -12,8 +14,10 @@ namespace vireo::domain {
 // The user's password is stored as a salted hash. Refuses an existing file. A local file is
 // built under NomeTemporarioDoBanco and renamed when complete; the version item is written
 // last. When a step fails the half-made database is dropped and the error passes on.
-// Returns the attachment.
-db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha);
+// complemento, when given, writes more into the new database (a sample register) before the
+// version item, so that it is part of the same all-or-nothing creation. Returns the attachment.
+db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha,
+                       const std::function<void(db::Database &)> &complemento = {});
 
 // Checks of the first user's login and password, as the login window takes them (a login of
 // up to 8 characters, upper-cased; a password of 1 to 8 characters without upper-case
