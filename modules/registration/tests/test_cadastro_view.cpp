@@ -3,6 +3,7 @@
 #include "../view/TCadastroIntf.h"
 
 #include "kvx/KvxClassRegistry.h"
+#include "kvx/KvxDBNavigator.h"
 #include "kvx/KvxDBViewForm.h"
 #include "kvx/KvxDataSource.h"
 #include "kvx/KvxError.h"
@@ -17,6 +18,7 @@
 #include "vireo/os/IniFile.h"
 #include "vireo/ui/ActionList.h"
 #include "vireo/ui/GridColumn.h"
+#include "vireo/ui/GridTreeModel.h"
 #include "vireo/ui/PageControl.h"
 
 #include <QAction>
@@ -24,6 +26,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -243,7 +253,7 @@ TEST_F(CadastroView, AccessLevelsDecideQueriesColoursAndAuditColumns)
     }
 }
 
-TEST_F(CadastroView, LayoutIsSavedAtCloseAndTheDesignLayoutRestorable)
+TEST_F(CadastroView, LayoutIsSavedAtCloseAndLoadedAtTheNextOpening)
 {
     open(u"BETO"_s);
     view->kvxDBGrid->hideColumn(u"NM_ENDERECO"_s);
@@ -253,20 +263,10 @@ TEST_F(CadastroView, LayoutIsSavedAtCloseAndTheDesignLayoutRestorable)
     main.reset();
     const QString file = dir.file(u"BETO.ini"_s);
     ASSERT_TRUE(vireo::os::IniFile(file).sectionExists(u"GRID"_s));
-    // The browser went home when the view closed: nothing of the host went with it.
 
     open(u"BETO"_s);
     EXPECT_FALSE(view->kvxDBGrid->visibleColumns().contains(u"NM_ENDERECO"_s));
     EXPECT_TRUE(view->kvxDBGrid->visibleColumns().contains(u"ID_OBRA"_s));
-    vireo::os::IniFile(file).writeString(u"OUTRA"_s, u"Chave"_s, u"1"_s);
-    action(u"actRestauraGrid"_s)->trigger();
-    EXPECT_TRUE(view->kvxDBGrid->visibleColumns().contains(u"NM_ENDERECO"_s));
-    EXPECT_FALSE(view->kvxDBGrid->visibleColumns().contains(u"ID_OBRA"_s));
-    view->close();
-    view = nullptr;
-    main.reset();
-    EXPECT_FALSE(vireo::os::IniFile(file).sectionExists(u"GRID"_s));
-    EXPECT_EQ(vireo::os::IniFile(file).readString(u"OUTRA"_s, u"Chave"_s), u"1"_s);
 }
 
 TEST_F(CadastroView, BrowserGoesBackHomeAtClose)
@@ -598,6 +598,264 @@ TEST_F(CadastroFluxoView, DeletingFromTheListAsksAndTheCertificateNeedsItsArea)
                     {obraA}),
               1);
     EXPECT_EQ(h->fieldByName(u"ID_HABITESE"_s)->asString(), u"3/2026"_s);
+}
+
+} // namespace
+
+} // namespace vireo::registration::test
+
+namespace vireo::registration::test {
+
+namespace {
+
+const QString kPerguntaRestauracao =
+    u"Durante a restauração do Grid para a configuração padrão, esta janela será fechada.\r\rConfirma a restauração?"_s;
+
+// The list on paper, the design layout back, the guarded paste and the certificate list, each
+// through the widgets a clerk uses.
+class CadastroListaView : public CadastroView
+{
+protected:
+    int count(const QString &sql, const std::vector<db::Value> &ps = {})
+    {
+        return db.autoRun([&](db::Transaction &t) { return t.scalar(sql, ps).toInt(); });
+    }
+    void fecha()
+    {
+        if (view)
+            view->close();
+        view = nullptr;
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void ativa()
+    {
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+    }
+    static bool clipboardHasText()
+    {
+        const QMimeData *d = QApplication::clipboard()->mimeData();
+        return d && d->hasText() && !d->text().isEmpty();
+    }
+    // Types into a cell of the certificate list as a clerk does: the first key opens the
+    // cell's editor, Return writes it.
+    void digitaNaCelula(vireo::ui::DataGrid *grid, const QString &field, const QString &text)
+    {
+        QTreeView *v = grid->view();
+        const QModelIndex cell = v->currentIndex().siblingAtColumn(grid->treeModel()->columnOfField(field));
+        ASSERT_TRUE(cell.isValid()) << field.toStdString();
+        v->setCurrentIndex(cell);
+        QTest::keyClicks(v, text.left(1));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && v->isAncestorOf(editor)) << "no editor for " << field.toStdString();
+        if (text.size() > 1)
+            QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(CadastroListaView, RestoringTheDesignLayoutAsksEmptiesTheLayoutAndClosesTheView)
+{
+    open(u"BETO"_s);
+    view->kvxDBGrid->hideColumn(u"NM_ENDERECO"_s);
+    view->kvxDBGrid->showColumn(u"ID_OBRA"_s);
+    fecha();
+    const QString file = dir.file(u"BETO.ini"_s);
+    ASSERT_TRUE(vireo::os::IniFile(file).sectionExists(u"GRID"_s));
+    vireo::os::IniFile(file).writeString(u"OUTRA"_s, u"Chave"_s, u"1"_s);
+
+    open(u"BETO"_s);
+    EXPECT_TRUE(view->kvxDBGrid->visibleColumns().contains(u"ID_OBRA"_s));
+    messages.answerNext(kvx::mrNo);
+    action(u"actRestauraGrid"_s)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(main->page->findChild<kvx::KvxDBViewForm *>(), nullptr) << "\"Não\" keeps the view open";
+    EXPECT_TRUE(vireo::os::IniFile(file).sectionExists(u"GRID"_s));
+
+    QPointer<kvx::KvxDBViewForm> aberta = view;
+    action(u"actRestauraGrid"_s)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(aberta.isNull());
+    view = nullptr;
+    EXPECT_EQ(messages.texts(), QStringList(2, kPerguntaRestauracao));
+    EXPECT_FALSE(vireo::os::IniFile(file).sectionExists(u"GRID"_s)) << "not saved again at close";
+    EXPECT_EQ(vireo::os::IniFile(file).readString(u"OUTRA"_s, u"Chave"_s), u"1"_s);
+    EXPECT_TRUE(main->browserHome->isAncestorOf(main->browser));
+    main.reset();
+
+    open(u"BETO"_s);
+    EXPECT_TRUE(view->kvxDBGrid->visibleColumns().contains(u"NM_ENDERECO"_s));
+    EXPECT_FALSE(view->kvxDBGrid->visibleColumns().contains(u"ID_OBRA"_s));
+}
+
+TEST_F(CadastroListaView, PrintingTheListGivesA4PagesTitledAndNumbered)
+{
+    // More works than one page holds; the oldest one comes last in the list.
+    for (int i = 0; i < 70; ++i)
+        addWork(u"12345678901"_s, QDate::currentDate(), {{u"NM_OBRA"_s, u"OBRA EXTRA %1"_s.arg(i)}});
+    open(u"ANA"_s);
+    view->actlMainUpdate();
+    ASSERT_TRUE(action(u"actImprimeGrid"_s)->isEnabled()) << "level 1 prints too";
+
+    // The print dialog is answered with a PDF file, as a clerk choosing "Print to File" would.
+    const QString pdf = dir.file(u"lista.pdf"_s);
+    bool dialogo = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!d || dialogo)
+            return;
+        dialogo = true;
+        EXPECT_EQ(d->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+        auto *impressoras = d->findChild<QComboBox *>(u"printers"_s);
+        auto *arquivo = d->findChild<QLineEdit *>(u"filename"_s);
+        if (!impressoras || !arquivo) {
+            ADD_FAILURE() << "the print dialog has no file output";
+            QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+            return;
+        }
+        impressoras->setCurrentIndex(impressoras->count() - 1);
+        arquivo->setText(pdf);
+        QMetaObject::invokeMethod(d, &QDialog::accept, Qt::QueuedConnection);
+    });
+    timer.start();
+    QTimer::singleShot(20000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+    });
+    action(u"actImprimeGrid"_s)->trigger();
+    timer.stop();
+    ASSERT_TRUE(dialogo);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+
+    QProcess texto;
+    texto.start(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    ASSERT_TRUE(texto.waitForFinished(20000));
+    QStringList paginas = QString::fromUtf8(texto.readAllStandardOutput()).split(u'\f');
+    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
+        paginas.removeLast();
+    const int n = int(paginas.size());
+    ASSERT_GE(n, 2);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_TRUE(paginas[i].contains(u"VireoPref"_s)) << i;
+        EXPECT_TRUE(paginas[i].contains(u"Página %1 de %2"_s.arg(i + 1).arg(n))) << paginas[i].toStdString();
+        EXPECT_TRUE(paginas[i].contains(u"Nome da Obra"_s)) << "column headers on every page";
+    }
+    // Every row, also those the list had not read yet.
+    EXPECT_TRUE(paginas.last().contains(u"OBRA B"_s)) << paginas.last().toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
+}
+
+TEST_F(CadastroListaView, ANumberOnTheClipboardIsPastedByAClickIntoTheExampleAndBuilderNumbers)
+{
+    open(u"BETO"_s);
+    ativa();
+    QTest::keyClick(view->kvxDBGrid->view(), Qt::Key_Insert);
+    ASSERT_TRUE(view->kvxMasterQuery->QBEMode());
+    view->kvxMasterQuery->fieldByName(u"CS_TIP_RESP"_s)->setValue(u"3"_s);
+    auto *numeroQbe = child<QLineEdit>(u"dmtQBEIdResponsavel"_s);
+    view->actlMainUpdate();
+    ASSERT_TRUE(numeroQbe->isVisible());
+
+    // Refused texts leave the editor as it was and still empty the clipboard.
+    for (const QString &recusado : {u"987.654.321-00"_s, u"98765 432100"_s}) {
+        QApplication::clipboard()->setText(recusado);
+        QTest::mouseClick(numeroQbe, Qt::LeftButton);
+        EXPECT_FALSE(clipboardHasText()) << recusado.toStdString();
+        EXPECT_TRUE(view->kvxMasterQuery->fieldByName(u"ID_RESPONSAVEL"_s)->isNull());
+    }
+    // Digits: pasted over the whole text; leaving the editor starts the new owner with them.
+    QApplication::clipboard()->setText(u"98765432100"_s);
+    numeroQbe->setFocus();
+    QTest::mouseClick(numeroQbe, Qt::LeftButton);
+    EXPECT_FALSE(clipboardHasText());
+    EXPECT_EQ(numeroQbe->displayText(), u"987.654.321-00"_s);
+    child(u"dedNM_RESPONSAVEL_dsrResponsavel"_s)->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->kvxMasterQuery->QBEMode()) << messages.summary().toStdString();
+    EXPECT_EQ(query(u"queResponsavel"_s)->state(), db::DataSetState::Insert);
+    EXPECT_EQ(query(u"queResponsavel"_s)->fieldByName(u"ID_RESPONSAVEL"_s)->asString(), u"98765432100"_s);
+    action(u"actCancelaAlteracoes"_s)->trigger();
+
+    // The builder's number of a stored work: the paste puts the work into editing.
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    if (view->PageControl->activePage() != child(u"tshForm"_s))
+        action(u"actDadosObra"_s)->trigger();
+    child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
+    child<QTabWidget>(u"pgcObra"_s)->setCurrentWidget(child(u"tshConstrutor"_s));
+    auto *construtor = child<QLineEdit>(u"dmtIdConstrutor"_s);
+    QApplication::clipboard()->setText(u"11222333000181"_s);
+    QTest::mouseClick(construtor, Qt::LeftButton);
+    EXPECT_FALSE(clipboardHasText());
+    EXPECT_EQ(construtor->displayText(), u"11.222.333/0001-81"_s);
+    EXPECT_EQ(query(u"queObra"_s)->state(), db::DataSetState::Edit);
+    query(u"queObra"_s)->cancel();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
+}
+
+TEST_F(CadastroListaView, AConsultingUserGetsNothingPastedIntoTheBuildersNumber)
+{
+    open(u"ANA"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    action(u"actDadosObra"_s)->trigger();
+    child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
+    child<QTabWidget>(u"pgcObra"_s)->setCurrentWidget(child(u"tshConstrutor"_s));
+    auto *construtor = child<QLineEdit>(u"dmtIdConstrutor"_s);
+    const QString antes = construtor->displayText();
+    QApplication::clipboard()->setText(u"11222333000181"_s);
+    QTest::mouseClick(construtor, Qt::LeftButton);
+    EXPECT_FALSE(clipboardHasText());
+    EXPECT_EQ(construtor->displayText(), antes);
+    EXPECT_EQ(query(u"queObra"_s)->state(), db::DataSetState::Browse);
+}
+
+TEST_F(CadastroListaView, ACertificateTypedIntoTheListIsCheckedAndWritten)
+{
+    open(u"BETO"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    action(u"actDadosObra"_s)->trigger();
+    child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
+    child<QTabWidget>(u"pgcObra"_s)->setCurrentIndex(1);
+    ativa();
+    auto *grid = child<kvx::KvxdxDBGrid>(u"grdHabitese"_s);
+    auto *nav = child<kvx::KvxDBNavigator>(u"navHabitese"_s);
+    kvx::KvxQuery *h = query(u"queHabitese"_s);
+    ASSERT_EQ(h->recordCount(), 2);
+    grid->view()->setFocus();
+
+    QTest::mouseClick(nav->button(kvx::nbInsert), Qt::LeftButton);
+    ASSERT_EQ(h->state(), db::DataSetState::Insert);
+    view->actlMainUpdate();
+    EXPECT_FALSE(grid->columnByField(u"ID_HABITESE"_s)->isReadOnly());
+    // The number is typed (no automatic numbering), the kind chosen by its first letter.
+    digitaNaCelula(grid, u"ID_HABITESE"_s, u"3/2026"_s);
+    digitaNaCelula(grid, u"CS_TIP_HABITESE"_s, u"P"_s);
+    digitaNaCelula(grid, u"DT_HABITESE"_s, QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+    // An unreadable area: its message, and 0 in the new row.
+    digitaNaCelula(grid, u"AREA"_s, u"8O"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"Área do Habite-se inválida: \"8O\""_s});
+    EXPECT_EQ(h->fieldByName(u"AREA"_s)->asFloat(), 0.0);
+    QTest::mouseClick(nav->button(kvx::nbPost), Qt::LeftButton);
+    EXPECT_EQ(messages.texts().last(), u"Deve ser informado a Área do Habite-se."_s);
+    EXPECT_EQ(h->state(), db::DataSetState::Insert);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM HABITESE WHERE ID_HABITESE = '3/2026'"_s), 0);
+
+    digitaNaCelula(grid, u"AREA"_s, u"80"_s);
+    QTest::mouseClick(nav->button(kvx::nbPost), Qt::LeftButton);
+    EXPECT_EQ(h->state(), db::DataSetState::Browse) << messages.summary().toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = ? AND ID_HABITESE = '3/2026' AND "
+                    u"CS_TIP_HABITESE = 'P' AND AREA = 80 AND USUARIO_HABITESE = 'BETO' AND "
+                    u"CAST(DT_HABITESE AS DATE) = CAST('TODAY' AS DATE)"_s,
+                    {obraA}),
+              1);
+    EXPECT_EQ(h->recordCount(), 3);
+    EXPECT_EQ(h->fieldByName(u"ID_HABITESE"_s)->asString(), u"3/2026"_s) << "focused again after the reopen";
+    // A stored certificate's number is not typed over.
+    view->actlMainUpdate();
+    EXPECT_TRUE(grid->columnByField(u"ID_HABITESE"_s)->isReadOnly());
 }
 
 } // namespace

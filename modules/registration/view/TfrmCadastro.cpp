@@ -16,6 +16,7 @@
 #include "kvx/KvxdxDBPickEdit.h"
 #include "kvx/Messages.h"
 
+#include "qor/CapturaClipBoard.h"
 #include "qor/DBMatricula.h"
 
 #include "vireo/db/Abort.h"
@@ -33,6 +34,7 @@
 #include "vireo/registration/Valores.h"
 #include "vireo/ui/ActionList.h"
 #include "vireo/ui/GridColumn.h"
+#include "vireo/ui/GridPrinter.h"
 #include "vireo/ui/PageControl.h"
 
 #include <QAction>
@@ -48,6 +50,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -118,6 +121,25 @@ public:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::FocusOut)
+            kvx::RunGuarded([this] { m_acao(); });
+        return false;
+    }
+
+private:
+    std::function<void()> m_acao;
+};
+
+// Runs a handler on a left click into a control (its click event).
+class AoClicar : public QObject
+{
+public:
+    AoClicar(QWidget *controle, std::function<void()> acao) : QObject(controle), m_acao(std::move(acao))
+    {
+        controle->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             kvx::RunGuarded([this] { m_acao(); });
         return false;
     }
@@ -233,6 +255,7 @@ void TfrmCadastro::montaAcoes()
                 [this, handler] { kvx::RunGuarded([this, handler] { handler(); }); });
     };
     on("actRestauraGrid", [this] { RestauraGridPadrao(); });
+    on("actImprimeGrid", [this] { ToolButton5Click(); });
     on("actRenovar", [this] { RefreshMasterQuery(); });
     on("actDadosObra", [this] { tbtExtra2_TabListaClick(); });
     on("actAlternaFormGrid", [this] { tbtExtra2_TabListaClick(); });
@@ -949,11 +972,26 @@ void TfrmCadastro::RefreshMasterQuery() { m_dados->refreshMasterQuery(); }
 
 void TfrmCadastro::RestauraGridPadrao()
 {
-    kvxDBGrid->restoreDefaultLayout();
-    bloqueiaColunasAuditoria();
+    if (kvx::ShowConfirmation(u"Durante a restauração do Grid para a configuração padrão, esta janela será "
+                              u"fechada.\r\rConfirma a restauração?"_s)
+        != kvx::mrYes)
+        return;
     ArquivoLayout::RestauraPadrao(LayoutFile);
-    // Not saved again at close: the design layout stays.
+    // Not saved again at close: the next opening shows the design layout.
     LayoutFile.clear();
+    CloseView();
+}
+
+void TfrmCadastro::ToolButton5Click()
+{
+    // Every row of the list, not only those read so far.
+    kvxMasterQuery->fetchAll();
+    vireo::ui::GridPrinter impressao(kvxDBGrid->snapshot());
+    impressao.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
+    impressao.setPageHeader({QString(), u"VireoPref"_s, QString()});
+    impressao.setPageFooter({QString(), QString(), u"[Página # de #]"_s});
+    impressao.printWithDialog(this);
 }
 
 void TfrmCadastro::MostraFormulario()
@@ -1041,7 +1079,7 @@ void TfrmCadastro::actlMainUpdate()
     const bool previa = PageControl->activePage() == tbsMain && navegador();
     liga(u"actImprimir", previa && !m_imprimindo);
     liga(u"actSalvaPdf", previa && !m_imprimindo);
-    liga(u"actImprimeGrid", false); // the grid's printout is not built yet
+    liga(u"actImprimeGrid", h.exportaImprime);
     actXLSExport->setEnabled(h.exportaImprime);
     liga(u"actNovoRegistro", h.novoRegistro);
     liga(u"actApagaRegistro", h.apagaRegistro);
@@ -1109,6 +1147,10 @@ void TfrmCadastro::ligaFluxo()
                 if (!numero->Mensagem().isEmpty())
                     kvx::ShowError(numero->Mensagem());
             });
+    // A number carried from the check-digit calculator arrives on the clipboard.
+    for (const char16_t *n : {u"dmtQBEIdResponsavel", u"dmtIdConstrutor"})
+        if (auto *numero = findChild<QWidget *>(QString::fromUtf16(n)))
+            new AoClicar(numero, [numero] { qor::CapturaClipBoard(numero); });
     m_dados->queObra->afterInsert = [this](db::DataSet &) { m_fluxo->obraInserida(); };
     m_dados->queObra->beforeEdit = [this](db::DataSet &) {
         m_fluxo->obraEmEdicao();

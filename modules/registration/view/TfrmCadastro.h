@@ -93,6 +93,7 @@ public:
     void RefreshHabitese(bool novaObra);
     void RefreshMasterQuery();
     void RestauraGridPadrao();
+    void ToolButton5Click(); // "Imprime": the list on paper
     void MostraFormulario();
     void actTabCepExecute();
     void dedMasterCepEnter(TCepEdit *editor);
