@@ -191,10 +191,8 @@ QStringList indexes(int version)
         u"CREATE INDEX IDX_OBRA_ID_ALVARA ON OBRA (ID_ALVARA)"_s,
         u"CREATE INDEX IDX_TAB_CEP_ID_MUNI_PREV ON TAB_CEP (ID_MUNI_PREV)"_s,
     };
-    if (version >= 6) {
-        // Two works never share a permit number; any number of works may have none yet.
-        r << u"CREATE UNIQUE INDEX UNQ_OBRA_ID_ALVARA ON OBRA COMPUTED BY (NULLIF(ID_ALVARA, ''))"_s;
-    }
+    if (version >= 6)
+        r << Schema::indiceAlvaraUnico();
     if (version >= 7)
         r << Schema::indicesVersao7().values();
     if (version >= 8)
@@ -490,6 +488,12 @@ QMap<QString, QString> Schema::indicesVersao7()
     // run finds the "G" marks an interrupted run left without reading every work.
     return {{u"IDX_HABITESE_DT_HABITESE"_s, u"CREATE INDEX IDX_HABITESE_DT_HABITESE ON HABITESE (DT_HABITESE)"_s},
             {u"IDX_OBRA_IN_TRANSMITIDO"_s, u"CREATE INDEX IDX_OBRA_IN_TRANSMITIDO ON OBRA (IN_TRANSMITIDO)"_s}};
+}
+
+QString Schema::indiceAlvaraUnico()
+{
+    // Two works never share a permit number; any number of works may have none yet.
+    return u"CREATE UNIQUE INDEX UNQ_OBRA_ID_ALVARA ON OBRA COMPUTED BY (NULLIF(ID_ALVARA, ''))"_s;
 }
 
 QString Schema::indiceVersao8()

@@ -192,18 +192,34 @@ bool AtualizaParaVersao7()
 
 bool AtualizaParaVersao8()
 {
-    return inOneTransaction([](db::Database &db) {
+    // Permit numbers of a new database are unique since version 6; an upgraded one only
+    // checked them by rule, so it gets that index here too, with the certificate one.
+    struct Unico {
+        QString indice, tabela, coluna, documento, sql;
+    };
+    const Unico unicos[] = {
+        {u"UNQ_OBRA_ID_ALVARA"_s, u"OBRA"_s, u"ID_ALVARA"_s, u"Alvará"_s, Schema::indiceAlvaraUnico()},
+        {u"UNQ_HABITESE_ID_HABITESE"_s, u"HABITESE"_s, u"ID_HABITESE"_s, u"Habite-se"_s, Schema::indiceVersao8()},
+    };
+    return inOneTransaction([&](db::Database &db) {
         db::Transaction t = db.work();
-        if (t.scalar(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'UNQ_HABITESE_ID_HABITESE'"_s).toInt() > 0)
-            return;
-        QStringList repetidos;
-        for (const db::Row &r : t.queryAll(u"SELECT ID_HABITESE, COUNT(*) FROM HABITESE WHERE ID_HABITESE <> '' "
-                                           u"GROUP BY ID_HABITESE HAVING COUNT(*) > 1 ORDER BY ID_HABITESE"_s))
-            repetidos << u"%1 (%2 vezes)"_s.arg(r[0].toString()).arg(r[1].toInt());
-        if (!repetidos.isEmpty())
-            throw db::DbUsageError(u"Há números de Habite-se repetidos: %1. Corrija-os antes de atualizar o banco de "
-                                   u"dados para a versão 8."_s.arg(repetidos.join(u", "_s)));
-        execute(db, Schema::indiceVersao8());
+        QStringList faltam, erros;
+        for (const Unico &u : unicos) {
+            if (t.scalar(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"_s, {u.indice}).toInt() > 0)
+                continue;
+            QStringList repetidos;
+            for (const db::Row &r : t.queryAll(u"SELECT %1, COUNT(*) FROM %2 WHERE %1 <> '' GROUP BY %1 "
+                                               u"HAVING COUNT(*) > 1 ORDER BY %1"_s.arg(u.coluna, u.tabela)))
+                repetidos << u"%1 (%2 vezes)"_s.arg(r[0].toString()).arg(r[1].toInt());
+            if (!repetidos.isEmpty())
+                erros << u"Há números de %1 repetidos: %2."_s.arg(u.documento, repetidos.join(u", "_s));
+            faltam << u.sql;
+        }
+        if (!erros.isEmpty())
+            throw db::DbUsageError(erros.join(u' ')
+                                   + u" Corrija-os antes de atualizar o banco de dados para a versão 8."_s);
+        for (const QString &sql : faltam)
+            execute(db, sql);
     });
 }
 

@@ -43,6 +43,15 @@ bool hasConstraint(db::Database &db, const QString &name)
            > 0;
 }
 
+QSet<QString> indexNames(db::Database &db)
+{
+    QSet<QString> r;
+    for (const db::Row &row : db.queryAll(u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                          u"WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"_s))
+        r.insert(row[0].toString());
+    return r;
+}
+
 } // namespace
 
 class VersaoBancoTest : public RegisterDatabase
@@ -89,9 +98,9 @@ TEST_F(VersaoBancoTest, StepsInOrderBringVersion1ToTheCurrentSchema)
     for (const ViewColumn &c : Schema::colunasImpressao())
         EXPECT_EQ(description(db, c.name), c.description) << c.name.toStdString();
     EXPECT_TRUE(hasConstraint(db, u"PK_PREFEITURA"_s));
-    for (const QString &index : Schema::indicesVersao7().keys())
-        EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'"_s.arg(index)), 1)
-            << index.toStdString();
+    // The same named indexes as a new database, the unique permit and certificate numbers included.
+    EXPECT_EQ(indexNames(db), indexNames(fresh));
+    EXPECT_TRUE(indexNames(db).contains(u"UNQ_OBRA_ID_ALVARA"_s));
     EXPECT_EQ(VireoLib::PegaGenerator(u"GEN_SELECT"_s, false), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'VIREO' "
                     u"AND RDB$RELATION_NAME STARTING WITH 'V_DADOS_'"_s),
@@ -172,6 +181,29 @@ TEST_F(VersaoBancoTest, Step8NamesRepeatedCertificateNumbersInsteadOfIndexingThe
     // Empty numbers stay free; a taken one is refused.
     insert(u"HABITESE"_s, {{u"ID_OBRA"_s, obra}, {u"ID_HABITESE"_s, u""_s}});
     EXPECT_THROW(insert(u"HABITESE"_s, {{u"ID_OBRA"_s, obra}, {u"ID_HABITESE"_s, u"6/2007"_s}}), db::FbError);
+}
+
+TEST_F(VersaoBancoTest, Step8GivesAnUpgradedDatabaseUniquePermitNumbers)
+{
+    upgradeTo(7);
+    const QDateTime saved(QDate(2007, 3, 5), QTime(10, 0));
+    for (const char *numero : {"3/2007", "3/2007", "4/2007", "", ""})
+        insert(u"OBRA"_s, {{u"ID_ALVARA"_s, QString::fromLatin1(numero)}, {u"DT_ATUALIZACAO"_s, saved}});
+    try {
+        VireoLib::AtualizaParaVersao8();
+        ADD_FAILURE() << "no error for a repeated number";
+    } catch (const db::DbUsageError &e) {
+        EXPECT_EQ(e.message(), u"Há números de Alvará repetidos: 3/2007 (2 vezes). Corrija-os antes de atualizar o "
+                               u"banco de dados para a versão 8."_s);
+    }
+    // Neither index was added: the step is all or nothing.
+    EXPECT_FALSE(indexNames(db).contains(u"UNQ_HABITESE_ID_HABITESE"_s));
+
+    db.executeCommitted(u"UPDATE OBRA SET ID_ALVARA = '5/2007' WHERE ID_OBRA = "
+                        u"(SELECT MAX(ID_OBRA) FROM OBRA WHERE ID_ALVARA = '3/2007')"_s);
+    EXPECT_TRUE(VireoLib::AtualizaParaVersao8());
+    EXPECT_TRUE(indexNames(db).contains(u"UNQ_OBRA_ID_ALVARA"_s));
+    EXPECT_THROW(insert(u"OBRA"_s, {{u"ID_ALVARA"_s, u"4/2007"_s}, {u"DT_ATUALIZACAO"_s, saved}}), db::FbError);
 }
 
 TEST_F(VersaoBancoTest, Step6AddsNoKeyToACityHallTableWithAnIndex)

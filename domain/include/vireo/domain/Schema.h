@@ -36,6 +36,8 @@ public:
     static QString createViewImpressao();
     // The indexes that version 7 adds, by name.
     static QMap<QString, QString> indicesVersao7();
+    // The unique index on permit numbers of a new database; version 8 adds it to an upgraded one.
+    static QString indiceAlvaraUnico();
     // The index that version 8 adds: certificate numbers are unique, like permit numbers.
     static QString indiceVersao8();
     // The description of a column of V_DADOS_IMPRESSAO, empty for an unknown column.
