@@ -22,79 +22,144 @@ bool hasLineBreak(const QString &s)
     return s.contains(u'\n') || s.contains(u'\r');
 }
 
-void invalid(const QString &message)
+[[noreturn]] void invalid(const QString &message)
 {
     throw IniError(QString(), message);
 }
 
-QString nativeEol()
+QByteArray nativeEol()
 {
 #ifdef Q_OS_WIN
-    return u"\r\n"_s;
+    return "\r\n"_ba;
 #else
-    return u"\n"_s;
+    return "\n"_ba;
 #endif
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = utf8(bytes);
+    return !utf8.hasError();
+}
+
+bool hasNonAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 IniDocument::IniDocument() : m_eol(nativeEol()) {}
 
+QString IniDocument::encodingMarker()
+{
+    return u"; Codificação: Windows-1252"_s;
+}
+
 IniDocument IniDocument::fromBytes(const QByteArray &bytes)
 {
     IniDocument doc;
     QByteArrayView body(bytes);
-    QString text;
     if (body.startsWith("\xEF\xBB\xBF")) {
         doc.m_encoding = Encoding::Utf8WithBom;
         body = body.sliced(3);
-        text = QString::fromUtf8(body);
-    } else {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(body);
-        if (utf8.hasError()) {
-            doc.m_encoding = Encoding::Windows1252;
-            text = vireo::fromWindows1252(body);
-        }
+    } else if (!isValidUtf8(body)) {
+        doc.m_encoding = Encoding::Windows1252;
     }
-    if (text.isEmpty())
-        return doc;
 
-    const qsizetype firstLf = text.indexOf(u'\n');
-    if (firstLf >= 0)
-        doc.m_eol = firstLf > 0 && text.at(firstLf - 1) == u'\r' ? u"\r\n"_s : u"\n"_s;
-    doc.m_finalEol = text.endsWith(u'\n');
-    if (doc.m_finalEol)
-        text.chop(1);
-    const QStringList lines = text.split(u'\n');
-    doc.m_lines.reserve(lines.size());
-    for (QString line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        doc.m_lines.append(parseLine(line));
+    bool eolSeen = false;
+    qsizetype pos = 0;
+    while (pos < body.size()) {
+        const qsizetype lf = body.indexOf('\n', pos);
+        QByteArrayView content = lf < 0 ? body.sliced(pos) : body.sliced(pos, lf - pos);
+        QByteArray eol = lf < 0 ? QByteArray() : "\n"_ba;
+        if (content.endsWith('\r')) {
+            content.chop(1);
+            eol.prepend('\r');
+        }
+        if (!eolSeen && eol.endsWith('\n')) {
+            doc.m_eol = eol;
+            eolSeen = true;
+        }
+        Line line = doc.makeLine(content.toByteArray());
+        line.eol = eol;
+        doc.m_lines.append(line);
+        pos = lf < 0 ? body.size() : lf + 1;
     }
     return doc;
 }
 
 QByteArray IniDocument::toBytes() const
 {
-    QString text;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (i > 0)
-            text += m_eol;
-        text += m_lines.at(i).text;
-    }
-    if (!m_lines.isEmpty() && m_finalEol)
-        text += m_eol;
-
-    if (m_encoding == Encoding::Windows1252) {
-        if (auto bytes = vireo::toWindows1252(text))
-            return *bytes;
-    }
-    QByteArray out = text.toUtf8();
+    QByteArray out;
+    for (const Line &l : m_lines)
+        out += l.raw + l.eol;
+    if (m_encoding == Encoding::Windows1252 && hasNonAscii(out) && isValidUtf8(out))
+        out.prepend(encode(encodingMarker()) + m_eol);
     if (m_encoding == Encoding::Utf8WithBom)
         out.prepend("\xEF\xBB\xBF");
     return out;
+}
+
+QString IniDocument::decode(QByteArrayView raw) const
+{
+    return m_encoding == Encoding::Windows1252 ? vireo::fromWindows1252(raw) : QString::fromUtf8(raw);
+}
+
+QByteArray IniDocument::encode(const QString &text) const
+{
+    if (m_encoding == Encoding::Windows1252) {
+        if (auto bytes = vireo::toWindows1252(text))
+            return *bytes;
+        invalid(u"O texto \"%1\" não cabe na codificação do arquivo de configuração."_s.arg(text));
+    }
+    return text.toUtf8();
+}
+
+bool IniDocument::holds(const QString &text) const
+{
+    return m_encoding != Encoding::Windows1252 || vireo::toWindows1252(text).has_value();
+}
+
+IniDocument::Line IniDocument::makeLine(const QByteArray &raw) const
+{
+    Line line = parseLine(decode(raw));
+    line.raw = raw;
+    return line;
+}
+
+// Windows-1252 decodes every byte, so the values survive; only this can change lines that
+// were not written.
+void IniDocument::turnToUtf8()
+{
+    m_encoding = Encoding::Utf8;
+    for (Line &l : m_lines)
+        l.raw = l.text.toUtf8();
+}
+
+void IniDocument::insertLine(qsizetype at, const QString &text)
+{
+    Line line = makeLine(encode(text));
+    line.eol = m_eol;
+    // A last line without a line end keeps being one.
+    if (at == m_lines.size() && at > 0 && m_lines.at(at - 1).eol.isEmpty()) {
+        m_lines[at - 1].eol = m_eol;
+        line.eol.clear();
+    }
+    m_lines.insert(at, line);
+}
+
+void IniDocument::removeLines(qsizetype from, qsizetype count)
+{
+    const bool lastWithoutEol = from + count == m_lines.size() && m_lines.constLast().eol.isEmpty();
+    m_lines.remove(from, count);
+    if (lastWithoutEol && !m_lines.isEmpty())
+        m_lines.last().eol.clear();
 }
 
 IniDocument::Line IniDocument::parseLine(const QString &text)
@@ -229,34 +294,45 @@ void IniDocument::writeString(const QString &section, const QString &key, const 
     if (hasLineBreak(value))
         invalid(u"O valor da chave \"%1\" não pode ter quebras de linha."_s.arg(key));
 
+    if (!holds(s) || !holds(k) || !holds(value))
+        turnToUtf8();
+
     const Span span = findSection(s);
     const qsizetype at = findKey(span, k);
     if (at >= 0) {
         Line &l = m_lines[at];
-        // Keep the key's spelling and the blank the line had after "=".
-        const QString rest = l.text.mid(l.valueStart);
-        qsizetype blanks = 0;
-        while (blanks < rest.size() && rest.at(blanks).isSpace())
-            ++blanks;
-        if (blanks == rest.size())
-            blanks = 0;
-        l = parseLine(l.text.left(l.valueStart) + rest.left(blanks) + value);
+        // Keep the bytes up to "=" and the blanks after it, so the key keeps its spelling.
+        const qsizetype eq = l.raw.indexOf('=');
+        if (eq < 0) {
+            const QByteArray eol = l.eol;
+            l = makeLine(encode(l.text.left(l.valueStart) + value));
+            l.eol = eol;
+            return;
+        }
+        qsizetype valueAt = eq + 1;
+        while (valueAt < l.raw.size() && (l.raw.at(valueAt) == ' ' || l.raw.at(valueAt) == '\t'))
+            ++valueAt;
+        if (valueAt == l.raw.size())
+            valueAt = eq + 1;
+        const QByteArray eol = l.eol;
+        l = makeLine(l.raw.left(valueAt) + encode(value));
+        l.eol = eol;
         return;
     }
-    const Line entry = parseLine(k + u'=' + value);
+    const QString entry = k + u'=' + value;
     if (span.header >= 0) {
         qsizetype last = span.header;
         for (qsizetype i = span.header + 1; i < span.end; ++i) {
             if (m_lines.at(i).kind == Kind::Entry)
                 last = i;
         }
-        m_lines.insert(last + 1, entry);
+        insertLine(last + 1, entry);
         return;
     }
     if (!m_lines.isEmpty() && !m_lines.constLast().text.trimmed().isEmpty())
-        m_lines.append(parseLine(QString()));
-    m_lines.append(parseLine(u'[' + s + u']'));
-    m_lines.append(entry);
+        insertLine(m_lines.size(), QString());
+    insertLine(m_lines.size(), u'[' + s + u']');
+    insertLine(m_lines.size(), entry);
 }
 
 bool IniDocument::deleteKey(const QString &section, const QString &key)
@@ -264,7 +340,7 @@ bool IniDocument::deleteKey(const QString &section, const QString &key)
     const qsizetype i = findKey(findSection(section), key);
     if (i < 0)
         return false;
-    m_lines.removeAt(i);
+    removeLines(i, 1);
     return true;
 }
 
@@ -272,7 +348,7 @@ bool IniDocument::eraseSection(const QString &section)
 {
     bool erased = false;
     for (Span span = findSection(section); span.header >= 0; span = findSection(section)) {
-        m_lines.remove(span.header, span.end - span.header);
+        removeLines(span.header, span.end - span.header);
         erased = true;
     }
     return erased;

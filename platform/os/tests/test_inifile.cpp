@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 using vireo::os::IniDocument;
@@ -176,6 +178,46 @@ TEST_F(IniFileTest, Windows1252TextReadsAsText)
     put("[CIDADE]\nNOME=S\xE3o Jos\xE9 \x96 \x93SC\x94\n");
     EXPECT_EQ(IniFile(path()).readString(u"CIDADE"_s, u"NOME"_s),
               u"São José – “SC”"_s);
+}
+
+// Lines a write does not touch keep their bytes, and the next reading decides the same
+// encoding as the first.
+TEST_F(IniFileTest, LinesNotWrittenKeepTheirBytesAndTheFileItsEncoding)
+{
+    using Change = std::function<void(const IniFile &)>;
+    const auto write = [](const char16_t *key, const QString &value) -> Change {
+        return [=](const IniFile &ini) { ini.writeString(u"S"_s, QString::fromUtf16(key), value); };
+    };
+    struct Value { const char16_t *key; QString value; };
+    struct Case { const char *name; QByteArray before; Change change; QByteArray after; QList<Value> values; };
+    const QByteArray marker = "; Codifica\xE7\xE3o: Windows-1252";
+    const Case cases[] = {
+        {"windows-1252 whose only bytes utf-8 refuses were in the value written",
+         "[S]\r\nA=\xC3\xA9tage\r\nB=\xE9\r\n", write(u"B", u"x"_s),
+         marker + "\r\n[S]\r\nA=\xC3\xA9tage\r\nB=x\r\n", {{u"A", u"Ã©tage"_s}, {u"B", u"x"_s}}},
+        {"windows-1252 given a value that reads as utf-8", "[S]\nA=1\nB=\xE9\n", write(u"B", u"Ã©"_s),
+         marker + "\n[S]\nA=1\nB=\xC3\xA9\n", {{u"B", u"Ã©"_s}}},
+        {"the marker is written once", marker + "\n[S]\nA=\xC3\xA9\n", write(u"A", u"x"_s),
+         marker + "\n[S]\nA=x\n", {{u"A", u"x"_s}}},
+        {"stray byte of a file with a byte order mark", "\xEF\xBB\xBF[S]\nA=caf\xE9\nB=1\n", write(u"B", u"2"_s),
+         "\xEF\xBB\xBF[S]\nA=caf\xE9\nB=2\n", {{u"B", u"2"_s}}},
+        {"stray byte before the value written", "\xEF\xBB\xBF[S]\nB\xFF = 1\n", write(u"B\uFFFD", u"é"_s),
+         "\xEF\xBB\xBF[S]\nB\xFF = \xC3\xA9\n", {{u"B\uFFFD", u"é"_s}}},
+        {"line ends of each line kept", "[S]\r\nA=1\nB=2\r\n", write(u"A", u"3"_s),
+         "[S]\r\nA=3\nB=2\r\n", {{u"A", u"3"_s}, {u"B", u"2"_s}}},
+        {"a new key after a last line without line end", "[S]\nA=1", write(u"B", u"2"_s),
+         "[S]\nA=1\nB=2", {{u"A", u"1"_s}, {u"B", u"2"_s}}},
+        {"the last line without line end deleted",  "[S]\r\nA=1\r\nB=2",
+         [](const IniFile &ini) { ini.deleteKey(u"S"_s, u"B"_s); }, "[S]\r\nA=1", {{u"A", u"1"_s}}},
+    };
+    for (const Case &c : cases) {
+        put(c.before);
+        c.change(IniFile(path()));
+        EXPECT_EQ(bytes(), c.after) << c.name;
+        const IniFile again(path());
+        for (const Value &v : c.values)
+            EXPECT_EQ(again.readString(u"S"_s, QString::fromUtf16(v.key)), v.value) << c.name;
+    }
 }
 
 TEST_F(IniFileTest, RefusesWhatTheFileCannotHoldAndLeavesItAlone)
