@@ -6,20 +6,26 @@
 
 namespace vireo::ui {
 
-// One running instance per user and desktop. The first instance listens; a later start finds
-// it, asks it to come forward and should then exit without opening a window.
+// One running instance per user and desktop session. The first instance listens on a socket
+// in the user's private runtime directory ($XDG_RUNTIME_DIR, or a directory of ours that only
+// the user can enter); a later start of the same user on the same desktop finds it, asks it
+// to come forward and should then exit without opening a window. Other users and other
+// desktops never reach it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
-    // key names the program (e.g. "VireoPref"); the user's name is added to it.
+    // key names the program (e.g. "VireoPref"); the user id and the desktop session are
+    // added to it.
     explicit SingleInstance(const QString &key, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True for the first instance. For a later one it has already told the first to come
-    // forward.
+    // True when this start should go on: the first instance, and also any start when no
+    // private place for the socket can be had (then without the guard, never a silent exit).
+    // For a later start it has already told the first to come forward.
     bool isFirst() const { return m_first; }
+    // The socket's full path (on Windows, the pipe's name); empty without the guard.
     QString serverName() const { return m_name; }
 
 signals:
@@ -27,6 +33,9 @@ signals:
     void activationRequested();
 
 private:
+    bool askRunning();
+    void serve();
+
     QString m_name;
     QLocalServer *m_server = nullptr;
     bool m_first = false;
