@@ -15,7 +15,9 @@ struct GridPrinter::Metrics
     QFont font;
     double rowHeight = 0;
     double band = 0;
+    double titleHeight = 0;
     int rowsPerPage = 1;
+    int rowsFirstPage = 1;
     std::vector<double> widths; // per column, fitted to the page
 };
 
@@ -70,6 +72,14 @@ QString GridPrinter::expandText(const QString &text, int page, int pageCount)
     return out;
 }
 
+QFont GridPrinter::titleFont() const
+{
+    QFont f = m_font;
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    return f;
+}
+
 GridPrinter::BandText GridPrinter::headerFor(int page, int pageCount) const
 {
     return {expandText(m_header.left, page, pageCount), expandText(m_header.center, page, pageCount),
@@ -92,6 +102,11 @@ GridPrinter::Metrics GridPrinter::metrics(const QSizeF &area, double dpi) const
     m.band = m_bandMm / 25.4 * dpi;
     const double body = area.height() - 2 * m.band - m.rowHeight; // the column headers
     m.rowsPerPage = std::max(1, int(std::floor(body / m.rowHeight)));
+    if (!m_title.isEmpty()) {
+        const QFontMetricsF tfm(titleFont(), &device);
+        m.titleHeight = std::ceil(tfm.lineSpacing() * (m_title.count(u'\n') + 1) + m.rowHeight);
+    }
+    m.rowsFirstPage = std::max(1, int(std::floor((body - m.titleHeight) / m.rowHeight)));
     double total = 0;
     for (const auto &c : m_grid.columns) {
         m.widths.push_back(std::max(10.0, c.width * dpi / 96.0));
@@ -108,12 +123,15 @@ std::vector<GridPrinter::Page> GridPrinter::paginate(const QSizeF &area, double 
     const Metrics m = metrics(area, dpi);
     std::vector<Page> pages;
     const int rows = int(m_grid.rows.size());
-    for (int first = 0; first < rows; first += m.rowsPerPage)
-        pages.push_back({first, std::min(m.rowsPerPage, rows - first), false});
+    for (int first = 0; first < rows;) {
+        const int room = pages.empty() ? m.rowsFirstPage : m.rowsPerPage;
+        pages.push_back({first, std::min(room, rows - first), false});
+        first += room;
+    }
     if (pages.empty())
         pages.push_back({0, 0, false});
     if (m_grid.hasFooter) {
-        if (pages.back().rowCount < m.rowsPerPage)
+        if (pages.back().rowCount < (pages.size() == 1 ? m.rowsFirstPage : m.rowsPerPage))
             pages.back().summary = true;
         else
             pages.push_back({rows, 0, true});
@@ -173,6 +191,13 @@ void GridPrinter::paintPage(QPainter &p, const QRectF &area, double dpi, int pag
         tableWidth += w;
 
     double y = area.top() + m.band;
+    if (page == 0 && m.titleHeight > 0) {
+        p.setFont(titleFont());
+        p.setPen(text);
+        p.drawText(QRectF(area.left(), y, area.width(), m.titleHeight - m.rowHeight / 2), Qt::AlignCenter, m_title);
+        p.setFont(m.font);
+        y += m.titleHeight;
+    }
     QStringList captions;
     for (const auto &c : m_grid.columns)
         captions << c.caption;

@@ -19,7 +19,8 @@ class QWidget;
 namespace vireo::ui {
 
 // Prints a grid's rows as shown: on every page the page header, the column headers, the rows
-// (group rows, group footers) and the page footer; the summary footer after the last row.
+// (group rows, group footers) and the page footer; the title (when set) above the column
+// headers of the first page; the summary footer after the last row.
 // Columns wider than the page are narrowed to fit it. Header and footer texts are the
 // caller's, left, centre and right; inside "[...]" the first "#" is the page number and the
 // second the page count ("[Página # de #]" gives "Página 2 de 5").
@@ -42,6 +43,9 @@ public:
     const GridSnapshot &grid() const { return m_grid; }
     void setPageHeader(const BandText &text) { m_header = text; }
     void setPageFooter(const BandText &text) { m_footer = text; }
+    // Lines in a larger bold font, centred, on the first page only.
+    void setTitle(const QString &title) { m_title = title; }
+    const QString &title() const { return m_title; }
     const BandText &pageHeader() const { return m_header; }
     const BandText &pageFooter() const { return m_footer; }
     // A4 portrait with 12.7 mm margins unless set.
@@ -76,10 +80,12 @@ private:
     struct Metrics;
     Metrics metrics(const QSizeF &area, double dpi) const;
     void paintBand(QPainter &p, const QRectF &r, const BandText &text) const;
+    QFont titleFont() const;
 
     GridSnapshot m_grid;
     BandText m_header;
     BandText m_footer;
+    QString m_title;
     QPageLayout m_layout;
     double m_bandMm = 6.35;
     bool m_gridLines = true;

@@ -1,0 +1,211 @@
+#include "kvx/KvxDBReportForm.h"
+
+#include "kvx/KvxActionButton.h"
+#include "kvx/KvxDBPipeline.h"
+#include "kvx/KvxGuard.h"
+#include "kvx/KvxPrintDialog.h"
+#include "kvx/KvxRBPreviewForm.h"
+#include "kvx/KvxReport.h"
+
+#include "vireo/db/DataSet.h"
+#include "vireo/db/DataSetError.h"
+#include "vireo/ui/ActionList.h"
+#include "vireo/ui/PageControl.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace kvx {
+
+KvxDBReportForm::KvxDBReportForm(QWidget *owner) : KvxCustomViewForm(owner) { build(); }
+
+KvxDBReportForm::KvxDBReportForm(QWidget *owner, QWidget *parent) : KvxCustomViewForm(owner, parent) { build(); }
+
+void KvxDBReportForm::build()
+{
+    setWindowTitle(u"Relatório"_s);
+    pnlTitle->setText(u"Relatório"_s);
+    kvxPipeline = new KvxDBPipeline(this);
+    kvxPipeline->setObjectName(u"kvxPipeline"_s);
+
+    actlMain = new vireo::ui::ActionList(this);
+    actlMain->setObjectName(u"actlMain"_s);
+    actlMain->setImages({style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                         style()->standardIcon(QStyle::SP_DialogSaveButton),
+                         style()->standardIcon(QStyle::SP_DialogCloseButton)});
+    const auto add = [this](const QString &name, const QString &caption, const QString &hint, int image) {
+        vireo::ui::ActionList::Spec spec;
+        spec.name = name;
+        spec.caption = caption;
+        spec.hint = hint;
+        spec.imageIndex = image;
+        return actlMain->add(spec);
+    };
+    actPreview = add(u"actPreview"_s, u"Preview"_s, u"Visualização de impressão"_s, 0);
+    actPrint = add(u"actPrint"_s, u"Impressão"_s, u"Impressão do relatório"_s, -1);
+    actSavePDF = add(u"actSavePDF"_s, u"Salvar PDF"_s, u"Salvar o relatório em PDF"_s, 1);
+    actClose = add(u"actClose"_s, u"X"_s, u"Fechar"_s, 2);
+
+    connect(actPreview, &QAction::triggered, this, [this] { RunGuarded([this] { PreviewClick(); }); });
+    connect(actPrint, &QAction::triggered, this, [this] { RunGuarded([this] { PrintClick(); }); });
+    connect(actSavePDF, &QAction::triggered, this, [this] { RunGuarded([this] { SavePDFClick(); }); });
+    connect(actClose, &QAction::triggered, this, [this] { RunGuarded([this] { CloseView(); }); });
+    actlMain->setOnUpdate([this] { actlMainUpdate(); });
+
+    tlbMain = new QFrame(tbsMain);
+    tlbMain->setObjectName(u"tlbMain"_s);
+    tlbMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *bar = new QHBoxLayout(tlbMain);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(0);
+    bar->addStretch(1);
+    addToolButton(u"tbtPreview"_s, actPreview);
+    addToolButton(u"tbtPrint"_s, actPrint);
+    addToolButton(u"tbtSavePDF"_s, actSavePDF);
+    addToolButton(u"tbtClose"_s, actClose);
+    setPageToolbar(tbsMain, tlbMain);
+}
+
+KvxActionButton *KvxDBReportForm::addToolButton(const QString &name, QAction *action)
+{
+    auto *button = new KvxActionButton(tlbMain);
+    button->setObjectName(name);
+    button->setAction(action);
+    auto *bar = static_cast<QHBoxLayout *>(tlbMain->layout());
+    bar->insertWidget(bar->count() - 1, button); // before the closing stretch
+    return button;
+}
+
+KvxReport *KvxDBReportForm::Report() const { return m_report; }
+
+KvxRBPreviewForm *KvxDBReportForm::PreviewForm() const { return m_preview; }
+
+KvxReport *KvxDBReportForm::FindReport() const
+{
+    for (KvxReport *report : findChildren<KvxReport *>())
+        if (report->Pipeline() == kvxPipeline)
+            return report;
+    return nullptr;
+}
+
+void KvxDBReportForm::kvxViewFormShow() { m_report = FindReport(); }
+
+void KvxDBReportForm::actlMainUpdate()
+{
+    const bool hasReport = m_report != nullptr;
+    actPreview->setEnabled(hasReport && !m_preview);
+    actPrint->setEnabled(hasReport);
+    actSavePDF->setEnabled(hasReport);
+}
+
+void KvxDBReportForm::withDetachedData(const std::function<void()> &output)
+{
+    vireo::db::DataSet *ds = kvxPipeline->DataSet();
+    if (!ds) {
+        output();
+        return;
+    }
+    ds->disableControls();
+    const int row = ds->currentRow();
+    const auto restore = [&] {
+        if (row >= 0 && ds->isActive() && row < ds->fetchedRowCount() && ds->currentRow() != row)
+            ds->setCurrentRow(row);
+        ds->enableControls();
+    };
+    try {
+        output();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void KvxDBReportForm::PreviewClick()
+{
+    if (!m_report)
+        return;
+    BeforeReport();
+    withDetachedData([this] {
+        m_pageBeforePreview = PageControl->currentIndex();
+        auto *page = new QWidget;
+        page->setObjectName(u"tbsPreview"_s);
+        PageControl->addPage(page, QString());
+        try {
+            auto *preview = new KvxRBPreviewForm(this, page);
+            preview->setObjectName(u"frmPreview"_s);
+            preview->setOnClose([this, page](KvxViewForm *, TCloseAction &) {
+                PageControl->setCurrentIndex(m_pageBeforePreview);
+                PageControl->removeTab(PageControl->indexOf(page));
+                page->deleteLater();
+                m_previewPage = nullptr;
+                m_preview = nullptr;
+            });
+            m_preview = preview;
+            m_previewPage = page;
+            preview->Preview(m_report);
+            PageControl->setCurrentWidget(page);
+        } catch (...) {
+            PageControl->removeTab(PageControl->indexOf(page));
+            delete page;
+            PageControl->setCurrentIndex(m_pageBeforePreview);
+            throw;
+        }
+    });
+}
+
+bool KvxDBReportForm::PrintClick()
+{
+    if (!m_report)
+        return false;
+    BeforeReport();
+    bool printed = false;
+    withDetachedData([this, &printed] {
+        QPrinter printer(QPrinter::HighResolution);
+        m_report->SetUpPrinter(printer);
+        if (!ChoosePrinter(printer, this))
+            return;
+        m_report->Print(printer);
+        printed = true;
+    });
+    return printed;
+}
+
+void KvxDBReportForm::SavePDF(const QString &fileName)
+{
+    if (!m_report)
+        return;
+    BeforeReport();
+    withDetachedData([this, &fileName] {
+        QPrinter printer(QPrinter::HighResolution);
+        m_report->SetUpPrinter(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fileName);
+        if (m_report->Print(printer) == 0)
+            throw vireo::db::DataSetError(
+                u"Não foi possível gravar o arquivo \"%1\"."_s.arg(QDir::toNativeSeparators(fileName)));
+    });
+}
+
+void KvxDBReportForm::SavePDFClick()
+{
+    QFileDialog dialog(this, u"Salvar PDF"_s);
+    dialog.setObjectName(u"SaveDialog"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(u"pdf"_s);
+    dialog.setNameFilter(u"PDF (*.pdf)"_s);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
+        return;
+    SavePDF(dialog.selectedFiles().value(0));
+}
+
+} // namespace kvx
