@@ -1,6 +1,7 @@
 #include "vireo/domain/VersaoBanco.h"
 
 #include "Library.h"
+#include "vireo/domain/Estatisticas.h"
 #include "vireo/domain/Schema.h"
 #include "vireo/domain/SqlText.h"
 #include "vireo/domain/VireoLib.h"
@@ -267,7 +268,7 @@ void DeletaObrasVazias(const QDate &hoje)
 {
     try {
         db::Database db = applicationDatabase();
-        db.autoRun([&](db::Transaction &t) {
+        const bool ran = db.autoRun([&](db::Transaction &t) {
             const auto rows =
                 t.queryAll(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = \"EXC_OBRAS_VAZIAS\""_s);
             if (!rows.empty()) {
@@ -275,7 +276,7 @@ void DeletaObrasVazias(const QDate &hoje)
                 const QDate last = QDate::fromString(rows.front().front().toString().trimmed(), u"d/M/yyyy"_s);
                 // An unreadable date stops the clean-up until the item is corrected.
                 if (!last.isValid() || hoje <= last)
-                    return;
+                    return false;
             }
             const QString date = SqlText::literal(hoje.toString(u"dd/MM/yyyy"_s));
             if (rows.empty())
@@ -285,7 +286,11 @@ void DeletaObrasVazias(const QDate &hoje)
                 t.execute(u"UPDATE VIREO_INI SET TX_DESCRICAO = "_s + date
                           + u" WHERE ID_ITEM = \"EXC_OBRAS_VAZIAS\""_s);
             t.execute(u"DELETE FROM OBRA WHERE DT_ATUALIZACAO IS NULL"_s);
+            return true;
         });
+        // The daily maintenance keeps the index figures in step with a growing register.
+        if (ran)
+            RecalculaEstatisticas(db);
     } catch (const std::exception &e) {
         // The start-up must go on; the clean-up runs again at the next start.
         qWarning("Exclusão de obras vazias não realizada: %s", e.what());

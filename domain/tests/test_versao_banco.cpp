@@ -271,6 +271,20 @@ TEST_F(DeletaObrasVaziasTest, RemovesIncompleteWorksOnceADay)
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), 1);
 }
 
+TEST_F(DeletaObrasVaziasTest, TheDailyRunRecomputesTheIndexStatistics)
+{
+    const auto selectivity = [&] {
+        return db.scalar(u"SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_OBRA_DT_ATUALIZACAO'"_s)
+            .toDouble();
+    };
+    // Built on an empty table, the index still says so after the rows came.
+    for (int i = 0; i < 50; ++i)
+        insert(u"OBRA"_s, {{u"DT_ATUALIZACAO"_s, QDateTime(QDate(2026, 1, 1).addDays(i), QTime(9, 0))}});
+    EXPECT_EQ(selectivity(), 0.0);
+    VireoLib::DeletaObrasVazias(QDate(2026, 12, 21));
+    EXPECT_NEAR(selectivity(), 1.0 / 50, 1e-6);
+}
+
 TEST_F(DeletaObrasVaziasTest, ADateWithoutLeadingZerosIsRead)
 {
     insert(u"VIREO_INI"_s, {{u"ID_ITEM"_s, u"EXC_OBRAS_VAZIAS"_s}, {u"TX_DESCRICAO"_s, u"4/1/2027"_s}});

@@ -3,6 +3,7 @@
 #include "vireo/backup/CopiaBanco.h"
 #include "vireo/backup/TabelasBackup.h"
 #include "vireo/backup/TituloBackup.h"
+#include "vireo/domain/Estatisticas.h"
 #include "DadosBanco.h"
 
 #include "vireo/db/DataPacketError.h"
@@ -325,6 +326,8 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
             return r;
         }
         tr.commit();
+        // The reloaded rows went into indexes built for the old contents (or none).
+        domain::RecalculaEstatisticas(m_db);
         r.sucesso = true;
         r.mensagem = u"Restauração completada."_s;
     } catch (const Falha &f) {

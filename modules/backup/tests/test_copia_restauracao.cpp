@@ -151,6 +151,10 @@ TEST_F(CopiaRestauracao, CopiesAndRestoresTheRegisterIntoAFreshDatabase)
     EXPECT_TRUE(obra20.at(0).at(0).toString().isEmpty());
     EXPECT_FALSE(db::isNull(obra20.at(0).at(0)));
     EXPECT_TRUE(db::isNull(obra20.at(0).at(1)));
+    // The new database's indexes were built empty: their figures now follow the rows.
+    EXPECT_GT(novo.scalar(u"SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_OBRA_DT_ATUALIZACAO'"_s)
+                  .toDouble(),
+              0.0);
 
     // Restoring its own copy over the same database asks nothing.
     Respostas nenhuma;

@@ -40,7 +40,7 @@ bool AtualizaParaVersao(int versao);
 bool AmpliaSenhas();
 
 // Once a day (item "EXC_OBRAS_VAZIAS", dd/mm/yyyy) deletes the works whose DT_ATUALIZACAO is
-// null. Never fails: an error leaves everything as it was and is only noted on the
+// null, then recomputes the index statistics where the session may. Never fails: an error leaves everything as it was and is only noted on the
 // program's diagnostic output, so the start-up goes on.
 void DeletaObrasVazias(const QDate &hoje = QDate::currentDate());
 

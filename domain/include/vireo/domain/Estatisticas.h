@@ -1,0 +1,15 @@
+#pragma once
+
+#include "vireo/db/Database.h"
+
+namespace vireo::domain {
+
+// Recomputes the selectivity of every index of the register's own tables. The engine
+// computes it only when an index is built, so a register that grew from empty tables
+// (through the program or a restore into a new database) keeps the figures of an empty
+// table and the optimizer walks the wrong index or none: the month list of a 100,000-work
+// register takes over 200 ms instead of 5 ms. Needs the right to alter the tables (the
+// server's application account lacks it): false, changing nothing, when refused.
+bool RecalculaEstatisticas(db::Database &db);
+
+} // namespace vireo::domain
