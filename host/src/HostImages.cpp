@@ -35,7 +35,6 @@ QList<QIcon> HostImages::all()
     return icons;
 }
 
-QImage HostImages::productPicture() { return picture("produto"); }
 QImage HostImages::splashPicture() { return picture("splash"); }
 QImage HostImages::splashMask() { return picture("splash_mask"); }
 QImage HostImages::splashHotPicture() { return picture("splash_hot"); }

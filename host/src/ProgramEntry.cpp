@@ -56,11 +56,7 @@ int runProgram(int argc, char **argv)
     }
     // 4.-5.
     TfrmMain main;
-    QObject::connect(&instance, &ui::SingleInstance::activationRequested, &main, [&main] {
-        main.showNormal();
-        main.raise();
-        main.activateWindow();
-    });
+    QObject::connect(&instance, &ui::SingleInstance::activationRequested, &main, [&main] { main.bringForward(); });
     main.show();
     main.activateWindow();
     return app.exec();

@@ -103,6 +103,8 @@ db::FormatSettings regionalSettings(db::FormatSettings base)
 
 QString applicationTitle() { return u"Sistema Vireo Módulo Prefeitura - VireoPref"_s; }
 
+QString manualFile() { return u"Manual/index.html"_s; }
+
 QString versionedCaption(const QString &fileVersion) { return applicationTitle() + u" v"_s + fileVersion; }
 
 } // namespace vireo::host::StartupRules

@@ -1,16 +1,17 @@
 #include "vireo/host/TStretchedPicture.h"
 
+#include "vireo/host/ProductPicture.h"
+
 #include <QPainter>
 
 namespace vireo::host {
 
-TStretchedPicture::TStretchedPicture(const QImage &picture, QWidget *parent) : QWidget(parent), m_picture(picture) {}
+TStretchedPicture::TStretchedPicture(QWidget *parent) : QWidget(parent) {}
 
 void TStretchedPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), m_picture);
+    ProductPicture::paint(p, rect());
 }
 
 } // namespace vireo::host

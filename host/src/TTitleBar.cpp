@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,9 @@ TTitleBar::TTitleBar(const QString &title, QWidget *parent) : QFrame(parent)
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(6, 2, 2, 2);
     m_title = new QLabel(title, this);
+    m_title->setObjectName(u"lblTitulo"_s);
+    // A style sheet on the window would give the label its own black text on the navy bar.
+    m_title->setStyleSheet(u"color: white;"_s);
     QFont f = m_title->font();
     f.setBold(true);
     m_title->setFont(f);
@@ -35,9 +39,14 @@ void TTitleBar::addButton(QWidget *button) { m_layout->addWidget(button); }
 void TTitleBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
+        event->accept();
+        // The window manager moves the window where it can (it knows the screen's edges and
+        // a frameless window's move request); elsewhere the bar follows the mouse itself.
+        QWindow *handle = window()->windowHandle();
+        if (handle && handle->startSystemMove())
+            return;
         m_dragging = true;
         m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
-        event->accept();
         return;
     }
     QFrame::mousePressEvent(event);

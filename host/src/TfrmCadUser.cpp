@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QToolBar>
@@ -176,6 +177,17 @@ void TfrmCadUser::showEvent(QShowEvent *event)
     grdUsuarios->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
     grdUsuarios->setColumnChooserCaption(u"Seletor de campos"_s);
     grdUsuarios->setColumnChooserHeadersCaption(u"Campos"_s);
+}
+
+void TfrmCadUser::keyPressEvent(QKeyEvent *event)
+{
+    // An edit that restores its value keeps the Esc; one that had nothing to undo passes it
+    // here, and the window closes as its close button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmCadUser::closeEvent(QCloseEvent *event)

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,7 @@ void TfrmCalcDv::showEvent(QShowEvent *event)
         showResult(false);
         edtNumero->setFocus();
     }
+    activateWindow();
 }
 
 bool TfrmCalcDv::eventFilter(QObject *watched, QEvent *event)
@@ -159,8 +161,22 @@ void TfrmCalcDv::clearAll()
 
 void TfrmCalcDv::showResult(bool shown)
 {
+    // The window grows and shrinks downwards: its top-left corner stays where the user put
+    // it (a resize alone lets some window managers place it anew).
+    const QPoint topLeft = pos();
     pnlResultado->setVisible(shown);
     setFixedHeight(shown ? FullHeight : FullHeight - pnlResultado->height());
+    if (isVisible() && pos() != topLeft)
+        move(topLeft);
+}
+
+void TfrmCalcDv::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmCalcDv::calculate()

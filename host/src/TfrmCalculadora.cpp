@@ -129,6 +129,9 @@ void TfrmCalculadora::showEvent(QShowEvent *event)
     }
     m_engine.setValue(m_initial);
     refresh();
+    // The keys go to the calculator as soon as it shows, not to the window behind it.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TfrmCalculadora::closeEvent(QCloseEvent *event)
@@ -149,7 +152,7 @@ void TfrmCalculadora::keyPressEvent(QKeyEvent *event)
         press(u"\u2190"_s);
         return;
     case Qt::Key_Escape:
-        press(u"C"_s);
+        close();
         return;
     case Qt::Key_Delete:
         press(u"CE"_s);
@@ -158,6 +161,10 @@ void TfrmCalculadora::keyPressEvent(QKeyEvent *event)
         break;
     }
     const QString t = event->text();
+    if (t.compare(u"c"_s, Qt::CaseInsensitive) == 0) {
+        press(u"C"_s);
+        return;
+    }
     if (t.size() == 1 && u"0123456789,.+-*/%="_s.contains(t)) {
         press(t);
         return;

@@ -28,6 +28,7 @@
 #include "vireo/host/TfrmLogin.h"
 #include "vireo/host/TfrmSobre.h"
 #include "vireo/host/TfrmUserChangePassword.h"
+#include "vireo/host/WindowActivation.h"
 #include "vireo/os/IniError.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/ui/ActionList.h"
@@ -110,6 +111,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(u"frmMain"_s);
     m_onTerminate = [] { QCoreApplication::exit(0); };
+    m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     createPages();
     stbMain = new TStatusBar({400, 200, 200}, this);
@@ -214,7 +216,7 @@ void TfrmMain::createPages()
     PageControl->setObjectName(u"PageControl"_s);
     setCentralWidget(PageControl);
 
-    tshImagem = new TStretchedPicture(HostImages::productPicture());
+    tshImagem = new TStretchedPicture;
     tshImagem->setObjectName(u"tshImagem"_s);
     PageControl->addTab(tshImagem, QString());
 
@@ -261,8 +263,8 @@ void TfrmMain::createActions()
     });
     on("actFim", [this] { close(); });
     on("actVerificaVersao", [this] { VersionOk(); });
-    on("actDV", [this] { toggleToolWindow(u"DV"_s); });
-    on("actCalculadora", [this] { toggleToolWindow(u"CALC"_s); });
+    on("actDV", [this] { showToolWindow(u"DV"_s); });
+    on("actCalculadora", [this] { showToolWindow(u"CALC"_s); });
     on("actNet", [this] { runTransmitter(); });
     on("actSenha", [this] { runPasswordChange(); });
     on("actCadastraUsu", [this] { openUserWindow(); });
@@ -360,6 +362,8 @@ void TfrmMain::Terminate()
 void TfrmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
+        m_shownState = windowState();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
@@ -637,21 +641,32 @@ void TfrmMain::LogOff()
 
 // ---------------------------------------------------------------- tools
 
-void TfrmMain::toggleToolWindow(const QString &caption)
+void TfrmMain::bringForward() { host::bringForward(this, m_shownState); }
+
+QWidget *TfrmMain::toolWindow(const QString &caption) const
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->windowTitle() == caption && w->isVisible()) {
-            w->close();
-            return;
-        }
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() && w->windowTitle() == caption && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+void TfrmMain::showToolWindow(const QString &caption)
+{
+    // Owned by this window, so they stay above it; an open one is only brought forward.
+    if (QWidget *open = toolWindow(caption)) {
+        host::bringForward(open);
+        return;
     }
     QWidget *window = nullptr;
     if (caption == u"DV"_s)
-        window = new TfrmCalcDv;
+        window = new TfrmCalcDv(this);
     else
-        window = new TfrmCalculadora(m_calculatorValue, [this](double value) { m_calculatorValue = value; });
+        window = new TfrmCalculadora(m_calculatorValue, [this](double value) { m_calculatorValue = value; }, this);
     window->setWindowTitle(caption);
     window->show();
+    window->activateWindow();
 }
 
 void TfrmMain::runTransmitter()
@@ -663,14 +678,17 @@ void TfrmMain::runTransmitter()
     domain::VireoLib::ExecutaEAguarda(u"\"%1\""_s.arg(program));
 }
 
+QString TfrmMain::manualFile() const { return m_appDir + StartupRules::manualFile(); }
+
 void TfrmMain::openHelp()
 {
-    const QString file = m_appDir + u"VIREOPREF.CHM"_s;
+    const QString file = manualFile();
     if (!QFileInfo::exists(file)) {
         kvx::ShowWarning(u"Não foi encontrado nenhum arquivo de ajuda para esta versão!"_s);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (!m_openUrl(QUrl::fromLocalFile(file)))
+        kvx::ShowWarning(u"Não foi possível abrir o manual no navegador: "_s + QDir::toNativeSeparators(file));
 }
 
 void TfrmMain::showAbout()
@@ -682,8 +700,15 @@ void TfrmMain::showAbout()
 
 void TfrmMain::openUserWindow()
 {
-    auto *window = new TfrmCadUser(loggedUser(), m_settings.initialPassword);
+    for (TfrmCadUser *open : findChildren<TfrmCadUser *>(Qt::FindDirectChildrenOnly)) {
+        if (open->isVisible()) {
+            host::bringForward(open);
+            return;
+        }
+    }
+    auto *window = new TfrmCadUser(loggedUser(), m_settings.initialPassword, this);
     window->show();
+    window->activateWindow();
 }
 
 // ---------------------------------------------------------------- module pages

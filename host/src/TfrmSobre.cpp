@@ -1,6 +1,7 @@
 #include "vireo/host/TfrmSobre.h"
 
 #include "vireo/host/HostImages.h"
+#include "vireo/host/ProductPicture.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -47,7 +48,7 @@ TfrmSobre::TfrmSobre(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     auto *outer = new QVBoxLayout(this);
     auto *picture = new QLabel(this);
     picture->setObjectName(u"imgProduto"_s);
-    picture->setPixmap(QPixmap::fromImage(HostImages::productPicture()));
+    picture->setPixmap(QPixmap::fromImage(ProductPicture::render(ProductPicture::DesignSize, devicePixelRatioF())));
     picture->setAlignment(Qt::AlignCenter);
     outer->addWidget(picture);
 

@@ -2,6 +2,7 @@
 
 #include "vireo/domain/PrinterStatus.h"
 #include "vireo/host/HostImages.h"
+#include "vireo/host/StartupRules.h"
 #include "vireo/host/THotForm.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,8 @@ QString TfrmSplash::printerOfflineText()
 TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(u"frmSplash"_s);
+    // Tools that find windows by their title find this one too.
+    setWindowTitle(StartupRules::applicationTitle());
     setAttribute(Qt::WA_TranslucentBackground, false);
 
     HotForm = new THotForm(this);
@@ -92,14 +95,13 @@ void TfrmSplash::mousePressEvent(QMouseEvent *event)
 
 void TfrmSplash::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter or Esc dismiss the picture once the printer was checked; Esc does not skip the
+    // check.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
         if (m_checked)
             accept();
         return;
     }
-    // Esc does not skip the check.
-    if (event->key() == Qt::Key_Escape)
-        return;
     QDialog::keyPressEvent(event);
 }
 

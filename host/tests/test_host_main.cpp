@@ -9,6 +9,7 @@
 #include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/VireoLibMain.h"
 #include "vireo/host/TStatusBar.h"
+#include "vireo/host/TfrmCadUser.h"
 #include "vireo/host/TfrmCalculadora.h"
 #include "vireo/host/TfrmLogin.h"
 #include "vireo/host/TfrmMain.h"
@@ -29,6 +30,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWebEngineView>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +112,18 @@ protected:
     int configurations = 0;
     std::function<int()> configuration;
 };
+
+// Copies a folder's files, subfolders included.
+void copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
 
 } // namespace
 
@@ -472,45 +490,102 @@ TEST_F(MainWindow, PasswordChangeAndLoginWithTheNewPasswordOnly)
 TEST_F(MainWindow, SmallActions)
 {
     loggedIn();
-    trigger("actAjuda");
     // The postal table's update points to the outside program and offers the import, here
     // declined (the import itself: test_host_cep).
-    messages.answerNext(kvx::mrOk);
     messages.answerNext(kvx::mrNo);
     trigger("actImportaCEP");
-    ASSERT_EQ(messages.texts().size(), 2);
-    EXPECT_EQ(messages.texts().at(0), u"Não foi encontrado nenhum arquivo de ajuda para esta versão!"_s);
-    EXPECT_TRUE(messages.texts().at(1).startsWith(
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().at(0).startsWith(
         u"Para a atualização da Tabela CEP, é necessário obter o programa específico para esta "
         "finalidade, através do endereço indicado no Manual do Usuário.\r\r"_s));
-    EXPECT_EQ(messages.messages().at(0).kind, kvx::MessageKind::Warning);
-    EXPECT_EQ(messages.messages().at(1).kind, kvx::MessageKind::Confirmation);
+    EXPECT_EQ(messages.messages().at(0).kind, kvx::MessageKind::Confirmation);
 }
 
-TEST_F(MainWindow, ToolWindowsAreToggledByTheirCaption)
+TEST_F(MainWindow, ToolWindowsAreOwnedAndComeForwardWhenChosenAgain)
 {
     start();
-    const auto find = [](const QString &caption) -> QWidget * {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == caption && w->isVisible())
-                return w;
-        return nullptr;
-    };
-    trigger("actDV");
-    ASSERT_NE(find(u"DV"_s), nullptr);
-    trigger("actCalculadora");
-    QWidget *calc = find(u"CALC"_s);
-    ASSERT_NE(calc, nullptr);
-    auto *calculator = qobject_cast<TfrmCalculadora *>(calc);
+    main->winId(); // a native window, so that the tool windows have one to stay above
+    for (const char *name : {"actDV", "actCalculadora"}) {
+        SCOPED_TRACE(name);
+        trigger(name);
+        const QString caption = QString::fromLatin1(name) == u"actDV"_s ? u"DV"_s : u"CALC"_s;
+        QPointer<QWidget> tool = main->toolWindow(caption);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->parentWidget(), main.get()) << "owned by the main window";
+        EXPECT_TRUE(tool->isWindow());
+        ASSERT_NE(tool->windowHandle(), nullptr);
+        EXPECT_EQ(tool->windowHandle()->transientParent(), main->windowHandle()) << "kept above it";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(tool)) << "it takes the keyboard when shown";
+        trigger(name);
+        settle();
+        EXPECT_EQ(main->toolWindow(caption), tool.data()) << "the open one, not a second copy";
+        EXPECT_TRUE(tool && tool->isVisible());
+    }
+    auto *calculator = qobject_cast<TfrmCalculadora *>(main->toolWindow(u"CALC"_s));
     ASSERT_NE(calculator, nullptr);
     calculator->press(u"4"_s);
     calculator->press(u"2"_s);
-    trigger("actDV");
-    trigger("actCalculadora");
+    main->toolWindow(u"DV"_s)->close();
+    calculator->close();
     settle();
-    EXPECT_EQ(find(u"DV"_s), nullptr);
-    EXPECT_EQ(find(u"CALC"_s), nullptr);
+    EXPECT_EQ(main->toolWindow(u"DV"_s), nullptr);
+    EXPECT_EQ(main->toolWindow(u"CALC"_s), nullptr);
     EXPECT_EQ(main->calculatorValue(), 42) << "the main window keeps the calculator's value";
+}
+
+TEST_F(MainWindow, TheUserWindowIsOwnedAndOpensOnce)
+{
+    loggedIn();
+    trigger("actCadastraUsu");
+    trigger("actCadastraUsu");
+    const auto windows = main->findChildren<TfrmCadUser *>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows.front()->isWindow());
+    EXPECT_TRUE(windows.front()->isVisible());
+    EXPECT_EQ(windows.front()->parentWidget(), main.get());
+}
+
+TEST_F(MainWindow, ASecondStartBringsTheWindowForwardMaximisedAsItWas)
+{
+    loggedIn();
+    main->show();
+    ASSERT_TRUE(main->windowState() & Qt::WindowMaximized);
+    main->setWindowState(Qt::WindowMinimized);
+    main->bringForward();
+    EXPECT_EQ(main->windowState(), Qt::WindowMaximized);
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainWindow, HelpOpensTheManualInTheBrowser)
+{
+    loggedIn();
+    QList<QUrl> opened;
+    main->setUrlOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    trigger("actAjuda");
+    EXPECT_EQ(messages.texts(), QStringList{u"Não foi encontrado nenhum arquivo de ajuda para esta versão!"_s});
+    EXPECT_EQ(messages.messages().at(0).kind, kvx::MessageKind::Warning);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // The manual the build puts beside the program.
+    messages.clear();
+    copyFolder(QStringLiteral(VIREO_MANUAL_DIR), folder.file(u"Manual"_s));
+    EXPECT_EQ(main->manualFile(), folder.file(u"Manual/index.html"_s));
+    EXPECT_EQ(main->action(u"actAjuda"_s)->shortcut(), QKeySequence(Qt::Key_F1));
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    if (opened.isEmpty())
+        trigger("actAjuda"); // offscreen, a shortcut needs an active window
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), QUrl::fromLocalFile(folder.file(u"Manual/index.html"_s)));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+
+    // A desktop without a browser says so.
+    main->setUrlOpener([](const QUrl &) { return false; });
+    trigger("actAjuda");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().front().contains(u"Manual"_s));
 }
 
 TEST(MainWindowOnAServer, ARemotePathNamesTheServerAndNeedsNoAccountCheck)

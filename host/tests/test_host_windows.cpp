@@ -24,6 +24,9 @@
 #include "vireo/host/TransportPointer.h"
 #include "vireo/host/UserAccounts.h"
 #include "vireo/host/UserWindowRules.h"
+#include "vireo/host/ProductPicture.h"
+#include "vireo/host/TStretchedPicture.h"
+#include "vireo/host/WindowActivation.h"
 #include "vireo/ui/DBEdit.h"
 #include "vireo/ui/DataGrid.h"
 
@@ -39,6 +42,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,75 @@ TEST(PasswordWindow, ChecksAgainstThePasswordOfTheLogin)
     EXPECT_EQ(window.newPassword(), u"nova"_s);
 }
 
+// ---------------------------------------------------------------- borderless windows
+
+namespace {
+
+// Drags a widget with the left button by an offset, as the mouse does.
+void drag(QWidget *widget, QPoint from, QPoint offset)
+{
+    const QPoint globalFrom = widget->mapToGlobal(from);
+    QMouseEvent press(QEvent::MouseButtonPress, from, globalFrom, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent move(QEvent::MouseMove, from + offset, globalFrom + offset, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, from + offset, globalFrom + offset, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+TEST(BorderlessWindows, TitlesAreWhiteOnNavyAndTheBarMovesTheWindow)
+{
+    TfrmLogin login;
+    TfrmUserChangePassword password(u"x"_s);
+    TfrmCalcDv dv;
+    TfrmCalculadora calc(0, {});
+    for (QWidget *window : std::initializer_list<QWidget *>{&login, &password, &dv, &calc}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        auto *bar = window->findChild<TTitleBar *>();
+        ASSERT_NE(bar, nullptr);
+        const QImage title = bar->grab(bar->titleLabel()->geometry()).toImage();
+        int white = 0, dark = 0;
+        for (int y = 0; y < title.height(); ++y) {
+            for (int x = 0; x < title.width(); ++x) {
+                const QColor c = title.pixelColor(x, y);
+                white += c.lightness() > 220;
+                dark += c.lightness() < 50; // darker than the navy: black text
+            }
+        }
+        EXPECT_GT(white, 20) << "the title is drawn in white";
+        EXPECT_EQ(dark, 0);
+        EXPECT_EQ(title.pixelColor(1, 1), QColor(0, 0, 128)) << "on the navy bar";
+
+        window->move(100, 80);
+        drag(bar, QPoint(5, 5), QPoint(60, 40));
+        EXPECT_EQ(window->pos(), QPoint(160, 120));
+        window->hide();
+    }
+}
+
+TEST(BorderlessWindows, ASecondStartBringsTheWindowBackInItsState)
+{
+    QWidget window;
+    window.show();
+    window.setWindowState(Qt::WindowMaximized);
+    window.setWindowState(Qt::WindowMinimized);
+    bringForward(&window, Qt::WindowMaximized);
+    EXPECT_EQ(window.windowState(), Qt::WindowMaximized) << "not un-maximised";
+    EXPECT_TRUE(window.isVisible());
+
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(500, 300);
+    window.setWindowState(Qt::WindowMinimized);
+    bringForward(&window, Qt::WindowNoState);
+    EXPECT_EQ(window.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(window.size(), QSize(500, 300));
+}
+
 // ---------------------------------------------------------------- check-digit calculator
 
 class CalcDvWindow : public ::testing::Test
@@ -153,6 +227,31 @@ TEST_F(CalcDvWindow, StartsOnCnpjWithoutResult)
     EXPECT_EQ(window->height(), TfrmCalcDv::FullHeight - panelHeight());
     EXPECT_EQ(window->titleBar->title(), u"Cálculo de Dígito Verificador"_s);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(CalcDvWindow, GrowsAndShrinksWhereItStands)
+{
+    window->move(300, 200);
+    type(u"112223330001"_s);
+    window->calculate();
+    ASSERT_TRUE(window->isResultShown());
+    EXPECT_EQ(window->height(), TfrmCalcDv::FullHeight);
+    EXPECT_EQ(window->pos(), QPoint(300, 200));
+    type(u"1"_s);
+    EXPECT_FALSE(window->isResultShown());
+    EXPECT_EQ(window->height(), TfrmCalcDv::FullHeight - panelHeight());
+    EXPECT_EQ(window->pos(), QPoint(300, 200));
+}
+
+TEST_F(CalcDvWindow, EscCloses)
+{
+    QPointer<TfrmCalcDv> shown = window;
+    window->edtNumero->setFocus();
+    QTest::keyClick(window->edtNumero, Qt::Key_Escape);
+    EXPECT_FALSE(shown && shown->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull()) << "freed when closed";
+    window = nullptr;
 }
 
 TEST_F(CalcDvWindow, OnlyDigitsAreTyped)
@@ -204,6 +303,29 @@ TEST_F(CalcDvWindow, ChangingTheKindEmptiesBothFields)
 }
 
 // ---------------------------------------------------------------- calculator
+
+TEST(CalculatorWindow, TakesTheKeysWhenShownAndEscCloses)
+{
+    QWidget behind;
+    behind.show();
+    behind.activateWindow();
+    double kept = 0;
+    QPointer<TfrmCalculadora> calc = new TfrmCalculadora(0, [&](double v) { kept = v; }, &behind);
+    calc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(calc));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->window(), calc.data());
+    QTest::keyClicks(focus, u"7*6="_s);
+    EXPECT_EQ(calc->edtVisor->text(), u"42"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    EXPECT_EQ(calc->edtVisor->text(), u"0"_s) << "C clears, as the keypad's C";
+    QTest::keyClicks(QApplication::focusWidget(), u"5"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(calc && calc->isVisible());
+    EXPECT_EQ(kept, 5) << "closing with Esc keeps the value too";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 TEST(CalculatorWindow, KeepsItsValueForTheNextOpening)
 {
@@ -280,18 +402,21 @@ TEST(StartupPicture, ClosesItselfWhenThePrinterAnswers)
 TEST(StartupPicture, WaitsForTheUserWhenThePrinterIsOffline)
 {
     FakePrinters printers(false);
-    TfrmSplash splash;
-    QTimer::singleShot(300, &splash, [&] {
-        EXPECT_EQ(splash.text(),
-                  u"A Impressora padrão está desconectada ou não foi possível estabelecer comunicação."_s);
-        EXPECT_TRUE(splash.isVisible()) << "it stays until the user answers";
-        QTest::keyClick(&splash, Qt::Key_Return);
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, &splash, &QDialog::reject);
-    watchdog.start(5000);
-    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        TfrmSplash splash;
+        EXPECT_EQ(splash.windowTitle(), StartupRules::applicationTitle()) << "found by its title";
+        QTimer::singleShot(300, &splash, [&] {
+            EXPECT_EQ(splash.text(),
+                      u"A Impressora padrão está desconectada ou não foi possível estabelecer comunicação."_s);
+            EXPECT_TRUE(splash.isVisible()) << "it stays until the user answers";
+            QTest::keyClick(&splash, key);
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, &splash, &QDialog::reject);
+        watchdog.start(5000);
+        EXPECT_EQ(splash.exec(), QDialog::Accepted) << key;
+    }
 }
 
 TEST(StartupPicture, ShapedLikeItsMask)
@@ -326,6 +451,52 @@ TEST(StartupPicture, AnEntirelyWhiteMaskShowsNothingButStillCloses)
     EXPECT_EQ(splash.exec(), QDialog::Accepted);
 }
 
+namespace {
+
+// How many pixels of column x between rows from and to are neither of two colours: the
+// width of the blur across an edge.
+int blurredPixels(const QImage &image, int x, int from, int to, QColor above, QColor below)
+{
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    int blurred = 0;
+    for (int y = from; y < to; ++y) {
+        const QColor c = image.pixelColor(x, y);
+        blurred += !near(c, above) && !near(c, below);
+    }
+    return blurred;
+}
+
+} // namespace
+
+TEST(ProductPicture, SharpAtTheWindowsSizeAndPixelDensity)
+{
+    const QColor ground(60, 120, 60);
+    const struct
+    {
+        QSize size;
+        qreal ratio;
+    } cases[] = {{{360, 220}, 1}, {{1366, 768}, 1}, {{1366, 768}, 2}, {{1920, 1080}, 1.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << "@" << c.ratio);
+        const QImage image = ProductPicture::render(c.size, c.ratio);
+        ASSERT_EQ(image.size(), c.size * c.ratio) << "drawn in device pixels, not scaled up";
+        // The ground's edge beside the town, one device pixel wide at most.
+        const qreal scale = std::min(c.size.width() / 360.0, c.size.height() / 220.0);
+        const int edge = qRound((c.size.height() - 30 * scale) * c.ratio);
+        const QColor sky = image.pixelColor(2, edge - 4);
+        EXPECT_EQ(image.pixelColor(2, edge + 4), ground);
+        EXPECT_LE(blurredPixels(image, 2, edge - 10, edge + 10, sky, ground), 1);
+    }
+    // The main window's page draws it at its own size.
+    TStretchedPicture page;
+    page.resize(1000, 600);
+    const QImage shot = page.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(2, 598), ground);
+    EXPECT_NE(shot.pixelColor(500, 20), shot.pixelColor(500, 400)) << "the sky's gradient";
+}
+
 // ---------------------------------------------------------------- user window
 
 namespace {
@@ -343,6 +514,7 @@ protected:
                                 {login, u"Usuário "_s + login, UserAccounts::storedPassword(u"x"_s)});
         db::Session::registerDatabase(db);
         window = new TfrmCadUser(u"ADMIN"_s, u"inicio"_s);
+        window->activateWindow();
         window->show();
     }
     void TearDown() override
@@ -362,7 +534,7 @@ protected:
     vireo::test::TempDir dir;
     db::Database db;
     kvx::MessageRecorder messages;
-    TfrmCadUser *window = nullptr;
+    QPointer<TfrmCadUser> window;
 };
 
 } // namespace
@@ -391,6 +563,22 @@ TEST_F(UserWindow, ANewUserGetsTheInitialPassword)
 
     messages.clear();
     EXPECT_EQ(UserAccounts(db).CheckLogin(u"DORA"_s, u"inicio"_s), 1);
+}
+
+TEST_F(UserWindow, EscUndoesTheFieldThenClosesTheWindowAndItsEdit)
+{
+    select(u"BRUNO"_s);
+    window->edtNome->setFocus();
+    window->edtNome->selectAll();
+    QTest::keyClicks(window->edtNome, u"Outro Nome"_s);
+    QTest::keyClick(window->edtNome, Qt::Key_Escape);
+    ASSERT_TRUE(window && window->isVisible()) << "the first Esc restores the field";
+    EXPECT_EQ(window->edtNome->text(), u"Usuário BRUNO"_s);
+    QTest::keyClick(window->edtNome, Qt::Key_Escape);
+    EXPECT_FALSE(window && window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(db.scalar(u"SELECT TX_NOME FROM USUARIOS WHERE ID_USUARIO = 'BRUNO'"_s).toString(), u"Usuário BRUNO"_s);
 }
 
 TEST_F(UserWindow, TheLevelChosenBeforeConfirmingIsKept)

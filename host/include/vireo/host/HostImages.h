@@ -7,7 +7,8 @@
 namespace vireo::host {
 
 // The program's pictures: the glyphs of its actions (the image list imlMain, by index), the
-// product picture and the start-up picture with its outline and hot picture.
+// start-up picture with its outline and hot picture (the product picture is drawn: see
+// ProductPicture).
 class HostImages
 {
 public:
@@ -21,7 +22,6 @@ public:
     // Every glyph, in the order of Glyph.
     static QList<QIcon> all();
 
-    static QImage productPicture();
     static QImage splashPicture();
     static QImage splashMask();
     static QImage splashHotPicture();

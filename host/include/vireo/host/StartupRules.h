@@ -42,6 +42,8 @@ bool installQtTranslation();
 
 // "Sistema Vireo Módulo Prefeitura - VireoPref", and with " v" + the file version.
 QString applicationTitle();
+// The user's manual, relative to the program's folder.
+QString manualFile();
 QString versionedCaption(const QString &fileVersion);
 
 } // namespace vireo::host::StartupRules

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
 namespace vireo::host {
 
-// A picture stretched over the whole widget.
+// The product picture over the whole widget, drawn for the widget's size and pixel density
+// each time it paints.
 class TStretchedPicture : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TStretchedPicture(const QImage &picture, QWidget *parent = nullptr);
+    explicit TStretchedPicture(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_picture;
 };
 
 } // namespace vireo::host

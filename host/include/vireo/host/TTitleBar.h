@@ -8,8 +8,8 @@ class QHBoxLayout;
 
 namespace vireo::host {
 
-// The caption bar of the program's borderless windows: their title, room for buttons on
-// its right, and dragging it with the left button moves the window. It takes the focus
+// The caption bar of the program's borderless windows: their title in white on navy, room
+// for buttons on its right, and dragging it with the left button moves the window. It takes the focus
 // when asked, so a pending edit is written when a window moves the focus there.
 class TTitleBar : public QFrame
 {
@@ -19,6 +19,7 @@ public:
     explicit TTitleBar(const QString &title, QWidget *parent = nullptr);
 
     QString title() const;
+    QLabel *titleLabel() const { return m_title; }
     void addButton(QWidget *button);
 
 protected:

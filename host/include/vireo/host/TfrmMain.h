@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QUrl;
 class QWebEngineView;
 
 namespace qor {
@@ -112,8 +113,17 @@ public:
     void setOnTerminate(std::function<void()> terminate) { m_onTerminate = std::move(terminate); }
     bool isTerminating() const { return m_terminating; }
 
+    // What opens a URL in the desktop's browser (by default QDesktopServices).
+    void setUrlOpener(std::function<bool(const QUrl &)> open) { m_openUrl = std::move(open); }
+
     // Enables the actions for the current state (also run at idle time).
     void updateActions();
+    // The user's manual beside the program, which "Ajuda do VireoPref" opens.
+    QString manualFile() const;
+    // A second start: this window comes forward in the state it was shown in.
+    void bringForward();
+    // The open tool window of this caption ("DV", "CALC"), or none.
+    QWidget *toolWindow(const QString &caption) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -140,7 +150,7 @@ private:
     void guard(const std::function<void()> &operation);
 
     void runConfiguration();
-    void toggleToolWindow(const QString &caption);
+    void showToolWindow(const QString &caption);
     void runTransmitter();
     void openHelp();
     void showAbout();
@@ -162,6 +172,8 @@ private:
     bool m_loginRefused = false; // the last CheckLogin showed why it refused
     ConfigurationDialog m_configurationDialog;
     std::function<void()> m_onTerminate;
+    std::function<bool(const QUrl &)> m_openUrl;
+    Qt::WindowStates m_shownState = Qt::WindowNoState;
 };
 
 } // namespace vireo::host
