@@ -114,7 +114,16 @@ GridSnapshot KvxReport::Snapshot() const
 
 vireo::ui::GridPrinter KvxReport::Printer() const
 {
-    vireo::ui::GridPrinter printer(Snapshot());
+    vireo::ui::GridSnapshot grid = Snapshot();
+    // The columns share the page's width in their proportions.
+    double total = 0;
+    for (const auto &c : grid.columns)
+        total += c.width;
+    const double room = PageLayout.paintRectPixels(96).width();
+    if (total > 0)
+        for (auto &c : grid.columns)
+            c.width = int(c.width * room / total);
+    vireo::ui::GridPrinter printer(std::move(grid));
     printer.setTitle(Title);
     printer.setPageHeader(PageHeader);
     printer.setPageFooter(PageFooter);

@@ -308,6 +308,28 @@ TEST_F(KvxReportTest, PrintingGoesThroughThePrintDialogAndPdfKeepsTheText)
     EXPECT_TRUE(pdfText(fromPreview).contains(u"Total geral: 4"_s));
 }
 
+TEST_F(KvxReportTest, ALongReportRepeatsTheHeadersAndNumbersItsPagesWithTheTitleOnlyOnTheFirst)
+{
+    for (int i = 5; i < 125; ++i)
+        db.executeCommitted(u"INSERT INTO OBRA VALUES (?, ?, ?, ?)"_s, {i, u"Obra %1"_s.arg(i), u"Zona Sul"_s, 10.0});
+    open(TWorksReport::OtherThenOwn);
+    const QString pdf = dir.file(u"longo.pdf"_s);
+    view->SavePDF(pdf);
+    const QString text = pdfText(pdf);
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3) << text.toStdString();
+    const int count = int(pages.size());
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(pages[i].toStdString());
+        EXPECT_TRUE(pages[i].contains(u"Página %1 de %2"_s.arg(i + 1).arg(count)));
+        EXPECT_TRUE(pages[i].contains(u"Área"_s)); // the column headers
+        EXPECT_EQ(pages[i].contains(u"Obras por bairro"_s), i == 0);
+        EXPECT_EQ(pages[i].contains(u"Total geral: 124"_s), i == count - 1);
+    }
+    EXPECT_TRUE(text.contains(u"Bairro Zona Sul: 120"_s));
+    EXPECT_TRUE(text.contains(u"Obra 124"_s));
+}
+
 TEST_F(KvxReportTest, APdfThatCannotBeWrittenIsAnError)
 {
     open(TWorksReport::OtherThenOwn);

@@ -198,13 +198,14 @@ TEST_F(CadastroView, OpensOnTheListOfThisMonthWithItsStateRead)
     // The browser is borrowed into the preview page.
     EXPECT_TRUE(view->tbsMain->isAncestorOf(main->browser));
 
-    // The list's eleven buttons, in their order.
+    // The list's buttons, in their order (the period report after "Imprime").
     QStringList botoes;
     for (const QString &nome : kvx::KvxDBViewForm::toolbarItems(view->tlbGrid))
         if (nome != u"-"_s && view->tlbGrid->findChild<QWidget *>(nome)->isVisibleTo(view->tlbGrid))
             botoes << nome;
-    EXPECT_EQ(botoes, (QStringList{u"tbtRestauraGrid"_s, u"tbtDocumentos"_s, u"tbtImprimeGrid"_s, u"tbtRenovar"_s,
-                                   u"tbtNovaObra"_s, u"tbtApagaObra"_s, u"tbtEmiteAlvara"_s, u"tbtEmiteHabitese"_s,
+    EXPECT_EQ(botoes, (QStringList{u"tbtRestauraGrid"_s, u"tbtDocumentos"_s, u"tbtImprimeGrid"_s,
+                                   u"tbtRelatorioPeriodo"_s, u"tbtRenovar"_s, u"tbtNovaObra"_s, u"tbtApagaObra"_s,
+                                   u"tbtEmiteAlvara"_s, u"tbtEmiteHabitese"_s,
                                    u"tbtXLSExport_TabLista"_s, u"tbtDadosObra"_s, u"tbtClose_TabLista"_s}));
     EXPECT_EQ(action(u"actRestauraGrid"_s)->toolTip(), u"Restauração do Grid Padrão"_s);
     EXPECT_EQ(action(u"actEmiteHabitese"_s)->text(), u"Habite-se"_s);

@@ -2,6 +2,7 @@
 
 #include "TAreaEdit.h"
 #include "TCepEdit.h"
+#include "TfrmRelatorioPeriodo.h"
 
 #include "kvx/KvxActionButton.h"
 #include "kvx/KvxDBNavigator.h"
@@ -230,6 +231,7 @@ void TfrmCadastro::montaAcoes()
     novaAcao(u"actRestauraGrid"_s, QString(), u"Restauração do Grid Padrão"_s, imgRestaura);
     novaAcao(u"actDocumentos"_s, QString(), u"Documentos Personalizados"_s, imgDocumento);
     novaAcao(u"actImprimeGrid"_s, QString(), u"Imprime"_s, 11);
+    novaAcao(u"actRelatorioPeriodo"_s, u"Relatório do período"_s, u"Alvarás e habite-se emitidos num período"_s);
     novaAcao(u"actRenovar"_s, QString(), u"Renovar os Dados"_s, imgRenova);
     novaAcao(u"actNovaObra"_s, QString(), u"Cadastra Nova Obra"_s, imgNovo);
     novaAcao(u"actApagaObra"_s, QString(), u"Apaga registro"_s, 5);
@@ -256,6 +258,7 @@ void TfrmCadastro::montaAcoes()
     };
     on("actRestauraGrid", [this] { RestauraGridPadrao(); });
     on("actImprimeGrid", [this] { ToolButton5Click(); });
+    on("actRelatorioPeriodo", [this] { TfrmRelatorioPeriodo::Abre(this); });
     on("actRenovar", [this] { RefreshMasterQuery(); });
     on("actDadosObra", [this] { tbtExtra2_TabListaClick(); });
     on("actAlternaFormGrid", [this] { tbtExtra2_TabListaClick(); });
@@ -341,6 +344,7 @@ void TfrmCadastro::montaLista()
     novoBotao(tlbGrid, u"tbtRestauraGrid"_s, actlMain->action(u"actRestauraGrid"_s));
     novoBotao(tlbGrid, u"tbtDocumentos"_s, actlMain->action(u"actDocumentos"_s));
     novoBotao(tlbGrid, u"tbtImprimeGrid"_s, actlMain->action(u"actImprimeGrid"_s));
+    novoBotao(tlbGrid, u"tbtRelatorioPeriodo"_s, actlMain->action(u"actRelatorioPeriodo"_s));
     novoBotao(tlbGrid, u"tbtRenovar"_s, actlMain->action(u"actRenovar"_s));
     separador(tlbGrid, u"sepLista1"_s);
     novoBotao(tlbGrid, u"tbtNovaObra"_s, actlMain->action(u"actNovaObra"_s));

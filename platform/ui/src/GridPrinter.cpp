@@ -163,14 +163,19 @@ void GridPrinter::paintPage(QPainter &p, const QRectF &area, double dpi, int pag
 
     paintBand(p, QRectF(area.left(), area.top(), area.width(), m.band), headerFor(page + 1, count));
 
-    auto cells = [&](double y, const QStringList &texts, const QColor &fill, bool bold) {
+    // Footer texts (a group's or the summary's label) run on over the empty cells after them.
+    auto cells = [&](double y, const QStringList &texts, const QColor &fill, bool bold, bool spanEmpty = false) {
         double x = area.left();
         QFont f = m.font;
         f.setBold(bold);
         p.setFont(f);
         const QFontMetricsF cfm(f, p.device());
         for (size_t c = 0; c < m_grid.columns.size(); ++c) {
-            const QRectF cell(x, y, m.widths[c], m.rowHeight);
+            double width = m.widths[c];
+            const size_t first = c;
+            while (spanEmpty && c + 1 < m_grid.columns.size() && texts.value(qsizetype(c + 1)).isEmpty())
+                width += m.widths[++c];
+            const QRectF cell(x, y, width, m.rowHeight);
             if (fill.isValid())
                 p.fillRect(cell, fill);
             if (m_gridLines) {
@@ -179,10 +184,10 @@ void GridPrinter::paintPage(QPainter &p, const QRectF &area, double dpi, int pag
             }
             p.setPen(text);
             const QRectF inner = cell.adjusted(pad, 0, -pad, 0);
-            const Qt::Alignment align = m_grid.columns[c].alignment & Qt::AlignHorizontal_Mask;
+            const Qt::Alignment align = m_grid.columns[first].alignment & Qt::AlignHorizontal_Mask;
             p.drawText(inner, int(align ? align : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                       cfm.elidedText(texts.value(qsizetype(c)), Qt::ElideRight, inner.width()));
-            x += m.widths[c];
+                       cfm.elidedText(texts.value(qsizetype(first)), Qt::ElideRight, inner.width()));
+            x += width;
         }
         p.setFont(m.font);
     };
@@ -208,7 +213,7 @@ void GridPrinter::paintPage(QPainter &p, const QRectF &area, double dpi, int pag
         const auto &row = m_grid.rows[size_t(i)];
         switch (row.kind) {
         case GridSnapshot::RowKind::Data: cells(y, row.texts, QColor(), false); break;
-        case GridSnapshot::RowKind::Footer: cells(y, row.texts, QColor(0xF4, 0xF4, 0xF4), false); break;
+        case GridSnapshot::RowKind::Footer: cells(y, row.texts, QColor(0xF4, 0xF4, 0xF4), false, true); break;
         case GridSnapshot::RowKind::Group: {
             const QRectF r(area.left(), y, tableWidth, m.rowHeight);
             p.fillRect(r, QColor(0xEC, 0xEC, 0xEC));
@@ -230,7 +235,7 @@ void GridPrinter::paintPage(QPainter &p, const QRectF &area, double dpi, int pag
         y += m.rowHeight;
     }
     if (pg.summary)
-        cells(y, m_grid.footer, QColor(0xE4, 0xE4, 0xE4), true);
+        cells(y, m_grid.footer, QColor(0xE4, 0xE4, 0xE4), true, true);
 
     p.setPen(text);
     paintBand(p, QRectF(area.left(), area.bottom() - m.band, area.width(), m.band), footerFor(page + 1, count));

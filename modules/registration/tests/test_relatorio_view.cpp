@@ -1,0 +1,204 @@
+#include "RelatorioPeriodoFixture.h"
+
+#include "kvx/KvxClassRegistry.h"
+#include "kvx/KvxDBReportForm.h"
+#include "kvx/KvxDBViewForm.h"
+#include "kvx/KvxPackage.h"
+#include "kvx/KvxRBPreviewForm.h"
+#include "kvx/MessageRecorder.h"
+#include "vireo/domain/AppPathOverride.h"
+#include "vireo/registration/RelatorioPeriodo.h"
+#include "vireo/ui/ActionList.h"
+#include "vireo/ui/PageControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProcess>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace vireo::registration::test {
+namespace {
+
+const QString kPackageDir = QString::fromUtf8(WORKSREG_MODULE_DIR);
+
+// What the registration view finds of the host by name.
+class FakeMain : public QWidget
+{
+public:
+    FakeMain()
+    {
+        setObjectName(u"frmMain"_s);
+        auto *status = new QObject(this);
+        status->setObjectName(u"stbMain"_s);
+        status->setProperty("Panels", QStringList{QString(), u" Usuário conectado: BETO"_s});
+        auto *layout = new QVBoxLayout(this);
+        auto *browserHome = new QWidget(this);
+        browserHome->setObjectName(u"tshBrowser"_s);
+        auto *bl = new QVBoxLayout(browserHome);
+        auto *label = new QLabel(browserHome);
+        label->setObjectName(u"lblMain"_s);
+        bl->addWidget(label);
+        auto *browser = new QWidget(browserHome);
+        browser->setObjectName(u"wbrMain"_s);
+        bl->addWidget(browser);
+        layout->addWidget(browserHome);
+        page = new QWidget(this);
+        layout->addWidget(page, 1);
+        resize(1100, 760);
+    }
+    QWidget *page;
+};
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+class RelatorioView : public RelatorioPeriodoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        RelatorioPeriodoDatabase::SetUp();
+        vireo::domain::VireoLib::setAppPathOverride(dir.path());
+        kvx::KvxPackage::LoadPackage(u"WorksReg50.bpl"_s, kPackageDir);
+        insert(u"USUARIOS"_s, {{u"ID_USUARIO"_s, u"BETO"_s}, {u"TX_NOME"_s, u"BETO"_s}, {u"CS_ACESSO"_s, 2}});
+        main = std::make_unique<FakeMain>();
+        intf.reset(kvx::KvxClassRegistry::Create(u"TCadastroIntf"_s));
+        view = qobject_cast<kvx::KvxDBViewForm *>(intf->OpenView(1, main->page));
+        ASSERT_TRUE(view);
+        main->show();
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->close();
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vireo::domain::VireoLib::setAppPathOverride(QString());
+        RelatorioPeriodoDatabase::TearDown();
+    }
+
+    // "Relatório do período" from the list, for March 2026.
+    kvx::KvxDBReportForm *openReport()
+    {
+        view->actlMain->update();
+        QAction *open = view->actlMain->action(u"actRelatorioPeriodo"_s);
+        EXPECT_TRUE(open && open->isEnabled());
+        open->trigger();
+        QCoreApplication::processEvents();
+        auto *report = view->findChild<kvx::KvxDBReportForm *>(u"frmRelatorioPeriodo"_s);
+        if (!report)
+            return nullptr;
+        report->findChild<QDateEdit *>(u"dtpDe"_s)->setDate(de());
+        report->findChild<QDateEdit *>(u"dtpAte"_s)->setDate(ate());
+        report->actlMain->update();
+        return report;
+    }
+
+    void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    kvx::MessageRecorder messages;
+    std::unique_ptr<FakeMain> main;
+    std::unique_ptr<kvx::KvxModuleInterface> intf;
+    QPointer<kvx::KvxDBViewForm> view;
+};
+
+TEST_F(RelatorioView, ThePeriodReportAsPdfHoldsEveryDocumentWithItsCountsAndTotals)
+{
+    kvx::KvxDBReportForm *report = openReport();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(view->PageControl->currentWidget(), report->parentWidget());
+    ASSERT_TRUE(report->actSavePDF->isEnabled());
+    const QString pdf = dir.file(u"periodo.pdf"_s);
+    report->SavePDF(pdf);
+    const QString text = pdfText(pdf);
+    SCOPED_TRACE(text.toStdString());
+
+    // The totals the core reads (checked there against the database's own sums), as shown.
+    const RelatorioPeriodo::Resumo r = RelatorioPeriodo::resume(db, de(), ate());
+    const auto area = [](double a) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(a, 'f', 2); };
+    const QStringList expected{
+        u"Alvarás e habite-se emitidos"_s,
+        u"de 01/03/2026 a 31/03/2026"_s,
+        u"Prefeitura Municipal de São José"_s,
+        u"Alvarás emitidos: %1"_s.arg(r.porTipo.at(u"A"_s).quantidade),
+        area(r.porTipo.at(u"A"_s).area),
+        u"Habite-se parciais: %1"_s.arg(r.porTipo.at(u"HP"_s).quantidade),
+        area(r.porTipo.at(u"HP"_s).area),
+        u"Habite-se totais: %1"_s.arg(r.porTipo.at(u"HT"_s).quantidade),
+        area(r.porTipo.at(u"HT"_s).area),
+        u"Total geral: %1"_s.arg(r.geral.quantidade),
+        area(r.geral.area),
+        u"Página 1 de 1"_s,
+        // Rows, accents and all.
+        u"RESIDÊNCIA CONCEIÇÃO"_s,
+        u"JOSÉ DA CONCEIÇÃO"_s,
+        u"CONSTRUTORA ÁGUA VERDE LTDA"_s,
+        u"AMPLIAÇÃO DA LOJA"_s,
+        u"AVENIDA BRASIL 1500 CASA 2"_s,
+        u"31/03/2026"_s,
+        u"Parcial"_s,
+    };
+    for (const QString &e : expected)
+        EXPECT_TRUE(text.contains(e)) << e.toStdString();
+    EXPECT_EQ(area(r.geral.area), u"701,25"_s);
+    for (const QString &absent : {u"11/2026"_s, u"15/2026"_s, u"16/2026"_s, u"INCOMPLETA"_s})
+        EXPECT_FALSE(text.contains(absent)) << absent.toStdString();
+}
+
+TEST_F(RelatorioView, PreviewAndCloseGoBackPageByPage)
+{
+    QWidget *list = view->PageControl->currentWidget();
+    kvx::KvxDBReportForm *report = openReport();
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(report->actPreview->isEnabled());
+    report->actPreview->trigger();
+    QCoreApplication::processEvents();
+    kvx::KvxRBPreviewForm *preview = report->PreviewForm();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(report->PageControl->currentWidget(), report->PreviewPage());
+    EXPECT_EQ(preview->PageCount(), 1);
+
+    // The README's picture of the preview.
+    if (const QString target = qEnvironmentVariable("VIREO_SCREENSHOT_DIR"); !target.isEmpty()) {
+        preview->actPreviewZoomWidth->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->grab().toImage().save(target + u"/period-report.png"_s, "PNG"));
+    }
+
+    preview->actPreviewClose->trigger();
+    flushDeletes();
+    EXPECT_EQ(report->PageControl->currentWidget(), report->tbsMain);
+    report->actClose->trigger();
+    flushDeletes();
+    EXPECT_EQ(view->PageControl->currentWidget(), list);
+    EXPECT_FALSE(view->findChild<kvx::KvxDBReportForm *>());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'\n').toStdString();
+}
+
+TEST_F(RelatorioView, AReversedPeriodIsRefusedWithAMessageAndNoPreview)
+{
+    kvx::KvxDBReportForm *report = openReport();
+    ASSERT_TRUE(report);
+    report->findChild<QDateEdit *>(u"dtpDe"_s)->setDate(ate());
+    report->findChild<QDateEdit *>(u"dtpAte"_s)->setDate(de());
+    const int pages = report->PageControl->count();
+    report->actPreview->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{u"A data inicial deve ser anterior ou igual à data final."_s});
+    EXPECT_EQ(report->PageControl->count(), pages);
+    EXPECT_EQ(report->PageControl->currentWidget(), report->tbsMain);
+}
+
+} // namespace
+} // namespace vireo::registration::test

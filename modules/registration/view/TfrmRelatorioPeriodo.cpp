@@ -1,0 +1,124 @@
+#include "TfrmRelatorioPeriodo.h"
+
+#include "kvx/KvxCustomViewForm.h"
+#include "kvx/KvxDBPipeline.h"
+#include "kvx/KvxDataSource.h"
+#include "kvx/KvxQuery.h"
+#include "kvx/KvxReport.h"
+
+#include "vireo/domain/VireoLib.h"
+#include "vireo/registration/RelatorioPeriodo.h"
+#include "vireo/ui/PageControl.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+using vireo::registration::RelatorioPeriodo;
+
+TfrmRelatorioPeriodo::TfrmRelatorioPeriodo(QWidget *owner, QWidget *parent) : KvxDBReportForm(owner, parent)
+{
+    setObjectName(u"frmRelatorioPeriodo"_s);
+    pnlTitle->setText(u"Alvarás e habite-se emitidos no período"_s);
+
+    queRelatorio = new kvx::KvxQuery(this);
+    queRelatorio->setObjectName(u"queRelatorio"_s);
+    queRelatorio->SetKVXOptions(kvx::qtoAutoDatabaseName);
+    queRelatorio->setSql(RelatorioPeriodo::sql());
+    queRelatorio->addField(u"TP_DOCUMENTO"_s)->onGetText = [](const vireo::db::Field &f, QString &text, bool) {
+        text = RelatorioPeriodo::tipoDoDocumento(f.asString());
+    };
+    queRelatorio->addField(u"DT_DOCUMENTO"_s)->setDisplayFormat(u"dd/mm/yyyy"_s);
+    queRelatorio->addField(u"VL_AREA"_s)->setDisplayFormat(u"#,##0.00"_s);
+    dsrRelatorio = new kvx::KvxDataSource(this);
+    dsrRelatorio->setObjectName(u"dsrRelatorio"_s);
+    dsrRelatorio->setDataSet(queRelatorio);
+    kvxPipeline->SetDataSource(dsrRelatorio);
+
+    rptPeriodo = new kvx::KvxReport(this);
+    rptPeriodo->setObjectName(u"rptPeriodo"_s);
+    rptPeriodo->SetPipeline(kvxPipeline);
+    rptPeriodo->Columns = {
+        {u"TP_DOCUMENTO"_s, u"Tipo"_s, 45},
+        {u"NU_DOCUMENTO"_s, u"Número"_s, 60},
+        {u"DT_DOCUMENTO"_s, u"Data"_s, 62},
+        {u"NM_OBRA"_s, u"Obra"_s, 190},
+        {u"NM_RESPONSAVEL"_s, u"Responsável"_s, 230},
+        {u"TX_ENDERECO_OBRA"_s, u"Endereço da obra"_s, 200},
+        {u"VL_AREA"_s, u"Área (m²)"_s, 62, Qt::AlignRight, true},
+    };
+    rptPeriodo->GroupField = u"TP_DOCUMENTO"_s;
+    rptPeriodo->GroupCaption = [](const vireo::db::Value &v) { return RelatorioPeriodo::nomeDoTipo(v.toString()); };
+    rptPeriodo->SummaryText = [](int n) { return u"Total geral: %1"_s.arg(n); };
+
+    auto *criteria = new QWidget(tbsMain);
+    criteria->setObjectName(u"pnlPeriodo"_s);
+    auto *grid = new QGridLayout(criteria);
+    grid->setContentsMargins(12, 12, 12, 12);
+    const auto dateEdit = [criteria](const QString &name, const QDate &date) {
+        auto *e = new QDateEdit(date, criteria);
+        e->setObjectName(name);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(u"dd/MM/yyyy"_s);
+        return e;
+    };
+    // The month just gone: what the city hall is asked about.
+    const QDate today = QDate::currentDate();
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    dtpDe = dateEdit(u"dtpDe"_s, firstOfMonth.addMonths(-1));
+    dtpAte = dateEdit(u"dtpAte"_s, firstOfMonth.addDays(-1));
+    grid->addWidget(new QLabel(u"Período de"_s, criteria), 0, 0);
+    grid->addWidget(dtpDe, 0, 1);
+    grid->addWidget(new QLabel(u"até"_s, criteria), 0, 2);
+    grid->addWidget(dtpAte, 0, 3);
+    grid->setColumnStretch(4, 1);
+    insertIntoPage(tbsMain, criteria);
+}
+
+void TfrmRelatorioPeriodo::FormCreate()
+{
+    KvxDBReportForm::FormCreate();
+    m_prefeitura = vireo::domain::VireoLib::PegaDadosPrefeitura().NmPrefeitura;
+}
+
+void TfrmRelatorioPeriodo::BeforeReport()
+{
+    const QDate de = dtpDe->date();
+    const QDate ate = dtpAte->date();
+    queRelatorio->close();
+    RelatorioPeriodo::preparaParametros(*queRelatorio, de, ate);
+    queRelatorio->open();
+    rptPeriodo->Title = u"Alvarás e habite-se emitidos\nde %1 a %2"_s.arg(de.toString(u"dd/MM/yyyy"_s),
+                                                                         ate.toString(u"dd/MM/yyyy"_s));
+    rptPeriodo->PageHeader.left = m_prefeitura;
+    rptPeriodo->PageHeader.right =
+        u"Emitido em "_s + QDateTime::currentDateTime().toString(u"dd/MM/yyyy hh:mm"_s);
+}
+
+TfrmRelatorioPeriodo *TfrmRelatorioPeriodo::Abre(kvx::KvxCustomViewForm *view)
+{
+    vireo::ui::PageControl *pages = view->PageControl;
+    const int before = pages->currentIndex();
+    auto *page = new QWidget;
+    page->setObjectName(u"tshRelatorioPeriodo"_s);
+    pages->addPage(page, QString());
+    try {
+        auto *report = new TfrmRelatorioPeriodo(view, page);
+        report->SetAccessLevel(view->AccessLevel());
+        report->setOnClose([pages, page, before](kvx::KvxViewForm *, kvx::TCloseAction &) {
+            pages->setCurrentIndex(before);
+            pages->removeTab(pages->indexOf(page));
+            page->deleteLater();
+        });
+        pages->setCurrentWidget(page);
+        report->show();
+        return report;
+    } catch (...) {
+        pages->removeTab(pages->indexOf(page));
+        delete page;
+        pages->setCurrentIndex(before);
+        throw;
+    }
+}

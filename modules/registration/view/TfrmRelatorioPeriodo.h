@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kvx/KvxDBReportForm.h"
+
+class QDateEdit;
+
+namespace kvx {
+class KvxCustomViewForm;
+class KvxDataSource;
+class KvxQuery;
+class KvxReport;
+} // namespace kvx
+
+// The permits and certificates issued in a chosen period, by kind, with their counts and
+// areas: previewed, printed or saved as PDF.
+class TfrmRelatorioPeriodo : public kvx::KvxDBReportForm
+{
+    Q_OBJECT
+
+public:
+    TfrmRelatorioPeriodo(QWidget *owner, QWidget *parent);
+
+    QDateEdit *dtpDe = nullptr;
+    QDateEdit *dtpAte = nullptr;
+    kvx::KvxQuery *queRelatorio = nullptr;
+    kvx::KvxDataSource *dsrRelatorio = nullptr;
+    kvx::KvxReport *rptPeriodo = nullptr;
+
+    // Opens the report in a new page of the view (its tab hidden); closing it goes back to
+    // the page shown before.
+    static TfrmRelatorioPeriodo *Abre(kvx::KvxCustomViewForm *view);
+
+protected:
+    void FormCreate() override;
+    void BeforeReport() override;
+
+private:
+    QString m_prefeitura;
+};
