@@ -321,6 +321,10 @@ bool FluxoCadastro::cancela()
 
 bool FluxoCadastro::apagaDaLista()
 {
+    // The rows go through their update statements, past the data sets' own refusal: a user
+    // who may only look deletes nothing, whoever calls.
+    if (!(d.queObra->isEmpty() ? d.queResponsavel : d.queObra)->canModify())
+        return false;
     if (m.confirma && !m.confirma(u"Confirma a exclusão da Obra?"_s))
         return false;
     db::Database db = banco();
@@ -343,6 +347,8 @@ bool FluxoCadastro::apagaDaLista()
 
 bool FluxoCadastro::apagaDoFormulario()
 {
+    if (!d.queObra->canModify() || !d.queResponsavel->canModify())
+        return false;
     if (m.confirma && !m.confirma(u"Confirma a exclusão da Obra?"_s))
         return false;
     db::Database db = banco();

@@ -291,6 +291,25 @@ TEST_F(Fluxo, DeletesFromTheFormTakeAnOwnerLeftWithoutWorks)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA"_s), 1);
 }
 
+// The deletes write through the update statements directly, so they check the data sets'
+// rights themselves: whoever calls them for a user who may only look.
+TEST_F(Fluxo, NothingIsAskedOrDeletedWhileTheDataSetsRefuseChanges)
+{
+    addOwner(u"12345678901"_s);
+    const int a = addWork(u"12345678901"_s, kHoje);
+    addCertificate(a, u"1/2007"_s);
+    abre();
+    ASSERT_TRUE(d.kvxMasterQuery->locate(u"ID_OBRA"_s, a));
+    for (db::Query *q : d.queries())
+        q->setReadOnly(true);
+    EXPECT_FALSE(f.apagaDaLista());
+    EXPECT_FALSE(f.apagaDoFormulario());
+    EXPECT_TRUE(perguntas.isEmpty());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM RESPONSAVEL"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM HABITESE"_s), 1);
+}
+
 TEST_F(Fluxo, CertificatesFollowTheirRulesAndTakeDrawnNumbers)
 {
     addOwner(u"12345678901"_s);

@@ -72,7 +72,8 @@ public:
     // Cancels the rows in edit; true when an insert was cancelled.
     bool cancela();
 
-    // --- deletes (they ask first; true when something was deleted)
+    // --- deletes (they ask first; true when something was deleted). Nothing is asked or
+    // deleted while the data sets refuse changes (a user who may only look).
     bool apagaDaLista();
     bool apagaDoFormulario();
 
