@@ -2,6 +2,7 @@
 
 #include "vireo/db/ConnectionParams.h"
 #include "vireo/domain/Paths.h"
+#include "vireo/host/SystemConfiguration.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,12 +16,7 @@ namespace vireo::host::StartupRules {
 
 QString findDatabaseFile(const QString &applicationDirectory)
 {
-    const QString data = applicationDirectory + u"Data"_s + QDir::separator();
-    for (const QString &name : {u"Vireo.idb"_s, u"Vireo.gdb"_s}) {
-        if (QFileInfo::exists(data + name))
-            return data + name;
-    }
-    return QString();
+    return SystemConfiguration::databaseOfDataFolder(applicationDirectory);
 }
 
 QString connectionFailureText(const QString &databasePath, const QString &reason,

@@ -24,7 +24,7 @@
 #include "vireo/host/TfrmCadUser.h"
 #include "vireo/host/TfrmCalcDv.h"
 #include "vireo/host/TfrmCalculadora.h"
-#include "vireo/host/TfrmConfigBanco.h"
+#include "vireo/host/TfrmConfig.h"
 #include "vireo/host/TfrmLogin.h"
 #include "vireo/host/TfrmSobre.h"
 #include "vireo/host/TfrmUserChangePassword.h"
@@ -583,17 +583,26 @@ void TfrmMain::runPasswordChange()
 
 int TfrmMain::ShowConfiguration()
 {
-    if (m_configurationDialog)
-        return m_configurationDialog(*this);
-    TfrmConfigBanco dialog(m_databasePath, this);
-    const int result = dialog.exec();
-    if (result == QDialog::Accepted && dialog.databasePath() != m_databasePath) {
-        setDatabasePath(dialog.databasePath());
-        return 1;
+    int result = 0;
+    if (m_configurationDialog) {
+        result = m_configurationDialog(*this);
+    } else {
+        TfrmConfig::Context context;
+        context.applicationDirectory = m_appDir;
+        context.databasePath = m_databasePath;
+        if (isConnected())
+            context.database = database();
+        context.accessLevel = accessLevel();
+        TfrmConfig dialog(std::move(context), this);
+        result = dialog.exec();
+        if (!dialog.location().isEmpty())
+            m_databasePath = dialog.location();
     }
-    if (result != QDialog::Accepted && !isConnected())
-        return 3;
-    return kvx::mrCancel;
+    // What the window saved: the city hall, the templates.
+    readSettingsFile();
+    if (isConnected())
+        m_session.readCityHall();
+    return result;
 }
 
 void TfrmMain::runConfiguration()

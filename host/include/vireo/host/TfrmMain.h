@@ -67,6 +67,9 @@ public:
     // --- state
     const QString &applicationDirectory() const { return m_appDir; }
     const QString &databasePath() const { return m_databasePath; }
+    // [TEMPLATE_ALVARA] / [TEMPLATE_HABITESE] PATH, read at the start and after the configuration.
+    const QString &permitTemplate() const { return m_permitTemplate; }
+    const QString &certificateTemplate() const { return m_certificateTemplate; }
     const InstallationSettings &installationSettings() const { return m_settings; }
     const HostSession &session() const { return m_session; }
     int accessLevel() const { return m_session.accessLevel(); }
@@ -90,7 +93,8 @@ public:
     bool ChangePassword(const QString &login, const QString &newPassword);
     bool VersionOk();
     // The configuration dialog's result: 1 the database path was changed and confirmed, 3 the
-    // user cancelled while no connection is open, anything else otherwise.
+    // user cancelled while no connection is open, anything else otherwise. The city hall
+    // record and the settings are read again afterwards.
     int ShowConfiguration();
     // Changes the database path and writes it to [SERVER] PATH.
     void setDatabasePath(const QString &path);
