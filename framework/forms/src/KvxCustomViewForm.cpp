@@ -1,13 +1,19 @@
 #include "kvx/KvxCustomViewForm.h"
 
+#include "kvx/KvxActionButton.h"
+#include "kvx/KvxDBNavigator.h"
 #include "kvx/KvxGuard.h"
 
 #include "vireo/db/DataSet.h"
+#include "vireo/ui/ActionList.h"
 #include "vireo/ui/PageControl.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +23,9 @@ namespace kvx {
 namespace {
 
 constexpr int kTitleHeight = 25;
+
+// Marks a toolbar's separators, so that toolbarItems tells them from buttons.
+const char *const kSeparator = "kvxSeparator";
 
 } // namespace
 
@@ -88,6 +97,90 @@ QLabel *KvxCustomViewForm::createTitlePanel(QWidget *page, const QString &object
 void KvxCustomViewForm::setPageToolbar(QWidget *page, QWidget *toolbar)
 {
     page->layout()->addWidget(toolbar);
+}
+
+QList<QIcon> KvxCustomViewForm::actionImages(const QStyle *style)
+{
+    return {
+        KvxDBNavigator::Glyph(nbFirst),   KvxDBNavigator::Glyph(nbPrior),  KvxDBNavigator::Glyph(nbNext),
+        KvxDBNavigator::Glyph(nbLast),    KvxDBNavigator::Glyph(nbInsert), KvxDBNavigator::Glyph(nbDelete),
+        KvxDBNavigator::Glyph(nbPost),    KvxDBNavigator::Glyph(nbCancel), KvxDBNavigator::Glyph(nbSetQBE),
+        KvxDBNavigator::Glyph(nbExecQBE), style->standardIcon(QStyle::SP_DialogCloseButton),
+        style->standardIcon(QStyle::SP_FileDialogContentsView), style->standardIcon(QStyle::SP_FileDialogDetailedView),
+        style->standardIcon(QStyle::SP_DriveNetIcon), style->standardIcon(QStyle::SP_DialogSaveButton),
+        style->standardIcon(QStyle::SP_ArrowDown), style->standardIcon(QStyle::SP_ArrowUp),
+        style->standardIcon(QStyle::SP_FileDialogListView),
+    };
+}
+
+QAction *KvxCustomViewForm::newAction(vireo::ui::ActionList *list, const QString &name, const QString &caption,
+                                      const QString &hint, int image)
+{
+    vireo::ui::ActionList::Spec spec;
+    spec.name = name;
+    spec.caption = caption;
+    spec.hint = hint;
+    spec.imageIndex = image;
+    return list->add(spec);
+}
+
+QFrame *KvxCustomViewForm::newToolbar(QWidget *parent, const QString &name, Qt::FocusPolicy focus)
+{
+    auto *bar = new QFrame(parent);
+    bar->setObjectName(name);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    bar->setFocusPolicy(focus);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    return bar;
+}
+
+void KvxCustomViewForm::addToToolbar(QWidget *toolbar, QWidget *item)
+{
+    auto *layout = static_cast<QHBoxLayout *>(toolbar->layout());
+    layout->insertWidget(layout->count() - 1, item); // before the closing stretch
+}
+
+KvxActionButton *KvxCustomViewForm::addButton(QWidget *toolbar, const QString &name, QAction *action, bool visible,
+                                              const QString &hint)
+{
+    auto *button = new KvxActionButton(toolbar);
+    button->setObjectName(name);
+    button->setOwnHint(hint);
+    button->setAction(action);
+    button->setVisible(visible);
+    addToToolbar(toolbar, button);
+    return button;
+}
+
+QFrame *KvxCustomViewForm::addSeparator(QWidget *toolbar, const QString &name, bool visible)
+{
+    auto *line = new QFrame(toolbar);
+    line->setObjectName(name);
+    line->setProperty(kSeparator, true);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setContentsMargins(4, 0, 4, 0);
+    line->setVisible(visible);
+    addToToolbar(toolbar, line);
+    return line;
+}
+
+KvxActionButton *KvxCustomViewForm::toolButton(const QString &objectName) const
+{
+    return findChild<KvxActionButton *>(objectName);
+}
+
+QStringList KvxCustomViewForm::toolbarItems(const QWidget *toolbar)
+{
+    QStringList out;
+    const QLayout *layout = toolbar->layout();
+    for (int i = 0; i < layout->count(); ++i)
+        if (const QWidget *w = layout->itemAt(i)->widget())
+            out << (w->property(kSeparator).toBool() ? u"-"_s : w->objectName());
+    return out;
 }
 
 void KvxCustomViewForm::insertIntoPage(QWidget *page, QWidget *control, int stretch)

@@ -1,7 +1,6 @@
 #include "kvx/KvxDBViewForm.h"
 
 #include "kvx/KvxActionButton.h"
-#include "kvx/KvxDBNavigator.h"
 #include "kvx/KvxDBViewRules.h"
 #include "kvx/KvxDataSource.h"
 #include "kvx/KvxGuard.h"
@@ -30,44 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kvx {
-
-namespace {
-
-// Positions of the pictures in imageList.
-enum Image {
-    imgFirst, imgPrior, imgNext, imgLast, imgInsert, imgDelete, imgPost, imgCancel, imgSetQBE, imgExecQBE,
-    imgClose, imgPreview, imgFormGrid, imgHTMLExport, imgXLSExport, imgExpandir, imgRetrair, imgCustomColumn,
-};
-
-const char *const kSeparator = "kvxSeparator";
-
-QList<QIcon> actionImages(const QStyle *style)
-{
-    return {
-        KvxDBNavigator::Glyph(nbFirst),   KvxDBNavigator::Glyph(nbPrior),  KvxDBNavigator::Glyph(nbNext),
-        KvxDBNavigator::Glyph(nbLast),    KvxDBNavigator::Glyph(nbInsert), KvxDBNavigator::Glyph(nbDelete),
-        KvxDBNavigator::Glyph(nbPost),    KvxDBNavigator::Glyph(nbCancel), KvxDBNavigator::Glyph(nbSetQBE),
-        KvxDBNavigator::Glyph(nbExecQBE), style->standardIcon(QStyle::SP_DialogCloseButton),
-        style->standardIcon(QStyle::SP_FileDialogContentsView), style->standardIcon(QStyle::SP_FileDialogDetailedView),
-        style->standardIcon(QStyle::SP_DriveNetIcon), style->standardIcon(QStyle::SP_DialogSaveButton),
-        style->standardIcon(QStyle::SP_ArrowDown), style->standardIcon(QStyle::SP_ArrowUp),
-        style->standardIcon(QStyle::SP_FileDialogListView),
-    };
-}
-
-QWidget *newToolbar(QWidget *page, const QString &name)
-{
-    auto *bar = new QFrame(page);
-    bar->setObjectName(name);
-    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-    return bar;
-}
-
-} // namespace
 
 KvxDBViewForm::KvxDBViewForm(QWidget *owner) : KvxCustomViewForm(owner) { build(); }
 
@@ -101,14 +62,9 @@ void KvxDBViewForm::build()
     SaveDialog->setNameFilter(u"Microsoft Excel (*.xlsx)"_s);
 }
 
-QAction *KvxDBViewForm::addAction(const QString &name, const QString &caption, const QString &hint, int image)
+QAction *KvxDBViewForm::newAction(const QString &name, const QString &caption, const QString &hint, int image)
 {
-    vireo::ui::ActionList::Spec spec;
-    spec.name = name;
-    spec.caption = caption;
-    spec.hint = hint;
-    spec.imageIndex = image;
-    return actlMain->add(spec);
+    return newAction(actlMain, name, caption, hint, image);
 }
 
 void KvxDBViewForm::buildActions()
@@ -117,28 +73,28 @@ void KvxDBViewForm::buildActions()
     actlMain->setObjectName(u"actlMain"_s);
     actlMain->setImages(imageList);
 
-    actClose = addAction(u"actClose"_s, u"X"_s, u"Fechar"_s, imgClose);
-    actPreview = addAction(u"actPreview"_s, u"Preview"_s,
+    actClose = newAction(u"actClose"_s, u"X"_s, u"Fechar"_s, imgClose);
+    actPreview = newAction(u"actPreview"_s, u"Preview"_s,
                            u"Visualização de impressão"_s, imgPreview);
-    actFormGrid = addAction(u"actFormGrid"_s, u"Formulário/Grid"_s,
+    actFormGrid = newAction(u"actFormGrid"_s, u"Formulário/Grid"_s,
                             u"Alterna entre formulário/grid"_s, imgFormGrid);
-    actMasterSetQBE = addAction(u"actMasterSetQBE"_s, QString(), u"Nova consulta"_s, imgSetQBE);
-    actMasterExecQBE = addAction(u"actMasterExecQBE"_s, QString(), u"Executar consulta"_s,
+    actMasterSetQBE = newAction(u"actMasterSetQBE"_s, QString(), u"Nova consulta"_s, imgSetQBE);
+    actMasterExecQBE = newAction(u"actMasterExecQBE"_s, QString(), u"Executar consulta"_s,
                                  imgExecQBE);
-    actMasterFirst = addAction(u"actMasterFirst"_s, QString(), u"Primeiro registro"_s, imgFirst);
-    actMasterPrior = addAction(u"actMasterPrior"_s, QString(), u"Registro anterior"_s, imgPrior);
-    actMasterNext = addAction(u"actMasterNext"_s, QString(), u"Próximo registro"_s, imgNext);
-    actMasterLast = addAction(u"actMasterLast"_s, QString(), u"Último registro"_s, imgLast);
-    actMasterInsert = addAction(u"actMasterInsert"_s, QString(), u"Novo registro"_s, imgInsert);
-    actMasterDelete = addAction(u"actMasterDelete"_s, QString(), u"Apaga registro"_s, imgDelete);
-    actMasterPost = addAction(u"actMasterPost"_s, QString(), u"Salva registro"_s, imgPost);
-    actMasterCancel = addAction(u"actMasterCancel"_s, QString(), u"Cancela alterações"_s,
+    actMasterFirst = newAction(u"actMasterFirst"_s, QString(), u"Primeiro registro"_s, imgFirst);
+    actMasterPrior = newAction(u"actMasterPrior"_s, QString(), u"Registro anterior"_s, imgPrior);
+    actMasterNext = newAction(u"actMasterNext"_s, QString(), u"Próximo registro"_s, imgNext);
+    actMasterLast = newAction(u"actMasterLast"_s, QString(), u"Último registro"_s, imgLast);
+    actMasterInsert = newAction(u"actMasterInsert"_s, QString(), u"Novo registro"_s, imgInsert);
+    actMasterDelete = newAction(u"actMasterDelete"_s, QString(), u"Apaga registro"_s, imgDelete);
+    actMasterPost = newAction(u"actMasterPost"_s, QString(), u"Salva registro"_s, imgPost);
+    actMasterCancel = newAction(u"actMasterCancel"_s, QString(), u"Cancela alterações"_s,
                                 imgCancel);
-    actHTMLExport = addAction(u"actHTMLExport"_s, QString(), QString(), imgHTMLExport);
-    actXLSExport = addAction(u"actXLSExport"_s, QString(), QString(), imgXLSExport);
-    actExpandir = addAction(u"actExpandir"_s, QString(), u"Expandir"_s, imgExpandir);
-    actRetrair = addAction(u"actRetrair"_s, QString(), u"Retrair"_s, imgRetrair);
-    actCustomColumn = addAction(u"actCustomColumn"_s, QString(), u"Configurar colunas"_s,
+    actHTMLExport = newAction(u"actHTMLExport"_s, QString(), QString(), imgHTMLExport);
+    actXLSExport = newAction(u"actXLSExport"_s, QString(), QString(), imgXLSExport);
+    actExpandir = newAction(u"actExpandir"_s, QString(), u"Expandir"_s, imgExpandir);
+    actRetrair = newAction(u"actRetrair"_s, QString(), u"Retrair"_s, imgRetrair);
+    actCustomColumn = newAction(u"actCustomColumn"_s, QString(), u"Configurar colunas"_s,
                                 imgCustomColumn);
 
     // Descendants give the preview a handler and show it.
@@ -167,32 +123,6 @@ void KvxDBViewForm::buildActions()
     on(actCustomColumn, [this] { kvxDBGrid->showColumnChooser(); });
 
     actlMain->setOnUpdate([this] { actlMainUpdate(); });
-}
-
-KvxActionButton *KvxDBViewForm::addButton(QWidget *toolbar, const QString &name, QAction *action, bool visible,
-                                          const QString &hint)
-{
-    auto *button = new KvxActionButton(toolbar);
-    button->setObjectName(name);
-    button->setOwnHint(hint);
-    button->setAction(action);
-    button->setVisible(visible);
-    auto *layout = static_cast<QHBoxLayout *>(toolbar->layout());
-    layout->insertWidget(layout->count() - 1, button); // before the closing stretch
-    return button;
-}
-
-void KvxDBViewForm::addSeparator(QWidget *toolbar, const QString &name, bool visible)
-{
-    auto *line = new QFrame(toolbar);
-    line->setObjectName(name);
-    line->setProperty(kSeparator, true);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setContentsMargins(4, 0, 4, 0);
-    line->setVisible(visible);
-    auto *layout = static_cast<QHBoxLayout *>(toolbar->layout());
-    layout->insertWidget(layout->count() - 1, line);
 }
 
 void KvxDBViewForm::buildMainPage()
@@ -283,21 +213,6 @@ void KvxDBViewForm::buildGridPage()
     addSeparator(t, u"sepGrid5"_s);
     addButton(t, u"tbtClose_TabLista"_s, actClose);
     setPageToolbar(tbsGrid, tlbGrid);
-}
-
-KvxActionButton *KvxDBViewForm::toolButton(const QString &objectName) const
-{
-    return findChild<KvxActionButton *>(objectName);
-}
-
-QStringList KvxDBViewForm::toolbarItems(const QWidget *toolbar)
-{
-    QStringList out;
-    const QLayout *layout = toolbar->layout();
-    for (int i = 0; i < layout->count(); ++i)
-        if (const QWidget *w = layout->itemAt(i)->widget())
-            out << (w->property(kSeparator).toBool() ? u"-"_s : w->objectName());
-    return out;
 }
 
 void KvxDBViewForm::kvxViewFormShow()

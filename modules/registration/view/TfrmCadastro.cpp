@@ -69,35 +69,6 @@ namespace {
 
 const char *const kTag = "Tag";
 
-QFrame *novaBarra(QWidget *parent, const QString &name)
-{
-    auto *bar = new QFrame(parent);
-    bar->setObjectName(name);
-    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    bar->setFocusPolicy(Qt::ClickFocus);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-    return bar;
-}
-
-void insereNaBarra(QWidget *toolbar, QWidget *w)
-{
-    auto *layout = static_cast<QHBoxLayout *>(toolbar->layout());
-    layout->insertWidget(layout->count() - 1, w);
-}
-
-void separador(QWidget *toolbar, const QString &name)
-{
-    auto *line = new QFrame(toolbar);
-    line->setObjectName(name);
-    line->setProperty("kvxSeparator", true);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    insereNaBarra(toolbar, line);
-}
-
 // Caption left of the control, in the next row of a grid layout.
 void linha(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control, int span = 1)
 {
@@ -195,27 +166,6 @@ TfrmCadastro::~TfrmCadastro()
     }
 }
 
-QAction *TfrmCadastro::novaAcao(const QString &name, const QString &caption, const QString &hint, int image)
-{
-    vireo::ui::ActionList::Spec spec;
-    spec.name = name;
-    spec.caption = caption;
-    spec.hint = hint;
-    spec.imageIndex = image;
-    return actlMain->add(spec);
-}
-
-kvx::KvxActionButton *TfrmCadastro::novoBotao(QWidget *toolbar, const QString &name, QAction *action,
-                                              const QString &hint)
-{
-    auto *b = new kvx::KvxActionButton(toolbar);
-    b->setObjectName(name);
-    b->setOwnHint(hint);
-    b->setAction(action);
-    insereNaBarra(toolbar, b);
-    return b;
-}
-
 void TfrmCadastro::montaAcoes()
 {
     QList<QIcon> &img = imageList;
@@ -228,25 +178,25 @@ void TfrmCadastro::montaAcoes()
     const int imgRenova = base, imgNovo = base + 1, imgRestaura = base + 2, imgDocumento = base + 3,
               imgEmite = base + 4, imgCep = base + 5;
 
-    novaAcao(u"actRestauraGrid"_s, QString(), u"Restauração do Grid Padrão"_s, imgRestaura);
-    novaAcao(u"actDocumentos"_s, QString(), u"Documentos Personalizados"_s, imgDocumento);
-    novaAcao(u"actImprimeGrid"_s, QString(), u"Imprime"_s, 11);
-    novaAcao(u"actRelatorioPeriodo"_s, u"Relatório do período"_s, u"Alvarás e habite-se emitidos num período"_s);
-    novaAcao(u"actRenovar"_s, QString(), u"Renovar os Dados"_s, imgRenova);
-    novaAcao(u"actNovaObra"_s, QString(), u"Cadastra Nova Obra"_s, imgNovo);
-    novaAcao(u"actApagaObra"_s, QString(), u"Apaga registro"_s, 5);
-    novaAcao(u"actEmiteAlvara"_s, u"Alvará"_s, u"Emitir Alvará"_s, imgEmite);
-    novaAcao(u"actEmiteHabitese"_s, u"Habite-se"_s, u"Emitir Habite-se"_s, imgEmite);
-    novaAcao(u"actDadosObra"_s, QString(), u"Dados da Obra/Responsável"_s, 12);
-    novaAcao(u"actNovoRegistro"_s, QString(), u"Novo registro"_s, 4);
-    novaAcao(u"actApagaRegistro"_s, QString(), u"Apaga registro"_s, 5);
-    novaAcao(u"actSalvaRegistro"_s, QString(), u"Salva registro"_s, 6);
-    novaAcao(u"actCancelaAlteracoes"_s, QString(), u"Cancela alterações"_s, 7);
-    novaAcao(u"actAlternaFormGrid"_s, QString(), u"Alterna entre formulário/grid"_s, 12);
-    novaAcao(u"actImprimir"_s, u"Imprimir"_s, u"Imprimir"_s, 11);
-    novaAcao(u"actAtribuiAlvara"_s, QString(), u"Atribui Número ao Alvará"_s, imgEmite);
-    novaAcao(u"actLimpaAlvara"_s, QString(), u"Limpa Número do Alvará"_s, 7);
-    QAction *cep = novaAcao(u"actConsultaCep"_s, QString(), u"Consulta CEP (F5)"_s, imgCep);
+    newAction(u"actRestauraGrid"_s, QString(), u"Restauração do Grid Padrão"_s, imgRestaura);
+    newAction(u"actDocumentos"_s, QString(), u"Documentos Personalizados"_s, imgDocumento);
+    newAction(u"actImprimeGrid"_s, QString(), u"Imprime"_s, imgPreview);
+    newAction(u"actRelatorioPeriodo"_s, u"Relatório do período"_s, u"Alvarás e habite-se emitidos num período"_s);
+    newAction(u"actRenovar"_s, QString(), u"Renovar os Dados"_s, imgRenova);
+    newAction(u"actNovaObra"_s, QString(), u"Cadastra Nova Obra"_s, imgNovo);
+    newAction(u"actApagaObra"_s, QString(), u"Apaga registro"_s, imgDelete);
+    newAction(u"actEmiteAlvara"_s, u"Alvará"_s, u"Emitir Alvará"_s, imgEmite);
+    newAction(u"actEmiteHabitese"_s, u"Habite-se"_s, u"Emitir Habite-se"_s, imgEmite);
+    newAction(u"actDadosObra"_s, QString(), u"Dados da Obra/Responsável"_s, imgFormGrid);
+    newAction(u"actNovoRegistro"_s, QString(), u"Novo registro"_s, imgInsert);
+    newAction(u"actApagaRegistro"_s, QString(), u"Apaga registro"_s, imgDelete);
+    newAction(u"actSalvaRegistro"_s, QString(), u"Salva registro"_s, imgPost);
+    newAction(u"actCancelaAlteracoes"_s, QString(), u"Cancela alterações"_s, imgCancel);
+    newAction(u"actAlternaFormGrid"_s, QString(), u"Alterna entre formulário/grid"_s, imgFormGrid);
+    newAction(u"actImprimir"_s, u"Imprimir"_s, u"Imprimir"_s, imgPreview);
+    newAction(u"actAtribuiAlvara"_s, QString(), u"Atribui Número ao Alvará"_s, imgEmite);
+    newAction(u"actLimpaAlvara"_s, QString(), u"Limpa Número do Alvará"_s, imgCancel);
+    QAction *cep = newAction(u"actConsultaCep"_s, QString(), u"Consulta CEP (F5)"_s, imgCep);
     cep->setShortcut(QKeySequence(Qt::Key_F5));
     cep->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QWidget::addAction(cep);
@@ -341,23 +291,23 @@ void TfrmCadastro::montaLista()
     auto *layout = static_cast<QHBoxLayout *>(tlbGrid->layout());
     layout->removeWidget(xls);
     layout->removeWidget(close);
-    novoBotao(tlbGrid, u"tbtRestauraGrid"_s, actlMain->action(u"actRestauraGrid"_s));
-    novoBotao(tlbGrid, u"tbtDocumentos"_s, actlMain->action(u"actDocumentos"_s));
-    novoBotao(tlbGrid, u"tbtImprimeGrid"_s, actlMain->action(u"actImprimeGrid"_s));
-    novoBotao(tlbGrid, u"tbtRelatorioPeriodo"_s, actlMain->action(u"actRelatorioPeriodo"_s));
-    novoBotao(tlbGrid, u"tbtRenovar"_s, actlMain->action(u"actRenovar"_s));
-    separador(tlbGrid, u"sepLista1"_s);
-    novoBotao(tlbGrid, u"tbtNovaObra"_s, actlMain->action(u"actNovaObra"_s));
-    novoBotao(tlbGrid, u"tbtApagaObra"_s, actlMain->action(u"actApagaObra"_s));
-    separador(tlbGrid, u"sepLista2"_s);
-    novoBotao(tlbGrid, u"tbtEmiteAlvara"_s, actlMain->action(u"actEmiteAlvara"_s));
-    novoBotao(tlbGrid, u"tbtEmiteHabitese"_s, actlMain->action(u"actEmiteHabitese"_s));
-    separador(tlbGrid, u"sepLista3"_s);
-    insereNaBarra(tlbGrid, xls);
+    addButton(tlbGrid, u"tbtRestauraGrid"_s, actlMain->action(u"actRestauraGrid"_s));
+    addButton(tlbGrid, u"tbtDocumentos"_s, actlMain->action(u"actDocumentos"_s));
+    addButton(tlbGrid, u"tbtImprimeGrid"_s, actlMain->action(u"actImprimeGrid"_s));
+    addButton(tlbGrid, u"tbtRelatorioPeriodo"_s, actlMain->action(u"actRelatorioPeriodo"_s));
+    addButton(tlbGrid, u"tbtRenovar"_s, actlMain->action(u"actRenovar"_s));
+    addSeparator(tlbGrid, u"sepLista1"_s);
+    addButton(tlbGrid, u"tbtNovaObra"_s, actlMain->action(u"actNovaObra"_s));
+    addButton(tlbGrid, u"tbtApagaObra"_s, actlMain->action(u"actApagaObra"_s));
+    addSeparator(tlbGrid, u"sepLista2"_s);
+    addButton(tlbGrid, u"tbtEmiteAlvara"_s, actlMain->action(u"actEmiteAlvara"_s));
+    addButton(tlbGrid, u"tbtEmiteHabitese"_s, actlMain->action(u"actEmiteHabitese"_s));
+    addSeparator(tlbGrid, u"sepLista3"_s);
+    addToToolbar(tlbGrid, xls);
     xls->setVisible(true);
-    novoBotao(tlbGrid, u"tbtDadosObra"_s, actlMain->action(u"actDadosObra"_s));
-    separador(tlbGrid, u"sepLista4"_s);
-    insereNaBarra(tlbGrid, close);
+    addButton(tlbGrid, u"tbtDadosObra"_s, actlMain->action(u"actDadosObra"_s));
+    addSeparator(tlbGrid, u"sepLista4"_s);
+    addToToolbar(tlbGrid, close);
     close->setVisible(true);
 }
 
@@ -369,9 +319,9 @@ void TfrmCadastro::montaPreview()
     auto *close = toolButton(u"tbtClose"_s);
     auto *layout = static_cast<QHBoxLayout *>(tlbMain->layout());
     layout->removeWidget(close);
-    novoBotao(tlbMain, u"tbtImprimir"_s, actlMain->action(u"actImprimir"_s));
-    separador(tlbMain, u"sepPreview1"_s);
-    insereNaBarra(tlbMain, close);
+    addButton(tlbMain, u"tbtImprimir"_s, actlMain->action(u"actImprimir"_s));
+    addSeparator(tlbMain, u"sepPreview1"_s);
+    addToToolbar(tlbMain, close);
     close->setVisible(true);
 }
 
@@ -398,8 +348,8 @@ QGroupBox *TfrmCadastro::montaEndereco(const QString &titulo, db::DataSource *fo
     cep->setDataField(u"NU_CEP"_s + sufixo);
     cep->onEnter = [this](TCepEdit *e) { kvx::RunGuarded([this, e] { dedMasterCepEnter(e); }); };
     cep->onExit = [this](TCepEdit *e) { kvx::RunGuarded([this, e] { dedMasterCepExit(e); }); };
-    QFrame *barra = novaBarra(box, u"tlb"_s + nomeCep);
-    novoBotao(barra, u"tbtCep"_s + nomeCep, actlMain->action(u"actConsultaCep"_s));
+    QFrame *barra = newToolbar(box, u"tlb"_s + nomeCep, Qt::ClickFocus);
+    addButton(barra, u"tbtCep"_s + nomeCep, actlMain->action(u"actConsultaCep"_s));
     auto *cepLinha = new QHBoxLayout;
     cepLinha->addWidget(cep);
     cepLinha->addWidget(barra);
@@ -706,9 +656,9 @@ QWidget *TfrmCadastro::montaObra()
     auto *alvara = editor(header, m_dados->dsrObra, u"ID_ALVARA"_s);
     auto *alvaraLinha = new QHBoxLayout;
     alvaraLinha->addWidget(alvara);
-    auto *botoes = novaBarra(header, u"tlbAlvara"_s);
-    novoBotao(botoes, u"tbtAtribuiAlvara"_s, actlMain->action(u"actAtribuiAlvara"_s));
-    novoBotao(botoes, u"tbtLimpaAlvara"_s, actlMain->action(u"actLimpaAlvara"_s));
+    auto *botoes = newToolbar(header, u"tlbAlvara"_s, Qt::ClickFocus);
+    addButton(botoes, u"tbtAtribuiAlvara"_s, actlMain->action(u"actAtribuiAlvara"_s));
+    addButton(botoes, u"tbtLimpaAlvara"_s, actlMain->action(u"actLimpaAlvara"_s));
     alvaraLinha->addWidget(botoes);
     g->addWidget(new QLabel(u"Nº Alvará"_s), 2, 0);
     g->addLayout(alvaraLinha, 2, 1);
@@ -772,18 +722,18 @@ void TfrmCadastro::montaFormulario()
     pgcCadastro->addTab(montaObra(), u"CADASTRO DA OBRA"_s);
     insertIntoPage(tshForm, pgcCadastro, 1);
 
-    tlbForm = novaBarra(tshForm, u"tlbForm"_s);
-    novoBotao(tlbForm, u"tbtNovoRegistro"_s, actlMain->action(u"actNovoRegistro"_s));
-    novoBotao(tlbForm, u"tbtApagaRegistro"_s, actlMain->action(u"actApagaRegistro"_s));
-    separador(tlbForm, u"sepForm1"_s);
-    novoBotao(tlbForm, u"tbtSalvaRegistro"_s, actlMain->action(u"actSalvaRegistro"_s));
-    novoBotao(tlbForm, u"tbtCancelaAlteracoes"_s, actlMain->action(u"actCancelaAlteracoes"_s));
-    separador(tlbForm, u"sepForm2"_s);
-    novoBotao(tlbForm, u"tbtEmiteAlvaraForm"_s, actlMain->action(u"actEmiteAlvara"_s));
-    novoBotao(tlbForm, u"tbtEmiteHabiteseForm"_s, actlMain->action(u"actEmiteHabitese"_s));
-    novoBotao(tlbForm, u"tbtAlternaFormGrid"_s, actlMain->action(u"actAlternaFormGrid"_s));
-    separador(tlbForm, u"sepForm3"_s);
-    novoBotao(tlbForm, u"tbtCloseForm"_s, actClose);
+    tlbForm = newToolbar(tshForm, u"tlbForm"_s, Qt::ClickFocus);
+    addButton(tlbForm, u"tbtNovoRegistro"_s, actlMain->action(u"actNovoRegistro"_s));
+    addButton(tlbForm, u"tbtApagaRegistro"_s, actlMain->action(u"actApagaRegistro"_s));
+    addSeparator(tlbForm, u"sepForm1"_s);
+    addButton(tlbForm, u"tbtSalvaRegistro"_s, actlMain->action(u"actSalvaRegistro"_s));
+    addButton(tlbForm, u"tbtCancelaAlteracoes"_s, actlMain->action(u"actCancelaAlteracoes"_s));
+    addSeparator(tlbForm, u"sepForm2"_s);
+    addButton(tlbForm, u"tbtEmiteAlvaraForm"_s, actlMain->action(u"actEmiteAlvara"_s));
+    addButton(tlbForm, u"tbtEmiteHabiteseForm"_s, actlMain->action(u"actEmiteHabitese"_s));
+    addButton(tlbForm, u"tbtAlternaFormGrid"_s, actlMain->action(u"actAlternaFormGrid"_s));
+    addSeparator(tlbForm, u"sepForm3"_s);
+    addButton(tlbForm, u"tbtCloseForm"_s, actClose);
     setPageToolbar(tshForm, tlbForm);
 
     connect(m_dados->dsrObra, &db::DataSource::dataChanged, this, [this] { atualizaAreaTotal(); });

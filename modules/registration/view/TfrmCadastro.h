@@ -134,8 +134,6 @@ protected:
     void FormClose(kvx::TCloseAction &action) override;
 
 private:
-    QAction *novaAcao(const QString &name, const QString &caption, const QString &hint, int image = -1);
-    kvx::KvxActionButton *novoBotao(QWidget *toolbar, const QString &name, QAction *action, const QString &hint = {});
     void montaAcoes();
     void montaLista();
     void montaPreview();

@@ -47,7 +47,7 @@ QString chaveDoGabarito(bool habitese) { return habitese ? u"TEMPLATE_HABITESE"_
 
 void TfrmCadastro::montaAcoesDocumentos()
 {
-    QAction *pdf = novaAcao(u"actSalvaPdf"_s, u"Salvar PDF"_s, u"Salvar PDF"_s, 11);
+    QAction *pdf = newAction(u"actSalvaPdf"_s, u"Salvar PDF"_s, u"Salvar PDF"_s, imgPreview);
     // "Salvar PDF" beside "Imprimir" on the preview's toolbar.
     if (auto *imprimir = tlbMain->findChild<kvx::KvxActionButton *>(u"tbtImprimir"_s)) {
         auto *b = new kvx::KvxActionButton(tlbMain);
@@ -57,7 +57,7 @@ void TfrmCadastro::montaAcoesDocumentos()
             box->insertWidget(box->indexOf(imprimir) + 1, b);
     }
     // The preview's close button leaves the preview; it does not close the view.
-    QAction *fecha = novaAcao(u"actFechaPreview"_s, u"X"_s, u"Fechar"_s);
+    QAction *fecha = newAction(u"actFechaPreview"_s, u"X"_s, u"Fechar"_s);
     fecha->setIcon(actClose->icon());
     if (auto *close = toolButton(u"tbtClose"_s))
         close->setAction(fecha);

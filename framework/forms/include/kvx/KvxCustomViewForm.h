@@ -2,14 +2,23 @@
 
 #include "kvx/KvxViewForm.h"
 
+#include <QIcon>
+#include <QList>
+
+class QAction;
+class QFrame;
 class QLabel;
+class QStyle;
 class QVBoxLayout;
 
 namespace vireo::ui {
+class ActionList;
 class PageControl;
 }
 
 namespace kvx {
+
+class KvxActionButton;
 
 // The empty frame of a module's view: a page control filling the window, with one page tbsMain
 // (its tab hidden) that has a grey title panel at the top whose caption descendants set.
@@ -41,6 +50,19 @@ public:
     // A grey title panel with white bold text, as the pages carry.
     static QLabel *createTitlePanel(QWidget *page, const QString &objectName);
 
+    // A button of one of the window's toolbars, by name.
+    KvxActionButton *toolButton(const QString &objectName) const;
+    // Object names of a toolbar's buttons and separators, left to right ("-" stands for a
+    // separator), hidden ones included.
+    static QStringList toolbarItems(const QWidget *toolbar);
+
+    // Positions of the framework's action pictures in the list actionImages gives.
+    enum ActionImage {
+        imgFirst, imgPrior, imgNext, imgLast, imgInsert, imgDelete, imgPost, imgCancel, imgSetQBE, imgExecQBE,
+        imgClose, imgPreview, imgFormGrid, imgHTMLExport, imgXLSExport, imgExpandir, imgRetrair, imgCustomColumn,
+    };
+    static QList<QIcon> actionImages(const QStyle *style);
+
 protected:
     // Runs once, after the data sets were told they were loaded.
     virtual void FormCreate() {}
@@ -51,6 +73,20 @@ protected:
 
     // Puts the toolbar at the bottom of the page: controls put on the page go above it.
     void setPageToolbar(QWidget *page, QWidget *toolbar);
+
+    // --- builders of actions and toolbars, for this form and its descendants
+    static QAction *newAction(vireo::ui::ActionList *list, const QString &name, const QString &caption,
+                              const QString &hint, int image = -1);
+    // An empty flat toolbar; its buttons are laid left to right. A bar that takes the focus
+    // when clicked makes the control being edited write what was typed.
+    static QFrame *newToolbar(QWidget *parent, const QString &name, Qt::FocusPolicy focus = Qt::NoFocus);
+    // Appends a button running the action (a placeholder without one), hidden or with a hint
+    // of its own if asked.
+    static KvxActionButton *addButton(QWidget *toolbar, const QString &name, QAction *action, bool visible = true,
+                                      const QString &hint = QString());
+    static QFrame *addSeparator(QWidget *toolbar, const QString &name, bool visible = true);
+    // Appends a control (or a button taken from elsewhere) to a toolbar.
+    static void addToToolbar(QWidget *toolbar, QWidget *item);
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -75,12 +75,6 @@ public:
     QAction *actRetrair = nullptr;
     QAction *actCustomColumn = nullptr;
 
-    // --- toolbar buttons (placeholders are buttons without an action)
-    KvxActionButton *toolButton(const QString &objectName) const;
-    // Object names of a toolbar's buttons and separators, left to right ("-" stands for a
-    // separator), hidden ones included.
-    static QStringList toolbarItems(const QWidget *toolbar);
-
     // The file the list is written to as HTML.
     static inline const QString HtmlExportFileName = u"Grid.htm"_s;
 
@@ -104,15 +98,15 @@ protected:
     // Grid texts in Portuguese, the view's access level to the master query, then SetQBE.
     void kvxViewFormShow() override;
 
+    // A new action of actlMain (its picture by position in imageList).
+    using KvxCustomViewForm::newAction;
+    QAction *newAction(const QString &name, const QString &caption, const QString &hint, int image = -1);
+
 private:
     void build();
     void buildActions();
     void buildMainPage();
     void buildGridPage();
-    QAction *addAction(const QString &name, const QString &caption, const QString &hint, int image);
-    KvxActionButton *addButton(QWidget *toolbar, const QString &name, QAction *action, bool visible = true,
-                               const QString &hint = QString());
-    void addSeparator(QWidget *toolbar, const QString &name, bool visible = true);
 };
 
 } // namespace kvx
