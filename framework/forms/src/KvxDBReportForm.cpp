@@ -173,7 +173,8 @@ bool KvxDBReportForm::PrintClick()
         m_report->SetUpPrinter(printer);
         if (!ChoosePrinter(printer, this))
             return;
-        m_report->Print(printer);
+        if (m_report->Print(printer) == 0)
+            throw vireo::db::DataSetError(u"Não foi possível imprimir o relatório."_s);
         printed = true;
     });
     return printed;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -136,7 +137,8 @@ bool KvxRBPreviewForm::PrintPreview()
 {
     if (!m_pages || !ChoosePrinter(*m_printer, this))
         return false;
-    kvxViewer->print();
+    if (m_pages->print(*m_printer) == 0)
+        throw vireo::db::DataSetError(u"Não foi possível imprimir o relatório."_s);
     // The dialog may have changed paper or orientation.
     kvxViewer->updatePreview();
     return true;

@@ -12,12 +12,16 @@
 #include "vireo/test/TestDatabase.h"
 #include "vireo/ui/ActionList.h"
 #include "vireo/ui/PageControl.h"
+#include "vireo/test/ModalDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -330,10 +334,57 @@ TEST_F(KvxReportTest, ALongReportRepeatsTheHeadersAndNumbersItsPagesWithTheTitle
     EXPECT_TRUE(text.contains(u"Obra 124"_s));
 }
 
-TEST_F(KvxReportTest, APdfThatCannotBeWrittenIsAnError)
+// "Salvar PDF" of the report form and of the preview ask for the file; the dialog adds ".pdf".
+TEST_F(KvxReportTest, SavePdfAsksForTheFileNameFromTheFormAndFromThePreview)
 {
     open(TWorksReport::OtherThenOwn);
-    EXPECT_THROW(view->SavePDF(dir.file(u"nao/existe/relatorio.pdf"_s)), std::exception);
+    view->actPreview->trigger();
+    ASSERT_TRUE(view->PreviewForm());
+    view->PreviewForm()->actlMain->update();
+    const struct
+    {
+        QAction *action;
+        const char16_t *name;
+    } cases[] = {{view->PreviewForm()->actPreviewSavePDF, u"da_previa"}, {view->actSavePDF, u"do_relatorio"}};
+    for (const auto &c : cases) {
+        const QString target = dir.file(QString::fromUtf16(c.name));
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(c.action->isEnabled());
+        vireo::test::ModalDriver driver([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{u"PDF (*.pdf)"_s});
+            dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(target);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        c.action->trigger();
+        EXPECT_FALSE(driver.timedOut());
+        EXPECT_TRUE(pdfText(target + u".pdf"_s).contains(u"Total geral: 4"_s));
+    }
+    // Cancelled: nothing written.
+    vireo::test::ModalDriver cancel([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    view->actSavePDF->trigger();
+    EXPECT_EQ(QDir(dir.path()).entryList({u"*.pdf"_s}).size(), 2);
+}
+
+// A printer that cannot start is an error, not a silent success.
+TEST_F(KvxReportTest, OutputThatCannotBeWrittenIsAnError)
+{
+    kvx::MessageRecorder recorder;
+    open(TWorksReport::OtherThenOwn);
+    const QString nowhere = dir.file(u"nao/existe/relatorio.pdf"_s);
+    EXPECT_THROW(view->SavePDF(nowhere), std::exception);
+    kvx::SetPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(nowhere);
+        return true;
+    });
+    view->actPrint->trigger();
+    view->actPreview->trigger();
+    ASSERT_TRUE(view->PreviewForm());
+    view->PreviewForm()->actlMain->update();
+    view->PreviewForm()->actPreviewPrint->trigger();
+    EXPECT_EQ(recorder.texts(), QStringList(2, u"Não foi possível imprimir o relatório."_s));
 }
 
 } // namespace

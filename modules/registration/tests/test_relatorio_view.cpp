@@ -187,7 +187,7 @@ TEST_F(RelatorioView, PreviewAndCloseGoBackPageByPage)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
-TEST_F(RelatorioView, AReversedPeriodIsRefusedWithAMessageAndNoPreview)
+TEST_F(RelatorioView, AReversedPeriodIsRefusedAndAnEmptyOneGivesZeroTotals)
 {
     kvx::KvxDBReportForm *report = openReport();
     ASSERT_TRUE(report);
@@ -198,6 +198,15 @@ TEST_F(RelatorioView, AReversedPeriodIsRefusedWithAMessageAndNoPreview)
     EXPECT_EQ(messages.texts(), QStringList{u"A data inicial deve ser anterior ou igual à data final."_s});
     EXPECT_EQ(report->PageControl->count(), pages);
     EXPECT_EQ(report->PageControl->currentWidget(), report->tbsMain);
+
+    // A period without documents is a report of nothing, with its zero totals.
+    report->findChild<QDateEdit *>(u"dtpDe"_s)->setDate(QDate(2025, 1, 1));
+    report->findChild<QDateEdit *>(u"dtpAte"_s)->setDate(QDate(2025, 12, 31));
+    const QString pdf = dir.file(u"vazio.pdf"_s);
+    report->SavePDF(pdf);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(u"Total geral: 0"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"0,00"_s)) << text.toStdString();
 }
 
 } // namespace

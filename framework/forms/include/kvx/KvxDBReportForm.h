@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 
 namespace vireo::ui {
