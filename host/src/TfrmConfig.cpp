@@ -226,7 +226,7 @@ QWidget *TfrmConfig::createCityHallPage()
     row(8, 0, u"E-Mail"_s, dedEmail, 3);
     row(9, 0, u"Departamento/Secretaria"_s, dedDepartamento, 3);
 
-    auto *numbering = new QGroupBox(u"Numeração automática"_s, tshPrefeitura);
+    auto *numbering = new QGroupBox(tshPrefeitura);
     numbering->setObjectName(u"grbNumeracao"_s);
     auto *n = new QGridLayout(numbering);
     const auto numberRow = [&](int r, ui::DBCheckBox *&check, const QString &name, const QString &caption,

@@ -4,6 +4,8 @@
 #include "kvx/MessageRecorder.h"
 #include "qor/DBMatricula.h"
 #include "vireo/db/Session.h"
+#include "vireo/domain/CriaBanco.h"
+#include "vireo/host/TStatusBar.h"
 #include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/Marcadores.h"
 #include "vireo/domain/PrintDialogHook.h"
@@ -341,6 +343,12 @@ TEST_F(Configuration, AFailedCheckSavesNothingAndASuccessfulConfirmSavesAll)
     // The settings keep the installation's passwords: still the owner's only.
     EXPECT_EQ(QFile::permissions(ini()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
+    // The CNPJ is the row's key: a corrected one replaces it.
+    cityHall.edit();
+    cityHall.fieldByName(u"ID_PREFEITURA"_s)->setValue(u"11222333000181"_s);
+    EXPECT_EQ(rules().confirm(choices, &cityHall).error, QString());
+    EXPECT_EQ(scalar(u"SELECT LIST(ID_PREFEITURA) FROM PREFEITURA"_s).toString(), u"11222333000181"_s);
+
     // The same location again changes nothing and keeps the window; empty templates keep theirs.
     choices.permitTemplate.clear();
     EXPECT_EQ(rules().confirm(choices, &cityHall).result, Result::None);
@@ -561,6 +569,19 @@ TEST_F(Configuration, TemplatesAndMarkers)
                                     u"<#NOME_PREFEITURA>"_s, u"Nome da Prefeitura/Administração Regional"_s})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
 
+    {
+        // A printer that did not answer when the window was made prints nothing.
+        FakePrinters offline(false);
+        domain::VireoLib::setPrinterStatus(&offline);
+        TfrmConfig other({folder.path(), databasePath, database, 3});
+        domain::VireoLib::setPrinterStatus(nullptr);
+        other.show();
+        other.pgcConfig->setActivePage(other.tshGabaritos);
+        other.updateControls();
+        EXPECT_FALSE(other.actImprime->isEnabled());
+        other.reject();
+    }
+
     // A template chosen in the dialog is saved by OK.
     domain::VireoLib::setOpenFileHook([&](const auto &request) {
         EXPECT_EQ(request.filter, u"Arquivos HTM (*.htm *.html)"_s);
@@ -637,4 +658,50 @@ TEST_F(Configuration, AMissingDatabaseIsFoundAgainInTheDataFolder)
     EXPECT_EQ(setting(u"SERVER"_s), databasePath);
     EXPECT_EQ(main.accessLevel(), 3);
     EXPECT_EQ(main.cityHall().NmPrefeitura, u"PREFEITURA DE TESTE"_s);
+}
+
+TEST(ConfigurationOnAServer, RemotoReconnectsToTheServerAndAsksForALogin)
+{
+    const auto server = vireo::test::TestServer::fromEnvironment();
+    if (!server)
+        GTEST_SKIP() << "no test server (run the tests through scripts/test.sh)";
+    ProgramFolder folder;
+    const QString local = folder.createDatabase();
+    configureCityHall(local);
+    const db::ConnectionParams admin = vireo::test::newServerDatabaseParams(*server, vireo::test::uniqueName(u"config"_s));
+    {
+        db::Database db = domain::CriaBanco(admin, u"ADMIN"_s, u"remoto"_s);
+        db.executeCommitted(u"INSERT INTO PREFEITURA (ID_PREFEITURA) VALUES ('12345678000195')"_s);
+        db.detach();
+    }
+    os::IniFile(folder.file(u"Vireo.INI"_s)).writeString(u"DATABASE"_s, u"APP_PASSWORD"_s, server->appPassword);
+
+    kvx::MessageRecorder messages;
+    DialogScript script;
+    script.login(u"ADMIN"_s, u"segredo"_s);
+    {
+        TfrmMain main;
+        main.setOnTerminate([] {});
+        main.FormActivate();
+        ASSERT_EQ(main.stbMain->panelText(0), u" BD: Local"_s);
+        script.then([&](QWidget *dialog) {
+                  auto *w = qobject_cast<TfrmConfig *>(dialog);
+                  ASSERT_NE(w, nullptr) << dialog->objectName().toStdString();
+                  w->pgcConfig->setActivePage(w->tshConexao);
+                  w->rbtRemoto->click();
+                  w->updateControls();
+                  QTest::keyClicks(w->edtRemoto, admin.serverName);
+                  w->btnOK->click();
+              })
+            .login(u"ADMIN"_s, u"remoto"_s);
+        main.action(u"actConfig"_s)->trigger();
+        EXPECT_EQ(script.unexpected(), 0);
+        EXPECT_EQ(script.seen(), (QStringList{u"frmLogin"_s, u"frmConfig"_s, u"frmLogin"_s}));
+        EXPECT_EQ(main.databasePath(), admin.serverName);
+        EXPECT_EQ(main.accessLevel(), 3) << messages.summary().toStdString();
+        EXPECT_EQ(main.stbMain->panelText(0), u" BD: "_s + server->address.section(u':', 0, 0).toUpper());
+        EXPECT_EQ(main.database().params().userName, u"VIREO"_s);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    db::Database::attach(admin).drop();
 }
