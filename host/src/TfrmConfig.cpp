@@ -79,6 +79,25 @@ QToolButton *browseButton(const QString &name, QWidget *parent)
     return b;
 }
 
+// Runs a handler when the focus leaves a control (its exit event).
+class OnExit : public QObject
+{
+public:
+    OnExit(QWidget *control, std::function<void()> action) : QObject(control), m_action(std::move(action))
+    {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            kvx::RunGuarded(m_action);
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 TfrmConfig::TfrmConfig(Context context, QWidget *parent)
@@ -267,24 +286,7 @@ QWidget *TfrmConfig::createCityHallPage()
         });
     });
 
-    // The exits run before the edit writes its field: they take what it shows.
-    class OnExit : public QObject
-    {
-    public:
-        OnExit(QWidget *control, std::function<void()> action) : QObject(control), m_action(std::move(action))
-        {
-            control->installEventFilter(this);
-        }
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::FocusOut)
-                kvx::RunGuarded(m_action);
-            return false;
-        }
-
-    private:
-        std::function<void()> m_action;
-    };
+    // The exit runs before the edit writes its field: it takes what the edit shows.
     new OnExit(dedCep, [this] { cepLeft(); });
     connect(dedCnpj, &qor::TMatriculaEdit::exited, this, [this] { cnpjLeft(); });
     return tshPrefeitura;
