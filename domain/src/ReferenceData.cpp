@@ -235,7 +235,8 @@ std::vector<CepRow> ReferenceData::amostraCep(std::uint32_t semente)
                 const auto add = [&](const QString &street) {
                     if (next >= end)
                         return; // the town's range is full
-                    rows.push_back({cepText(next / 1000, next % 1000), type, street, d.name, ufAmostra(), code,
+                    // Upper case, as the lookup's street box types it.
+                    rows.push_back({cepText(next / 1000, next % 1000), type, street.toUpper(), d.name, ufAmostra(), code,
                                     town.office});
                     next += 1 + rng.below(4);
                 };

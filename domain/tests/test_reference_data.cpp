@@ -111,6 +111,9 @@ TEST(CriaBanco, ANewDatabaseArrivesReadyForItsFirstLogin)
                                    {street.nuCep});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0][1].toString(), street.teDescricaoCep);
+    // Upper case, so that the lookup's street box (which types upper case) finds the streets.
+    for (const CepRow &r : ReferenceData::amostraCep())
+        ASSERT_EQ(r.teDescricaoCep, r.teDescricaoCep.toUpper()) << r.nuCep.toStdString();
 }
 
 TEST(CriaBanco, RefusesBadInputAndExistingFiles)

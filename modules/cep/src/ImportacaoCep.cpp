@@ -183,7 +183,8 @@ private:
             return u"CEP %1 repetido no arquivo"_s.arg(campos[0]);
         m_cepsVistos[std::size_t(codigo)] = true;
         if (gravando()) {
-            m_insereCep.setParams({campos[0], ouNulo(campos[1]), ouNulo(campos[2]), ouNulo(campos[3]), uf,
+            // The lookup's street box types upper case: a table in mixed case would find nothing.
+            m_insereCep.setParams({campos[0], ouNulo(campos[1]), ouNulo(campos[2].toUpper()), ouNulo(campos[3]), uf,
                                    campos[5], ouNulo(campos[6])});
             if (QString m = executa(m_insereCep); !m.isEmpty())
                 return m;
@@ -331,7 +332,7 @@ QString ImportacaoCep::leiaute()
         "  NU_CEP;ID_TIPO_LOGR;TE_DESCRICAO_CEP;NM_BAIRRO;SG_UF;ID_MUNI_PREV;ID_PAF\n"
         "  NU_CEP        8 dígitos (também aceito como NNNNN-NNN), obrigatório\n"
         "  ID_TIPO_LOGR  tipo do logradouro, até 10 caracteres\n"
-        "  TE_DESCRICAO_CEP  logradouro, até 70 caracteres (em maiúsculas, como a consulta pesquisa)\n"
+        "  TE_DESCRICAO_CEP  logradouro, até 70 caracteres (gravado em maiúsculas, como a consulta pesquisa)\n"
         "  NM_BAIRRO     bairro, até 60 caracteres\n"
         "  SG_UF         sigla de uma das 27 unidades da federação, obrigatória\n"
         "  ID_MUNI_PREV  código do município (5 caracteres), obrigatório\n"

@@ -67,10 +67,11 @@ TEST_F(Importacao, AUtf8FileWithHeaderAndMunicipalitySectionIsLoadedAndDated)
 TEST_F(Importacao, ALatin1FileIsRecognisedWithTheCodePageQuotes)
 {
     // "JOSÉ" and an en dash as a Windows editor writes them.
-    const QByteArray texto = "84020000;RUA;JOS\xC9 BONIF\xC1" "CIO \x96 TRECHO;UVARANAS;PR;41199;\n";
+    const QByteArray texto = "84020000;RUA;Jos\xE9 Bonif\xE1" "cio \x96 Trecho;UVARANAS;PR;41199;\n";
     const ImportacaoCep::Resultado r = importa(texto, {}, "411990;PONTA GROSSA\n");
     ASSERT_TRUE(r.gravado) << (r.recusas.empty() ? std::string() : r.recusas[0].motivo.toStdString());
     EXPECT_EQ(r.codificacao, u"Latin-1"_s);
+    // The street is kept in upper case, as the lookup searches it.
     EXPECT_EQ(cep(u"84020000"_s).at(2).toString(), u"JOSÉ BONIFÁCIO – TRECHO"_s);
 }
 
