@@ -1,21 +1,19 @@
 // The export run on a generated register: a month of M works among N (half of them with
 // certificates), each step of the run timed beside the bare list statement, for the run as
 // it was (the list's OR over the whole view applied three times, a mark per work) and as it
-// is (the period's works found by the date indexes once, the marks by groups of works).
+// is (the run itself, with the times of its own steps), best of VIREO_BENCH_ROUNDS rounds (3).
 // Run by hand, on the embedded engine or, with the variables of scripts/fbserver.sh's env
 // file set, on that server:
 //   build/bin/bench_export [works in the register] [works in the month]
 //   build/bin/bench_export 10000 10000
 //   build/bin/bench_export 100000 800
 #include "vireo/db/Database.h"
-#include "vireo/db/Session.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/Schema.h"
 #include "vireo/export/CamposExportacao.h"
 #include "vireo/export/TArquivoExportacao.h"
 #include "vireo/export/TExportacao.h"
-#include "vireo/export/THabitesesDaLista.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -180,66 +178,101 @@ int main(int argc, char **argv)
     const int doMes = argc > 2 ? std::max(0, std::atoi(argv[2])) : obras;
 
     QTemporaryDir dir;
-    db::ConnectionParams params;
     const QString servidor = qEnvironmentVariable("VIREO_TEST_SERVER");
-    if (servidor.isEmpty()) {
-        params.serverName = dir.filePath(u"bench.fdb"_s);
-        params.userName = u"SYSDBA"_s;
-    } else {
-        params.serverName = servidor + u':' + qEnvironmentVariable("VIREO_TEST_SERVER_DIR") +
-                            u"/bench-export-%1.fdb"_s.arg(QCoreApplication::applicationPid());
-        params.userName = qEnvironmentVariable("VIREO_TEST_SERVER_USER", u"SYSDBA"_s);
-        params.password = qEnvironmentVariable("VIREO_TEST_SERVER_PASSWORD");
-    }
-    std::printf("database: %s\n", qPrintable(params.serverName));
-    db::Database db = db::Database::create(params);
-    domain::Schema::cria(db);
-    db::Session::registerDatabase(db);
-
-    QElapsedTimer t;
-    t.start();
-    gera(db, obras, doMes);
-    std::printf("generated %d works, %d of them in %02d/%d, in %.1f s\n", obras, doMes, kMes, kAno, ms(t) / 1000);
-
-    // Warm cache: the tables read once. (A run that is not measured would leave its marks'
-    // old versions for the measured run to clean up, which a monthly run does not meet.)
-    {
+    // A new database for every round: a run that finds the marks' old versions of an earlier
+    // run on the same works (which a monthly run does not meet) grows slower round by round.
+    const auto novoBanco = [&](int rodada) {
+        db::ConnectionParams params;
+        if (servidor.isEmpty()) {
+            params.serverName = dir.filePath(u"bench-%1.fdb"_s.arg(rodada));
+            params.userName = u"SYSDBA"_s;
+        } else {
+            params.serverName = servidor + u':' + qEnvironmentVariable("VIREO_TEST_SERVER_DIR") +
+                                u"/bench-export-%1-%2.fdb"_s.arg(QCoreApplication::applicationPid()).arg(rodada);
+            params.userName = qEnvironmentVariable("VIREO_TEST_SERVER_USER", u"SYSDBA"_s);
+            params.password = qEnvironmentVariable("VIREO_TEST_SERVER_PASSWORD");
+        }
+        db::Database db = db::Database::create(params);
+        domain::Schema::cria(db);
+        QElapsedTimer t;
+        t.start();
+        gera(db, obras, doMes);
+        std::printf("%s: generated %d works, %d of them in %02d/%d, in %.1f s\n", qPrintable(params.serverName), obras,
+                    doMes, kMes, kAno, ms(t) / 1000);
+        // Warm cache: the tables read once.
         db::Transaction tr = db.startTransaction();
         for (const char *tabela : {"OBRA", "VINCULO", "RESPONSAVEL", "HABITESE"})
             le(db, tr, u"SELECT * FROM "_s + QString::fromLatin1(tabela));
         tr.rollback();
-    }
+        return db;
+    };
+    const auto descarta = [&](db::Database &db) {
+        if (servidor.isEmpty())
+            db.detach();
+        else
+            db.drop();
+    };
+    QElapsedTimer t;
 
-    // The anchor: the bare list statement, every row fetched.
+    // Rounds of the anchor (the bare list statement, every row fetched) and of the run itself,
+    // as vireo-cli exportar and the view run it, with the steps the run timed; the best of
+    // each is kept, as the machine is shared.
+    const int rodadas = std::max(1, qEnvironmentVariableIntValue("VIREO_BENCH_ROUNDS") > 0
+                                        ? qEnvironmentVariableIntValue("VIREO_BENCH_ROUNDS") : 3);
     double bare = 0;
     size_t linhas = 0;
-    {
+    double run = 0;
+    TResultadoExportacao melhor;
+    std::optional<db::Database> banco;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        if (banco)
+            descarta(*banco);
+        banco.emplace(novoBanco(rodada));
+        db::Database &db = *banco;
+        TExportacao exportacao(db);
+        exportacao.setVersaoSistema(u"bench"_s);
         db::Transaction tr = db.startTransaction();
         t.restart();
         linhas = le(db, tr, u"SELECT *"_s + kCondicaoPelaVisao).linhas.size();
-        bare = ms(t);
+        const double esteBare = ms(t);
         tr.rollback();
+        t.restart();
+        const TResultadoExportacao r = exportacao.ProcessaExportacao(dir.path(), kMes, kAno);
+        const double esteRun = ms(t);
+        if (!r.sucesso || !r.erroMarcas.isEmpty()) {
+            std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(r.mensagem), qPrintable(r.detalhe), qPrintable(r.detalheMarcas));
+            return 1;
+        }
+        std::printf("round %d: bare list %.1f ms, run %.1f ms (%.2f x bare; list %.1f, lines %.1f, marks %.1f, disk %.1f, "
+                    "commit %.1f): %d work lines, %d certificate lines, %lld bytes\n",
+                    rodada + 1, esteBare, esteRun, esteRun / esteBare, r.tempos.lista, r.tempos.arquivo, r.tempos.marcas,
+                    r.tempos.disco, r.tempos.conclusao, r.obras, r.habiteses, QFile(r.arquivo).size());
+        QFile::remove(r.arquivo);
+        if (rodada == 0 || esteBare < bare)
+            bare = esteBare;
+        if (rodada == 0 || esteRun < run) {
+            run = esteRun;
+            melhor = r;
+        }
     }
-    std::printf("\nbare list statement (SELECT * ... OR over the view): %zu rows in %.1f ms\n\n", linhas, bare);
+    db::Database &db = *banco;
+    std::printf("\nbest of %d rounds; bare list statement (SELECT * ... OR over the view): %zu rows in %.1f ms\n\n",
+                rodadas, linhas, bare);
     std::printf("%-34s %10s %10s\n", "step", "ms", "x bare");
     const auto linha = [&](const char *passo, double v) { std::printf("%-34s %10.1f %10.2f\n", passo, v, v / bare); };
-
-    // The run itself, as vireo-cli exportar and the view run it, before the steps below leave
-    // rolled-back versions for it to clean up.
-    TExportacao exportacao(db);
-    exportacao.setVersaoSistema(u"bench"_s);
-    t.restart();
-    const TResultadoExportacao r = exportacao.ProcessaExportacao(dir.path(), kMes, kAno);
-    const double run = ms(t);
-    if (!r.sucesso || !r.erroMarcas.isEmpty()) {
-        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(r.mensagem), qPrintable(r.detalhe), qPrintable(r.detalheMarcas));
-        return 1;
-    }
-    std::printf("export run (TExportacao::ProcessaExportacao): %d work lines, %d certificate lines, %lld bytes\n",
-                r.obras, r.habiteses, QFile(r.arquivo).size());
+    std::printf("export run (TExportacao::ProcessaExportacao), its own steps\n");
+    linha("  list with certificate lines", melhor.tempos.lista);
+    linha("  file lines", melhor.tempos.arquivo);
+    linha("  marks", melhor.tempos.marcas);
+    linha("  file to disk (flush, fsync, rename)", melhor.tempos.disco);
+    linha("  settling and commit", melhor.tempos.conclusao);
     linha("  run", run);
-    std::printf("\nits steps, each in a transaction rolled back afterwards:\n");
-
+    // VIREO_BENCH_BEFORE=0 leaves the earlier run out (for a profile of the run alone).
+    if (qEnvironmentVariable("VIREO_BENCH_BEFORE") == u"0"_s) {
+        descarta(db);
+        return 0;
+    }
+    std::printf("\nthe run as it was, its steps emulated in a transaction rolled back afterwards:\n");
 
     // Before: count, list and certificates each apply the OR; one UPDATE per work.
     {
@@ -282,57 +315,6 @@ int main(int argc, char **argv)
         linha("  total", soma);
     }
 
-    // After: the statements of the run as it is.
-    {
-        db::Transaction tr = db.startTransaction();
-        QElapsedTimer total;
-        total.start();
-        t.restart();
-        const Lista l = le(db, tr, TExportacao::SqlListaObras(
-                                       colunasDaLinha() + u", "_s + THabitesesDaLista::SqlColunas(), true,
-                                       THabitesesDaLista::SqlJuncao(u"V_dados_exportacao.IDENTIFICACAO_OBRA"_s)));
-        const double lista = ms(t);
-        THabitesesDaLista habiteses;
-        const int seq = l.colunas.value(u"H3_SEQUENCIAL"_s);
-        for (const db::Row &r : l.linhas) {
-            std::optional<db::Row> h;
-            if (!db::isNull(r[size_t(seq)])) {
-                h.emplace();
-                for (const QString &c : THabitesesDaLista::Colunas())
-                    h->push_back(r[size_t(l.colunas.value(c))]);
-            }
-            habiteses.guarda(r[0].toInt(), h);
-        }
-        t.restart();
-        grava(dir.filePath(u"depois"_s), l, habiteses, {});
-        const double arquivo = ms(t);
-        t.restart();
-        QStringList marcas;
-        for (int i = 0; i < TExportacao::ObrasPorMarca; ++i)
-            marcas << u"?"_s;
-        db::Statement lote = db.prepare(tr, u"UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE ID_OBRA IN ("_s +
-                                                marcas.join(u", "_s) + u')');
-        for (size_t i = 0; i < l.linhas.size(); i += TExportacao::ObrasPorMarca) {
-            for (int k = 0; k < TExportacao::ObrasPorMarca; ++k)
-                lote.setParam(k, l.linhas[std::min(l.linhas.size() - 1, i + size_t(k))][0]);
-            lote.execute(tr);
-        }
-        const double emMarcas = ms(t);
-        t.restart();
-        tr.execute(u"UPDATE OBRA SET IN_TRANSMITIDO = 'S' WHERE IN_TRANSMITIDO = 'G'"_s);
-        const double acerto = ms(t);
-        const double soma = ms(total);
-        tr.rollback();
-        std::printf("after (indexed list with its certificates, final marks by %d works)\n", TExportacao::ObrasPorMarca);
-        linha("  list with certificate lines", lista);
-        linha("  marks", emMarcas);
-        linha("  file", arquivo);
-        linha("  settling an older run's \"G\"", acerto);
-        linha("  total", soma);
-    }
-
-    db::Session::unregisterDatabase(db);
-    if (!servidor.isEmpty())
-        db.drop();
+    descarta(db);
     return 0;
 }

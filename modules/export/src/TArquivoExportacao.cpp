@@ -1,5 +1,6 @@
 #include "vireo/export/TArquivoExportacao.h"
 
+#include "vireo/db/FbError.h"
 #include "vireo/db/FormatSettings.h"
 #include "vireo/domain/NumberText.h"
 #include "vireo/export/CamposExportacao.h"
@@ -10,9 +11,12 @@
 #include "qor/TrocaCaracteres.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -62,44 +66,106 @@ QString comoTexto(const db::Value &valor)
     }
 }
 
-QString data(const db::Value &valor)
+// The next largura bytes of a line, to be filled.
+char *espaco(QByteArray &saida, qsizetype largura)
 {
-    // The zero date of the clock, which a null date reads as.
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    const QDateTime d = db::isNull(valor) ? QDateTime() : valor.toDateTime();
-    if (d.isValid() && d > zero)
-        return d.toString(u"yyyyMMdd"_s);
-    return QString(8, u' ');
+    const qsizetype em = saida.size();
+    saida.resize(em + largura);
+    return saida.data() + em;
 }
 
-// Zero-filled to the width, keeping the rightmost digits.
-QString zeros(long double inteiro, int largura)
+// Zero-filled to the width, keeping the rightmost characters (a sign included).
+void anexaZeros(QByteArray &saida, qint64 valor, int largura)
+{
+    if (largura <= 0)
+        return;
+    std::array<char, 24> texto{};
+    const qsizetype n = std::to_chars(texto.data(), texto.data() + texto.size(), valor).ptr - texto.data();
+    char *d = espaco(saida, largura);
+    if (largura <= n) {
+        std::memcpy(d, texto.data() + (n - largura), size_t(largura));
+    } else {
+        std::memset(d, '0', size_t(largura - n));
+        std::memcpy(d + (largura - n), texto.data(), size_t(n));
+    }
+}
+
+void anexaInteiro(QByteArray &saida, long double inteiro, int largura)
 {
     if (std::fabs(inteiro) < 9.0e18L)
-        return qor::Strzero(static_cast<qint64>(inteiro), largura);
-    return qor::PadL(QString::number(static_cast<double>(inteiro), 'f', 0), largura, u'0');
+        anexaZeros(saida, static_cast<qint64>(inteiro), largura);
+    else
+        saida.append(qor::PadL(QString::number(static_cast<double>(inteiro), 'f', 0), largura, u'0').toLatin1());
 }
 
-QString numero(const QString &texto, const rCampos &campo)
+// A number with decimals: rounded half away from zero, times 10 to the decimals, truncated.
+void anexaDecimal(QByteArray &saida, double lido, const rCampos &campo)
 {
-    if (qor::Empty(texto))
-        return QString(campo.Tamanho, u'0');
-    if (campo.Decimais <= 0)
-        return qor::Strzero(qor::Val(texto), campo.Tamanho);
-
-    const std::optional<double> lido = formatoExportacao().parseFloat(texto);
-    if (!lido)
-        throw ErroGravacao(u"'%1' não é um valor numérico válido (%2)."_s.arg(texto, campo.nome()));
     static constexpr std::array<long double, 9> potencia = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L};
     const long double escala = campo.Decimais < int(potencia.size()) ? potencia[size_t(campo.Decimais)]
                                                                       : std::pow(10.0L, campo.Decimais);
-    long double v = Rounded(unsigned(campo.Decimais), static_cast<long double>(*lido)) * escala;
+    long double v = Rounded(unsigned(campo.Decimais), static_cast<long double>(lido)) * escala;
     // The rounded value times its scale is meant to be whole: binary noise just below the
     // integer must not lose a unit to the truncation.
     const long double inteiro = std::round(v);
     if (std::fabs(v - inteiro) < 1e-6L)
         v = inteiro;
-    return zeros(std::trunc(v), campo.Tamanho);
+    anexaInteiro(saida, std::trunc(v), campo.Tamanho);
+}
+
+// A number field from the text of its value.
+void anexaNumero(QByteArray &saida, const QString &texto, const rCampos &campo)
+{
+    if (qor::Empty(texto)) {
+        saida.append(campo.Tamanho, '0');
+        return;
+    }
+    if (campo.Decimais <= 0) {
+        anexaZeros(saida, qor::Val(texto), campo.Tamanho);
+        return;
+    }
+    const std::optional<double> lido = formatoExportacao().parseFloat(texto);
+    if (!lido)
+        throw ErroGravacao(u"'%1' não é um valor numérico válido (%2)."_s.arg(texto, campo.nome()));
+    anexaDecimal(saida, *lido, campo);
+}
+
+// A finite double written with 15 significant digits and read back. The digits of 15 are
+// coarser than a double's own steps, so when the shortest text that reads back to the double
+// has no more than 15 of them, the text of 15 is that one and reads back to the same double.
+double comQuinzeDigitos(double v)
+{
+    if (std::isnormal(v) || v == 0) {
+        std::array<char, 32> texto{};
+        const char *fim = std::to_chars(texto.data(), texto.data() + texto.size(), v, std::chars_format::scientific).ptr;
+        int digitos = 0;
+        for (const char *c = texto.data(); c != fim && *c != 'e'; ++c)
+            digitos += *c >= '0' && *c <= '9';
+        if (digitos <= 15)
+            return v;
+    }
+    return QString::number(v, 'g', 15).toDouble();
+}
+
+// A number field from its value. A double goes through its text with 15 significant digits
+// as comoTexto writes it, read back: the same number without the text's separators.
+void anexaNumero(QByteArray &saida, const db::Value &valor, const rCampos &campo)
+{
+    if (db::isNull(valor)) {
+        saida.append(campo.Tamanho, '0');
+        return;
+    }
+    if (valor.typeId() == QMetaType::Double && campo.Decimais > 0) {
+        const double v = *static_cast<const double *>(valor.constData());
+        if (std::isfinite(v)) {
+            anexaDecimal(saida, comQuinzeDigitos(v), campo);
+            return;
+        }
+    } else if (valor.typeId() == QMetaType::Int && campo.Decimais <= 0) {
+        anexaZeros(saida, *static_cast<const int *>(valor.constData()), campo.Tamanho);
+        return;
+    }
+    anexaNumero(saida, comoTexto(valor), campo);
 }
 
 // A line of the file holds one byte per character and no line break: control characters
@@ -123,20 +189,184 @@ QString semControles(const QString &texto)
     return out;
 }
 
-QString textoFixo(const QString &valor, int largura)
+// What a field's value goes through before it is formatted by its type.
+enum class Preparo { Nenhum, SoDigitos, Endereco };
+
+Preparo preparoDe(const QString &nome)
 {
-    const QString limpo = qor::TrocaCaracteres(semControles(valor), qor::TCaracterSet::ctWindows, false);
-    const QString aparado = qor::AllTrim(limpo);
-    if (aparado.size() < largura)
-        return TArquivoExportacao::Maiusculas(aparado) + QString(largura - aparado.size(), u' ');
-    return TArquivoExportacao::Maiusculas(limpo.left(largura));
+    if (soNumeros(nome))
+        return Preparo::SoDigitos;
+    if (endereco(nome))
+        return Preparo::Endereco;
+    return Preparo::Nenhum;
+}
+
+// A field of a line with what its name decides looked up once.
+struct CampoDaLinha
+{
+    const rCampos *campo;
+    QString nome;
+    Preparo preparo;
+};
+
+// Fields 1 to 56 of a work line (the last entry is a span).
+const std::vector<CampoDaLinha> &camposReg2()
+{
+    static const std::vector<CampoDaLinha> campos = [] {
+        std::vector<CampoDaLinha> c;
+        for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i)
+            c.push_back({&aRegTipo2[i], aRegTipo2[i].nome(), preparoDe(aRegTipo2[i].nome())});
+        return c;
+    }();
+    return campos;
+}
+
+// The byte a character of a text field becomes in the file: control characters a blank, the
+// replacement of accents and signs, capitals of a-z, then Windows-1252. Made once from the
+// helpers that define each step, for the characters below 256; the characters above them
+// are kept by every step but the last.
+const std::array<char, 256> &bytesDeTexto()
+{
+    static const std::array<char, 256> tabela = [] {
+        std::array<char, 256> t{};
+        for (char16_t c = 0; c < 256; ++c) {
+            char16_t m = u' ';
+            if (!(c < 0x20 || (c >= 0x7F && c <= 0x9F)))
+                m = qor::TrocaCaracteres(QString(QChar(c)), qor::TCaracterSet::ctWindows, false).at(0).unicode();
+            if (m >= u'a' && m <= u'z')
+                m = char16_t(m - (u'a' - u'A'));
+            t[c] = qor::toWindows1252(QStringView(&m, 1)).at(0);
+        }
+        return t;
+    }();
+    return tabela;
+}
+
+// A text field of exactly largura bytes: without the blanks around it and followed by blanks
+// when that is shorter than the field, else its first largura characters. A character outside
+// the basic plane is one "?".
+void anexaTexto(QByteArray &saida, QStringView valor, int largura)
+{
+    const std::array<char, 256> &tabela = bytesDeTexto();
+    // Below 256 every character is one byte: the blanks around are found on the text itself.
+    bool latim = true;
+    qsizetype inicio = -1;
+    qsizetype fim = 0;
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const char16_t c = valor[i].unicode();
+        if (c >= 256) {
+            latim = false;
+            break;
+        }
+        // Only a blank turns into the byte of a blank.
+        if (tabela[c] != ' ') {
+            if (inicio < 0)
+                inicio = i;
+            fim = i + 1;
+        }
+    }
+    if (latim) {
+        if (inicio < 0)
+            inicio = fim = 0;
+        char *d = espaco(saida, largura);
+        const bool cabe = fim - inicio < largura;
+        const qsizetype de = cabe ? inicio : 0;
+        const qsizetype ate = cabe ? fim : largura;
+        for (qsizetype i = de; i < ate; ++i)
+            *d++ = tabela[valor[i].unicode()];
+        if (cabe)
+            std::memset(d, ' ', size_t(largura - (fim - inicio)));
+        return;
+    }
+
+    QVarLengthArray<char, 256> bytes;
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const char16_t c = valor[i].unicode();
+        if (c < 256) {
+            bytes.append(tabela[c]);
+        } else if (QChar::isSurrogate(c)) {
+            bytes.append('?');
+            if (QChar::isHighSurrogate(c) && i + 1 < valor.size() && valor[i + 1].isLowSurrogate())
+                ++i;
+        } else {
+            bytes.append(qor::toWindows1252(QStringView(&c, 1)).at(0));
+        }
+    }
+    inicio = 0;
+    fim = bytes.size();
+    while (inicio < fim && bytes[inicio] == ' ')
+        ++inicio;
+    while (fim > inicio && bytes[fim - 1] == ' ')
+        --fim;
+    if (fim - inicio < largura) {
+        saida.append(bytes.constData() + inicio, fim - inicio);
+        saida.append(largura - (fim - inicio), ' ');
+    } else {
+        saida.append(bytes.constData(), largura);
+    }
+}
+
+void anexaData(QByteArray &saida, const db::Value &valor)
+{
+    // The zero date of the clock, which a null date reads as.
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime d = db::isNull(valor) ? QDateTime() : valor.toDateTime();
+    if (!d.isValid() || !(d > zero)) {
+        saida.append(8, ' ');
+        return;
+    }
+    int ano = 0;
+    int mes = 0;
+    int dia = 0;
+    d.date().getDate(&ano, &mes, &dia);
+    if (ano > 9999) {
+        saida.append(d.toString(u"yyyyMMdd"_s).toLatin1());
+        return;
+    }
+    char *t = espaco(saida, 8);
+    for (int i = 3; i >= 0; --i, ano /= 10)
+        t[i] = char('0' + ano % 10);
+    t[4] = char('0' + mes / 10);
+    t[5] = char('0' + mes % 10);
+    t[6] = char('0' + dia / 10);
+    t[7] = char('0' + dia % 10);
+}
+
+// Appends one field formatted to exactly its width; nothing for the types written directly
+// and the span.
+void anexaCampo(QByteArray &saida, const db::Value &valor, const rCampos &campo, Preparo preparo)
+{
+    if (campo.Tipo == 'D') {
+        anexaData(saida, valor);
+        return;
+    }
+    if (campo.Tipo != 'N' && campo.Tipo != 'V')
+        return;
+    if (campo.Tipo == 'N' && preparo == Preparo::Nenhum) {
+        anexaNumero(saida, valor, campo);
+        return;
+    }
+    // A null text reads as an empty one.
+    if (campo.Tipo == 'V' && preparo == Preparo::Nenhum && valor.typeId() == QMetaType::QString) {
+        anexaTexto(saida, *static_cast<const QString *>(valor.constData()), campo.Tamanho);
+        return;
+    }
+    QString texto = comoTexto(valor);
+    if (preparo == Preparo::SoDigitos)
+        texto = SoNumeros(texto);
+    else if (preparo == Preparo::Endereco)
+        texto = TArquivoExportacao::AjustaEndereco(texto, campo.Tamanho);
+    if (campo.Tipo == 'N')
+        anexaNumero(saida, texto, campo);
+    else
+        anexaTexto(saida, texto, campo.Tamanho);
 }
 
 QString idObra(const TArquivoExportacao::Registro &obra) { return comoTexto(obra(u"IDENTIFICACAO_OBRA"_s)); }
 
 } // namespace
 
-TArquivoExportacao::TArquivoExportacao(QIODevice &saida) : m_saida(saida) {}
+TArquivoExportacao::TArquivoExportacao(QIODevice &saida) : m_saida(saida) { m_bytes.reserve(TamanhoReg2 + 2); }
 
 QString TArquivoExportacao::Maiusculas(const QString &texto)
 {
@@ -151,48 +381,52 @@ QString TArquivoExportacao::AjustaEndereco(const QString &texto, int largura)
 {
     if (texto.isEmpty())
         return {};
-    const QString separador = u"#$"_s;
-    QString rua = texto;
-    QString resto;
-    if (const qsizetype i = texto.indexOf(separador); i >= 0) {
-        rua = texto.left(i);
-        resto = texto.mid(i + separador.size());
+    const QStringView separador = u"#$";
+    QStringView rua = texto;
+    QStringView resto;
+    if (const qsizetype i = rua.indexOf(separador); i >= 0) {
+        resto = rua.mid(i + separador.size());
+        rua = rua.left(i);
     }
-    QString numero = resto;
-    QString complemento;
+    QStringView numero = resto;
+    QStringView complemento;
     if (const qsizetype i = resto.indexOf(separador); i >= 0) {
         numero = resto.left(i);
         complemento = resto.mid(i + separador.size());
     }
-    if (!numero.isEmpty())
-        numero.prepend(u' ');
-    if (!complemento.isEmpty())
-        complemento.prepend(u' ');
-    const qsizetype livre = largura - numero.size() - complemento.size();
-    rua = livre > 0 ? rua.left(livre) : QString();
-    return rua + numero + complemento;
+    const qsizetype livre = largura - (numero.isEmpty() ? 0 : numero.size() + 1) -
+                            (complemento.isEmpty() ? 0 : complemento.size() + 1);
+    QString ajustado;
+    ajustado.reserve(std::max<qsizetype>(livre, 0) + numero.size() + complemento.size() + 2);
+    if (livre > 0)
+        ajustado += rua.left(livre);
+    if (!numero.isEmpty()) {
+        ajustado += u' ';
+        ajustado += numero;
+    }
+    if (!complemento.isEmpty()) {
+        ajustado += u' ';
+        ajustado += complemento;
+    }
+    return ajustado;
 }
 
 QString TArquivoExportacao::TrataReg(const db::Value &valor, const rCampos &campo)
 {
-    const QString nome = campo.nome();
-    if (campo.Tipo == 'D')
-        return data(valor);
+    QByteArray bytes;
+    anexaCampo(bytes, valor, campo, preparoDe(campo.nome()));
+    return qor::fromWindows1252(bytes);
+}
 
-    QString texto = comoTexto(valor);
-    if (soNumeros(nome))
-        texto = SoNumeros(texto);
-    else if (endereco(nome))
-        texto = AjustaEndereco(texto, campo.Tamanho);
-
-    switch (campo.Tipo) {
-    case 'N':
-        return numero(texto, campo);
-    case 'V':
-        return textoFixo(texto, campo.Tamanho);
-    default:
-        return {};
-    }
+std::vector<int> TArquivoExportacao::ColunasReg2(const std::function<int(const QString &coluna)> &indice)
+{
+    std::vector<int> colunas{indice(u"IDENTIFICACAO_OBRA"_s)};
+    for (const CampoDaLinha &c : camposReg2())
+        colunas.push_back(indice(c.nome));
+    for (size_t i = 0; i < colunas.size(); ++i)
+        if (colunas[i] < 0)
+            throw db::DbUsageError(u"Campo %1 não encontrado."_s.arg(i == 0 ? u"IDENTIFICACAO_OBRA"_s : camposReg2()[i - 1].nome));
+    return colunas;
 }
 
 QString TArquivoExportacao::NomeArquivo(const QString &idPrefeitura, const QDateTime &momento)
@@ -200,11 +434,10 @@ QString TArquivoExportacao::NomeArquivo(const QString &idPrefeitura, const QDate
     return idPrefeitura + u'.' + momento.toString(u"yyyyMMddHHmmss"_s);
 }
 
-void TArquivoExportacao::gravaLinha(const QString &linha)
+void TArquivoExportacao::gravaLinha()
 {
-    QByteArray bytes = qor::toWindows1252(linha);
-    bytes.append("\r\n", 2);
-    if (m_saida.write(bytes) != bytes.size())
+    m_bytes.append("\r\n", 2);
+    if (m_saida.write(m_bytes) != m_bytes.size())
         throw ErroGravacao(m_saida.errorString());
     ++m_linhas;
 }
@@ -215,20 +448,21 @@ void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, 
     erro = u"Erro na Gravação do Reader no arquivo de transmissão."_s;
     // The first six fields are written as they are; the municipality keeps its five positions
     // so that every later field stays where the layout puts it.
-    QString linha = u'1' + qor::PadR(semControles(comoTexto(prefeitura(u"ID_MUNICIPIO"_s))), aHeader[1].Tamanho) +
-                    momento.toString(u"yyyyMMdd"_s) + momento.toString(u"HHmmss"_s) +
-                    qor::Strzero(ano, 4) + qor::Strzero(mes, 2) + (temObras ? u'1' : u'2');
+    m_bytes = qor::toWindows1252(
+        u'1' + qor::PadR(semControles(comoTexto(prefeitura(u"ID_MUNICIPIO"_s))), aHeader[1].Tamanho) +
+        momento.toString(u"yyyyMMdd"_s) + momento.toString(u"HHmmss"_s) + qor::Strzero(ano, 4) + qor::Strzero(mes, 2) +
+        (temObras ? u'1' : u'2'));
     for (size_t i = 6; i < aHeader.size(); ++i) {
         const rCampos &campo = aHeader[i];
         const QString nome = campo.nome();
         if (nome == u"CS_ORIGEM")
-            linha += u"44"_s;
+            m_bytes.append("44");
         else if (nome == u"VERSAO_SIS")
-            linha += qor::PadR(semControles(versaoSistema), campo.Tamanho);
+            m_bytes.append(qor::toWindows1252(qor::PadR(semControles(versaoSistema), campo.Tamanho)));
         else
-            linha += TrataReg(prefeitura(nome), campo);
+            anexaCampo(m_bytes, prefeitura(nome), campo, preparoDe(nome));
     }
-    gravaLinha(linha);
+    gravaLinha();
     erro.clear();
 }
 
@@ -236,11 +470,24 @@ void TArquivoExportacao::GravaReg2(QString &erro, const Registro &obra)
 {
     erro = u"Erro na Gravação do registro tipo 2 da obra ("_s + idObra(obra) +
            u") no arquivo de transmissão."_s;
-    QString linha = u"2"_s;
-    linha.reserve(TamanhoReg2);
-    for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i)
-        linha += TrataReg(obra(aRegTipo2[i].nome()), aRegTipo2[i]);
-    gravaLinha(linha);
+    m_bytes.resize(0);
+    m_bytes.append('2');
+    for (const CampoDaLinha &c : camposReg2())
+        anexaCampo(m_bytes, obra(c.nome), *c.campo, c.preparo);
+    gravaLinha();
+    erro.clear();
+}
+
+void TArquivoExportacao::GravaReg2(QString &erro, const db::Row &linha, const std::vector<int> &colunas)
+{
+    erro = u"Erro na Gravação do registro tipo 2 da obra ("_s + comoTexto(linha.at(size_t(colunas.at(0)))) +
+           u") no arquivo de transmissão."_s;
+    m_bytes.resize(0);
+    m_bytes.append('2');
+    const std::vector<CampoDaLinha> &campos = camposReg2();
+    for (size_t i = 0; i < campos.size(); ++i)
+        anexaCampo(m_bytes, linha.at(size_t(colunas.at(i + 1))), *campos[i].campo, campos[i].preparo);
+    gravaLinha();
     erro.clear();
 }
 
@@ -254,10 +501,11 @@ int TArquivoExportacao::GravaReg3(QString &erro, const Registro &obra, FonteHabi
         return 0;
     }
     erro = u"Erro na Gravação do registro tipo 3 da obra ("_s + id + u") no arquivo de transmissão."_s;
-    QString linha = u"3"_s;
+    m_bytes.resize(0);
+    m_bytes.append('3');
     for (size_t i = 1; i < aRegTipo3.size(); ++i)
-        linha += TrataReg(habitese->at(i - 1), aRegTipo3[i]);
-    gravaLinha(linha);
+        anexaCampo(m_bytes, habitese->at(i - 1), aRegTipo3[i], Preparo::Nenhum);
+    gravaLinha();
     erro.clear();
     return 1;
 }
@@ -265,7 +513,8 @@ int TArquivoExportacao::GravaReg3(QString &erro, const Registro &obra, FonteHabi
 void TArquivoExportacao::GravaFechamento(QString &erro, int qtLinhas)
 {
     erro = u"Erro na Gravação do fechamento no arquivo de transmissão."_s;
-    gravaLinha(u'4' + qor::Strzero(qtLinhas, aRegTipo4[1].Tamanho));
+    m_bytes = qor::toWindows1252(u'4' + qor::Strzero(qtLinhas, aRegTipo4[1].Tamanho));
+    gravaLinha();
     erro.clear();
 }
 

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -355,16 +356,23 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         lista.setParam(u"DT_INICIO"_s, inicio);
         lista.setParam(u"DT_FIM"_s, fim);
         std::vector<db::Row> linhas;
+        QElapsedTimer relogio;
+        relogio.start();
         lista.execute(t);
         while (lista.fetch())
             linhas.push_back(lista.row());
         lista.closeCursor();
+        r.tempos.lista = double(relogio.nsecsElapsed()) / 1e6;
+        relogio.restart();
+        qint64 emMarcas = 0;
         const int total = int(linhas.size());
         LinhaDaLista obra(lista);
         std::vector<size_t> colunasHabitese;
         for (const QString &c : THabitesesDaLista::Colunas())
             colunasHabitese.push_back(size_t(lista.columnIndex(c)));
         const size_t colunaSequencial = size_t(lista.columnIndex(u"H3_SEQUENCIAL"_s));
+        const std::vector<int> colunasReg2 =
+            TArquivoExportacao::ColunasReg2([&lista](const QString &c) { return lista.columnIndex(c); });
 
         const QString cnpj = prefeitura.value(u"ID_PREFEITURA"_s).toString().trimmed();
         if (cnpj.isEmpty()) {
@@ -408,17 +416,24 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
                     habitese->push_back(linha[c]);
             }
             habiteses.guarda(id, std::move(habitese));
-            gravador.GravaReg2(erro, registro);
+            gravador.GravaReg2(erro, linha, colunasReg2);
             r.habiteses += gravador.GravaReg3(erro, registro, habiteses);
             erro = kErroMarca;
+            const qint64 antes = relogio.nsecsElapsed();
             marcas.marca(id);
+            emMarcas += relogio.nsecsElapsed() - antes;
             ++r.obras;
             if (m_progresso)
                 m_progresso(r.obras, total);
         }
         erro = kErroMarca;
+        const qint64 antes = relogio.nsecsElapsed();
         marcas.conclui();
+        emMarcas += relogio.nsecsElapsed() - antes;
         gravador.GravaFechamento(erro, 2 + r.obras + r.habiteses);
+        r.tempos.marcas = double(emMarcas) / 1e6;
+        r.tempos.arquivo = double(relogio.nsecsElapsed() - emMarcas) / 1e6;
+        relogio.restart();
 
         erro = u"Erro na Gravação do fechamento no arquivo de transmissão."_s;
         fechaEmDisco(arquivo, r.arquivo);
@@ -428,6 +443,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             throw ErroGravacao(
                 u"renomear %1 para %2: %3"_s.arg(arquivo.fileName(), r.arquivo, arquivo.errorString()));
         criado = false;
+        r.tempos.disco = double(relogio.nsecsElapsed()) / 1e6;
         r.sucesso = true;
         r.mensagem = MensagemSucesso(r.nomeArquivo, r.diretorio);
     } catch (const std::exception &e) {
@@ -442,12 +458,15 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
 
     // The file is complete or gone: the marks are settled in the same transaction, the run's
     // own and any "G" an interrupted older run left (a run of this program commits none).
+    QElapsedTimer relogio;
+    relogio.start();
     try {
         if (!r.sucesso)
             marcas.falhou();
         t.execute(u"UPDATE OBRA SET IN_TRANSMITIDO = ? WHERE IN_TRANSMITIDO = 'G'"_s,
                   {r.sucesso ? u"S"_s : u"N"_s});
         t.commit();
+        r.tempos.conclusao = double(relogio.nsecsElapsed()) / 1e6;
     } catch (const std::exception &e) {
         // Rolled back: the works keep the marks they had before the run.
         if (t.isActive())

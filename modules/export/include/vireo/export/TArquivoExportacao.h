@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -30,6 +31,11 @@ public:
     void GravaHeader(QString &erro, const Registro &prefeitura, const QDateTime &momento, int ano, int mes, bool temObras,
                      const QString &versaoSistema);
     void GravaReg2(QString &erro, const Registro &obra);
+    // The same line from a row of a statement: colunas, from ColunasReg2, holds the row's
+    // column of the work's key and of each field, found once for every row.
+    void GravaReg2(QString &erro, const db::Row &linha, const std::vector<int> &colunas);
+    // indice gives a column's place in the row by its name, -1 when absent (which raises).
+    static std::vector<int> ColunasReg2(const std::function<int(const QString &coluna)> &indice);
     // The work's certificate line when it has a certificate; returns the lines written (0 or 1).
     int GravaReg3(QString &erro, const Registro &obra, FonteHabitese &habiteses);
     void GravaFechamento(QString &erro, int qtLinhas);
@@ -47,9 +53,11 @@ public:
     static QString Maiusculas(const QString &texto);
 
 private:
-    void gravaLinha(const QString &linha);
+    // Writes m_bytes with the line's end.
+    void gravaLinha();
 
     QIODevice &m_saida;
+    QByteArray m_bytes; // the line being formatted
     int m_linhas = 0;
 };
 

@@ -31,6 +31,15 @@ struct TResultadoExportacao
     QString detalheMarcas;
     int obras = 0;     // work lines written
     int habiteses = 0; // certificate lines written
+    // Where the run's time went, in milliseconds (for the benchmark).
+    struct Tempos
+    {
+        double lista = 0;     // the list statement, executed and read whole
+        double arquivo = 0;   // formatting and writing the lines
+        double marcas = 0;    // the works' marks
+        double disco = 0;     // the file flushed to the disk, closed and renamed
+        double conclusao = 0; // the marks settled and the commit
+    } tempos;
 };
 
 // The monthly export run without its window: writes the file of the works of a month and
@@ -78,8 +87,10 @@ public:
     // Writes the file of the month into the directory and settles the marks. On failure the
     // unfinished file is deleted.
     TResultadoExportacao ProcessaExportacao(const QString &diretorio, int mes, int ano);
-    // Works marked per statement (the last statement of a run repeats its last key).
-    static constexpr int ObrasPorMarca = 128;
+    // Works marked per statement (the last statement of a run repeats its last key). The
+    // engine compares every row an IN list finds with the whole list: its cost grows with the
+    // square of the list's length, and 32 cost least on 10,000 works.
+    static constexpr int ObrasPorMarca = 32;
 
     static QString MensagemSucesso(const QString &nomeArquivo, const QString &diretorio);
     static QString PerguntaTransmissao();
