@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QStyle>
@@ -38,21 +37,14 @@ void KvxDBReportForm::build()
 
     actlMain = new vireo::ui::ActionList(this);
     actlMain->setObjectName(u"actlMain"_s);
-    actlMain->setImages({style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                         style()->standardIcon(QStyle::SP_DialogSaveButton),
-                         style()->standardIcon(QStyle::SP_DialogCloseButton)});
-    const auto add = [this](const QString &name, const QString &caption, const QString &hint, int image) {
-        vireo::ui::ActionList::Spec spec;
-        spec.name = name;
-        spec.caption = caption;
-        spec.hint = hint;
-        spec.imageIndex = image;
-        return actlMain->add(spec);
-    };
-    actPreview = add(u"actPreview"_s, u"Preview"_s, u"Visualização de impressão"_s, 0);
-    actPrint = add(u"actPrint"_s, u"Impressão"_s, u"Impressão do relatório"_s, -1);
-    actSavePDF = add(u"actSavePDF"_s, u"Salvar PDF"_s, u"Salvar o relatório em PDF"_s, 1);
-    actClose = add(u"actClose"_s, u"X"_s, u"Fechar"_s, 2);
+    QList<QIcon> images = actionImages(style());
+    const int imgSavePDF = int(images.size());
+    images << style()->standardIcon(QStyle::SP_DialogSaveButton);
+    actlMain->setImages(images);
+    actPreview = newAction(actlMain, u"actPreview"_s, u"Preview"_s, u"Visualização de impressão"_s, imgPreview);
+    actPrint = newAction(actlMain, u"actPrint"_s, u"Impressão"_s, u"Impressão do relatório"_s);
+    actSavePDF = newAction(actlMain, u"actSavePDF"_s, u"Salvar PDF"_s, u"Salvar o relatório em PDF"_s, imgSavePDF);
+    actClose = newAction(actlMain, u"actClose"_s, u"X"_s, u"Fechar"_s, imgClose);
 
     connect(actPreview, &QAction::triggered, this, [this] { RunGuarded([this] { PreviewClick(); }); });
     connect(actPrint, &QAction::triggered, this, [this] { RunGuarded([this] { PrintClick(); }); });
@@ -60,28 +52,12 @@ void KvxDBReportForm::build()
     connect(actClose, &QAction::triggered, this, [this] { RunGuarded([this] { CloseView(); }); });
     actlMain->setOnUpdate([this] { actlMainUpdate(); });
 
-    tlbMain = new QFrame(tbsMain);
-    tlbMain->setObjectName(u"tlbMain"_s);
-    tlbMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *bar = new QHBoxLayout(tlbMain);
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(0);
-    bar->addStretch(1);
-    addToolButton(u"tbtPreview"_s, actPreview);
-    addToolButton(u"tbtPrint"_s, actPrint);
-    addToolButton(u"tbtSavePDF"_s, actSavePDF);
-    addToolButton(u"tbtClose"_s, actClose);
+    tlbMain = newToolbar(tbsMain, u"tlbMain"_s);
+    addButton(tlbMain, u"tbtPreview"_s, actPreview);
+    addButton(tlbMain, u"tbtPrint"_s, actPrint);
+    addButton(tlbMain, u"tbtSavePDF"_s, actSavePDF);
+    addButton(tlbMain, u"tbtClose"_s, actClose);
     setPageToolbar(tbsMain, tlbMain);
-}
-
-KvxActionButton *KvxDBReportForm::addToolButton(const QString &name, QAction *action)
-{
-    auto *button = new KvxActionButton(tlbMain);
-    button->setObjectName(name);
-    button->setAction(action);
-    auto *bar = static_cast<QHBoxLayout *>(tlbMain->layout());
-    bar->insertWidget(bar->count() - 1, button); // before the closing stretch
-    return button;
 }
 
 KvxReport *KvxDBReportForm::Report() const { return m_report; }

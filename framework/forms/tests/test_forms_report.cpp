@@ -158,6 +158,9 @@ TEST_F(KvxReportTest, ActionsOfTheReportFormAndThePreview)
         EXPECT_EQ(c.action->toolTip(), QString::fromUtf16(c.hint));
     }
 
+    EXPECT_EQ(kvx::KvxCustomViewForm::toolbarItems(view->tlbMain),
+              (QStringList{u"tbtPreview"_s, u"tbtPrint"_s, u"tbtSavePDF"_s, u"tbtClose"_s}));
+
     view->actPreview->trigger();
     kvx::KvxRBPreviewForm *preview = view->PreviewForm();
     ASSERT_TRUE(preview);

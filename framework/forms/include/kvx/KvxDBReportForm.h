@@ -14,7 +14,6 @@ class ActionList;
 
 namespace kvx {
 
-class KvxActionButton;
 class KvxDBPipeline;
 class KvxRBPreviewForm;
 class KvxReport;
@@ -60,7 +59,6 @@ protected:
     // Runs before the report is generated (descendants open their data with the chosen
     // parameters); errors stop the preview, the printing or the PDF.
     virtual void BeforeReport() {}
-    KvxActionButton *addToolButton(const QString &name, QAction *action);
 
 private:
     void build();
