@@ -97,10 +97,15 @@ RelatorioPeriodo::Resumo RelatorioPeriodo::resume(const db::Database &database, 
     query.setSql(sql());
     preparaParametros(query, de, ate);
     query.open();
+    return resume(query);
+}
+
+RelatorioPeriodo::Resumo RelatorioPeriodo::resume(db::DataSet &linhas)
+{
     Resumo r;
-    const db::Field *tipo = query.fieldByName(u"TP_DOCUMENTO"_s);
-    const db::Field *area = query.fieldByName(u"VL_AREA"_s);
-    for (query.first(); !query.eof(); query.next()) {
+    const db::Field *tipo = linhas.fieldByName(u"TP_DOCUMENTO"_s);
+    const db::Field *area = linhas.fieldByName(u"VL_AREA"_s);
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
         Total &t = r.porTipo[tipo->asString()];
         ++t.quantidade;
         t.area += area->asFloat();

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QProcess>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -155,6 +156,16 @@ TEST_F(RelatorioView, ThePeriodReportAsPdfHoldsEveryDocumentWithItsCountsAndTota
     EXPECT_EQ(area(r.geral.area), u"701,25"_s);
     for (const QString &absent : {u"11/2026"_s, u"15/2026"_s, u"16/2026"_s, u"INCOMPLETA"_s})
         EXPECT_FALSE(text.contains(absent)) << absent.toStdString();
+
+    // The page shows the same counts and areas as soon as the period is chosen.
+    auto *resumo = report->findChild<QTableWidget *>(u"grdResumo"_s);
+    ASSERT_TRUE(resumo);
+    QStringList shown;
+    for (int row = 0; row < resumo->rowCount(); ++row)
+        shown << resumo->verticalHeaderItem(row)->text() + u'|' + resumo->item(row, 0)->text() + u'|' +
+                     resumo->item(row, 1)->text();
+    EXPECT_EQ(shown, (QStringList{u"Alvarás emitidos|3|520,50"_s, u"Habite-se parciais|1|60,25"_s,
+                                  u"Habite-se totais|1|120,50"_s, u"Total geral|5|701,25"_s}));
 }
 
 TEST_F(RelatorioView, PreviewAndCloseGoBackPageByPage)
@@ -163,6 +174,11 @@ TEST_F(RelatorioView, PreviewAndCloseGoBackPageByPage)
     kvx::KvxDBReportForm *report = openReport();
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->actPreview->isEnabled());
+    const QString target = qEnvironmentVariable("VIREO_SCREENSHOT_DIR");
+    if (!target.isEmpty()) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->grab().toImage().save(target + u"/period-report-form.png"_s, "PNG"));
+    }
     report->actPreview->trigger();
     QCoreApplication::processEvents();
     kvx::KvxRBPreviewForm *preview = report->PreviewForm();
@@ -170,8 +186,8 @@ TEST_F(RelatorioView, PreviewAndCloseGoBackPageByPage)
     EXPECT_EQ(report->PageControl->currentWidget(), report->PreviewPage());
     EXPECT_EQ(preview->PageCount(), 1);
 
-    // The README's picture of the preview.
-    if (const QString target = qEnvironmentVariable("VIREO_SCREENSHOT_DIR"); !target.isEmpty()) {
+    // The README's pictures: the period chosen, then its preview.
+    if (!target.isEmpty()) {
         preview->actPreviewZoomWidth->trigger();
         QCoreApplication::processEvents();
         EXPECT_TRUE(view->grab().toImage().save(target + u"/period-report.png"_s, "PNG"));

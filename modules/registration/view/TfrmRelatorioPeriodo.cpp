@@ -3,6 +3,7 @@
 #include "kvx/KvxCustomViewForm.h"
 #include "kvx/KvxDBPipeline.h"
 #include "kvx/KvxDataSource.h"
+#include "kvx/KvxGuard.h"
 #include "kvx/KvxQuery.h"
 #include "kvx/KvxReport.h"
 
@@ -13,7 +14,9 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 
 using namespace Qt::StringLiterals;
 using vireo::registration::RelatorioPeriodo;
@@ -55,6 +58,7 @@ TfrmRelatorioPeriodo::TfrmRelatorioPeriodo(QWidget *owner, QWidget *parent) : Kv
 
     auto *criteria = new QWidget(tbsMain);
     criteria->setObjectName(u"pnlPeriodo"_s);
+    criteria->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *grid = new QGridLayout(criteria);
     grid->setContentsMargins(12, 12, 12, 12);
     const auto dateEdit = [criteria](const QString &name, const QDate &date) {
@@ -73,23 +77,77 @@ TfrmRelatorioPeriodo::TfrmRelatorioPeriodo(QWidget *owner, QWidget *parent) : Kv
     grid->addWidget(dtpDe, 0, 1);
     grid->addWidget(new QLabel(u"até"_s, criteria), 0, 2);
     grid->addWidget(dtpAte, 0, 3);
+    grdResumo = new QTableWidget(4, 2, criteria);
+    grdResumo->setObjectName(u"grdResumo"_s);
+    grdResumo->setHorizontalHeaderLabels({u"Quantidade"_s, u"Área (m²)"_s});
+    grdResumo->setVerticalHeaderLabels({RelatorioPeriodo::nomeDoTipo(u"A"_s), RelatorioPeriodo::nomeDoTipo(u"HP"_s),
+                                        RelatorioPeriodo::nomeDoTipo(u"HT"_s), u"Total geral"_s});
+    grdResumo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdResumo->setSelectionMode(QAbstractItemView::NoSelection);
+    grdResumo->setFocusPolicy(Qt::NoFocus);
+    grdResumo->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdResumo->horizontalHeader()->setDefaultSectionSize(110);
+    grdResumo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdResumo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->addWidget(grdResumo, 1, 0, 1, 5, Qt::AlignLeft);
     grid->setColumnStretch(4, 1);
     insertIntoPage(tbsMain, criteria);
+
+    for (QDateEdit *e : {dtpDe, dtpAte})
+        connect(e, &QDateEdit::dateChanged, this, [this] {
+            if (isLoaded())
+                kvx::RunGuarded([this] { AtualizaResumo(); });
+        });
+}
+
+void TfrmRelatorioPeriodo::AbrePeriodo()
+{
+    queRelatorio->close();
+    RelatorioPeriodo::preparaParametros(*queRelatorio, dtpDe->date(), dtpAte->date());
+    queRelatorio->open();
+}
+
+void TfrmRelatorioPeriodo::AtualizaResumo()
+{
+    grdResumo->clearContents();
+    // A period being typed (the start after the end) shows nothing until it makes sense.
+    if (!RelatorioPeriodo::validaPeriodo(dtpDe->date(), dtpAte->date()).isEmpty())
+        return;
+    AbrePeriodo();
+    const RelatorioPeriodo::Resumo r = RelatorioPeriodo::resume(*queRelatorio);
+    const vireo::db::FormatSettings &formats = queRelatorio->formatSettings();
+    const auto row = [&](int at, const RelatorioPeriodo::Total &t) {
+        auto *count = new QTableWidgetItem(QString::number(t.quantidade));
+        auto *area = new QTableWidgetItem(formats.formatFloat(t.area, u"#,##0.00"_s));
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        area->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grdResumo->setItem(at, 0, count);
+        grdResumo->setItem(at, 1, area);
+    };
+    const QString tipos[] = {u"A"_s, u"HP"_s, u"HT"_s};
+    for (int i = 0; i < 3; ++i) {
+        const auto t = r.porTipo.find(tipos[i]);
+        row(i, t == r.porTipo.end() ? RelatorioPeriodo::Total{} : t->second);
+    }
+    row(3, r.geral);
+    // Exactly its four rows, however wide the kinds' names are in this font.
+    const int frame = 2 * grdResumo->frameWidth();
+    grdResumo->setFixedSize(grdResumo->verticalHeader()->sizeHint().width() + grdResumo->horizontalHeader()->length() + frame,
+                            grdResumo->horizontalHeader()->sizeHint().height() + grdResumo->verticalHeader()->length() + frame);
 }
 
 void TfrmRelatorioPeriodo::FormCreate()
 {
     KvxDBReportForm::FormCreate();
     m_prefeitura = vireo::domain::VireoLib::PegaDadosPrefeitura().NmPrefeitura;
+    AtualizaResumo();
 }
 
 void TfrmRelatorioPeriodo::BeforeReport()
 {
     const QDate de = dtpDe->date();
     const QDate ate = dtpAte->date();
-    queRelatorio->close();
-    RelatorioPeriodo::preparaParametros(*queRelatorio, de, ate);
-    queRelatorio->open();
+    AbrePeriodo();
     rptPeriodo->Title = u"Alvarás e habite-se emitidos\nde %1 a %2"_s.arg(de.toString(u"dd/MM/yyyy"_s),
                                                                          ate.toString(u"dd/MM/yyyy"_s));
     rptPeriodo->PageHeader.left = m_prefeitura;

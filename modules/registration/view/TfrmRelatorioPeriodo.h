@@ -3,6 +3,7 @@
 #include "kvx/KvxDBReportForm.h"
 
 class QDateEdit;
+class QTableWidget;
 
 namespace kvx {
 class KvxCustomViewForm;
@@ -22,6 +23,8 @@ public:
 
     QDateEdit *dtpDe = nullptr;
     QDateEdit *dtpAte = nullptr;
+    // What the period holds: count and area per kind and in all.
+    QTableWidget *grdResumo = nullptr;
     kvx::KvxQuery *queRelatorio = nullptr;
     kvx::KvxDataSource *dsrRelatorio = nullptr;
     kvx::KvxReport *rptPeriodo = nullptr;
@@ -35,5 +38,8 @@ protected:
     void BeforeReport() override;
 
 private:
+    void AbrePeriodo();
+    void AtualizaResumo();
+
     QString m_prefeitura;
 };

@@ -9,6 +9,7 @@
 #include <map>
 
 namespace vireo::db {
+class DataSet;
 class Query;
 }
 
@@ -49,6 +50,8 @@ public:
 
     // Counts and areas of the period, read through the same statement.
     static Resumo resume(const db::Database &database, const QDate &de, const QDate &ate);
+    // The same of the statement's rows in an open data set (its cursor ends after the last row).
+    static Resumo resume(db::DataSet &linhas);
 };
 
 } // namespace vireo::registration
