@@ -146,10 +146,11 @@ void IniDocument::insertLine(qsizetype at, const QString &text)
 {
     Line line = makeLine(encode(text));
     line.eol = m_eol;
-    // A last line without a line end keeps being one.
-    if (at == m_lines.size() && at > 0 && m_lines.at(at - 1).eol.isEmpty()) {
-        m_lines[at - 1].eol = m_eol;
-        line.eol.clear();
+    // A last line without a line end (or with a lone CR) keeps being one.
+    if (at == m_lines.size() && at > 0 && !m_lines.at(at - 1).eol.endsWith('\n')) {
+        QByteArray &before = m_lines[at - 1].eol;
+        line.eol = before;
+        before = before.isEmpty() ? m_eol : before + '\n';
     }
     m_lines.insert(at, line);
 }

@@ -207,6 +207,8 @@ TEST_F(IniFileTest, LinesNotWrittenKeepTheirBytesAndTheFileItsEncoding)
          "[S]\r\nA=3\nB=2\r\n", {{u"A", u"3"_s}, {u"B", u"2"_s}}},
         {"a new key after a last line without line end", "[S]\nA=1", write(u"B", u"2"_s),
          "[S]\nA=1\nB=2", {{u"A", u"1"_s}, {u"B", u"2"_s}}},
+        {"a new key after a last line ending in a lone CR", "[S]\nA=1\r", write(u"B", u"2"_s),
+         "[S]\nA=1\r\nB=2\r", {{u"A", u"1"_s}, {u"B", u"2"_s}}},
         {"the last line without line end deleted",  "[S]\r\nA=1\r\nB=2",
          [](const IniFile &ini) { ini.deleteKey(u"S"_s, u"B"_s); }, "[S]\r\nA=1", {{u"A", u"1"_s}}},
     };
