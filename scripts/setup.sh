@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12, as root; packages already there are skipped),
 # then configures and builds.
-# Usage: scripts/setup.sh [--with-server] [build-dir]   (default build dir: build)
+# Usage: scripts/setup.sh [--with-server] [--with-fuzz] [build-dir]   (default build dir: build)
 #   --with-server  also installs the Firebird server the tests start privately
+#   --with-fuzz    also installs clang and libFuzzer for scripts/fuzz.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 with_server=0
-if [ "${1:-}" = "--with-server" ]; then with_server=1; shift; fi
+with_fuzz=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --with-server) with_server=1; shift ;;
+    --with-fuzz) with_fuzz=1; shift ;;
+    *) break ;;
+  esac
+done
 build=$(realpath -m "${1:-"$here/build"}")
 
 packages=(
@@ -19,6 +27,7 @@ packages=(
   poppler-utils
 )
 if [ "$with_server" = 1 ]; then packages+=(firebird3.0-server); fi
+if [ "$with_fuzz" = 1 ]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do
