@@ -8,6 +8,7 @@
 #include "vireo/domain/ReferenceData.h"
 #include "vireo/domain/Schema.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,11 @@
 #include <QRandomGenerator>
 
 #include <exception>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -96,8 +102,38 @@ QString NomeTemporarioDoBanco(const QString &arquivo)
 {
     const QFileInfo final(arquivo);
     return final.dir().filePath(u"."_s + final.fileName() + u".criando-"_s +
+                                QString::number(QCoreApplication::applicationPid()) + u'-' +
                                 QString::number(QRandomGenerator::system()->generate64(), 36));
 }
+
+namespace {
+
+bool processoVivo(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    Q_UNUSED(pid);
+    return true; // without a way to tell, nobody's file is touched
+#endif
+}
+
+// Removes the temporaries of creations of this name whose process has ended (killed half-way).
+void removeRestosDeCriacao(const QString &arquivo)
+{
+    const QFileInfo final(arquivo);
+    const QString prefixo = u"."_s + final.fileName() + u".criando-"_s;
+    const QDir pasta = final.dir();
+    for (const QString &nome : pasta.entryList({prefixo + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString resto = nome.mid(prefixo.size());
+        bool ok = false;
+        const qint64 pid = resto.section(u'-', 0, 0).toLongLong(&ok);
+        if (ok && resto.contains(u'-') && !processoVivo(pid) && !QFile::remove(pasta.filePath(nome)))
+            qWarning("Resto de criação de banco não removido: %s", qUtf8Printable(pasta.filePath(nome)));
+    }
+}
+
+} // namespace
 
 db::Database CriaBanco(const db::ConnectionParams &params, const QString &login, const QString &senha,
                        const std::function<void(db::Database &)> &complemento)
@@ -122,6 +158,7 @@ db::Database CriaBanco(const db::ConnectionParams &params, const QString &login,
     // complete: a process killed half-way leaves nothing under the name.
     if (QFileInfo(params.serverName).exists() || QFileInfo(params.serverName).isSymLink())
         throw db::DbUsageError(u"O arquivo %1 já existe."_s.arg(QDir::toNativeSeparators(params.serverName)));
+    removeRestosDeCriacao(params.serverName);
     db::ConnectionParams temporario = params;
     temporario.serverName = NomeTemporarioDoBanco(params.serverName);
     db::Database db = db::Database::create(temporario);

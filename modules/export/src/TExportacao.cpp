@@ -28,6 +28,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -60,12 +61,38 @@ bool nomeOcupado(const QString &caminho)
     return info.exists() || info.isSymLink();
 }
 
+const QString kPrefixoTemporario = u".vireo-exportacao-"_s;
+
+bool processoVivo(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    Q_UNUSED(pid);
+    return true; // without a way to tell, nobody's file is touched
+#endif
+}
+
+// The temporaries of runs killed half-way ("<prefix><process>-<random>.tmp" of a process
+// that has ended) go before a new run.
+void removeTemporariosAbandonados(const QString &diretorio)
+{
+    const QDir pasta(diretorio);
+    for (const QString &nome : pasta.entryList({kPrefixoTemporario + u"*.tmp"_s}, QDir::Files | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = nome.mid(kPrefixoTemporario.size()).section(u'-', 0, 0).toLongLong(&ok);
+        if (ok && !processoVivo(pid) && !QFile::remove(pasta.filePath(nome)))
+            qWarning("Arquivo temporário abandonado não removido: %s", qUtf8Printable(pasta.filePath(nome)));
+    }
+}
+
 // A new file of the directory under a name of ours that nothing else uses.
 void criaTemporario(QFile &arquivo, const QString &diretorio)
 {
+    removeTemporariosAbandonados(diretorio);
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
-        arquivo.setFileName(diretorio + u".vireo-exportacao-"_s +
-                            QString::number(QRandomGenerator::global()->generate64(), 36) + u".tmp"_s);
+        arquivo.setFileName(diretorio + kPrefixoTemporario + QString::number(QCoreApplication::applicationPid()) +
+                            u'-' + QString::number(QRandomGenerator::global()->generate64(), 36) + u".tmp"_s);
         if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return;
         if (!nomeOcupado(arquivo.fileName()))

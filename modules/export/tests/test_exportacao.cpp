@@ -7,6 +7,7 @@
 #include "vireo/export/TArquivoExportacao.h"
 #include "vireo/export/TExportacao.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vireo::exportacao;
 using namespace vireo::exportacao::test;
@@ -535,6 +539,29 @@ TEST_F(ExportRun, FileHasItsFinalNameOnlyWhenComplete)
     for (const QString &n : durante)
         EXPECT_TRUE(n.startsWith(u'.') && n.endsWith(u".tmp"_s)) << n.toStdString();
     EXPECT_EQ(files(), QStringList{r.nomeArquivo});
+}
+
+TEST_F(ExportRun, TemporariesOfKilledRunsGoWithTheNextRun)
+{
+    // A process that has ended, as a run killed half-way has.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const QString abandoned = u".vireo-exportacao-%1-abc.tmp"_s.arg(ended);
+    const QString running = u".vireo-exportacao-%1-def.tmp"_s.arg(QCoreApplication::applicationPid());
+    const QString notOurs = u".vireo-exportacao-outro.tmp"_s;
+    for (const QString &n : {abandoned, running, notOurs})
+        ASSERT_TRUE(QFile(out.file(n)).open(QIODevice::WriteOnly));
+
+    const TResultadoExportacao r = exporta(3, 2026);
+    ASSERT_TRUE(r.sucesso) << r.mensagem.toStdString() << " " << r.detalhe.toStdString();
+    QStringList expected{r.nomeArquivo, running, notOurs};
+    QStringList found = files();
+    expected.sort();
+    found.sort();
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(ExportRun, ControlCharactersInTextsBecomeBlanks)

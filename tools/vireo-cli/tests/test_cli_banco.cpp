@@ -5,6 +5,7 @@
 #include "vireo/domain/Schema.h"
 #include "vireo/test/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -164,9 +165,15 @@ TEST(CliBanco, KilledHalfWayLeavesNothingUnderTheName)
         EXPECT_LT(waited.elapsed(), 60000) << "no file appeared";
         EXPECT_FALSE(QFileInfo::exists(file)) << "killed " << afterMs << " ms after the start of the file";
     }
+    // A temporary of a creation still running is not touched.
+    const QString running = dir.file(u".Vireo.idb.criando-%1-x"_s.arg(QCoreApplication::applicationPid()));
+    QFile(running).open(QIODevice::WriteOnly);
     const CliRun again = cli({u"criar-banco"_s, file, u"--admin"_s, u"ADMIN"_s, u"--senha-admin-stdin"_s}, "abc\n");
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(cli({u"versao-banco"_s, file}).out, QString::number(domain::Schema::VersaoAtual) + u'\n');
+    // The killed runs' temporaries went with the next run.
+    EXPECT_EQ(QDir(dir.path()).entryList({u".Vireo.idb.criando-*"_s}, QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(running).fileName()});
     EXPECT_TRUE(domain::PasswordHash::verify(storedPassword(file, u"ADMIN"_s), u"abc"_s));
 }
 

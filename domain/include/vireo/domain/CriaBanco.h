@@ -29,7 +29,8 @@ QString CriticaSenhaAdministrador(const QString &senha);
 QString GeraSenha();
 
 // The hidden name beside arquivo under which a new database is built: "." + its name +
-// ".criando-" + a random suffix.
+// ".criando-" + the process id + "-" + a random suffix. Creating a database removes those of
+// its name whose process has ended.
 QString NomeTemporarioDoBanco(const QString &arquivo);
 
 } // namespace vireo::domain
