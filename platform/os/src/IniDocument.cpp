@@ -108,7 +108,11 @@ QByteArray IniDocument::toBytes() const
 
 QString IniDocument::decode(QByteArrayView raw) const
 {
-    return m_encoding == Encoding::Windows1252 ? vireo::fromWindows1252(raw) : QString::fromUtf8(raw);
+    if (m_encoding == Encoding::Windows1252)
+        return vireo::fromWindows1252(raw);
+    // Lines are decoded one by one: a U+FEFF that starts a line is a character, not a mark.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(raw);
 }
 
 QByteArray IniDocument::encode(const QString &text) const

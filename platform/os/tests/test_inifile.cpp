@@ -186,7 +186,8 @@ TEST_F(IniFileTest, LinesNotWrittenKeepTheirBytesAndTheFileItsEncoding)
 {
     using Change = std::function<void(const IniFile &)>;
     const auto write = [](const char16_t *key, const QString &value) -> Change {
-        return [=](const IniFile &ini) { ini.writeString(u"S"_s, QString::fromUtf16(key), value); };
+        // Not fromUtf16, which drops a leading U+FEFF.
+        return [=](const IniFile &ini) { ini.writeString(u"S"_s, QStringView(key).toString(), value); };
     };
     struct Value { const char16_t *key; QString value; };
     struct Case { const char *name; QByteArray before; Change change; QByteArray after; QList<Value> values; };
@@ -207,6 +208,8 @@ TEST_F(IniFileTest, LinesNotWrittenKeepTheirBytesAndTheFileItsEncoding)
          "[S]\r\nA=3\nB=2\r\n", {{u"A", u"3"_s}, {u"B", u"2"_s}}},
         {"a new key after a last line without line end", "[S]\nA=1", write(u"B", u"2"_s),
          "[S]\nA=1\nB=2", {{u"A", u"1"_s}, {u"B", u"2"_s}}},
+        {"a line that starts with U+FEFF keeps it", "[S]\n\xEF\xBB\xBF" "A=1\n", write(u"\uFEFFA", u"2"_s),
+         "[S]\n\xEF\xBB\xBF" "A=2\n", {{u"\uFEFFA", u"2"_s}}},
         {"a new key after a last line ending in a lone CR", "[S]\nA=1\r", write(u"B", u"2"_s),
          "[S]\nA=1\r\nB=2\r", {{u"A", u"1"_s}, {u"B", u"2"_s}}},
         {"the last line without line end deleted",  "[S]\r\nA=1\r\nB=2",
@@ -218,7 +221,7 @@ TEST_F(IniFileTest, LinesNotWrittenKeepTheirBytesAndTheFileItsEncoding)
         EXPECT_EQ(bytes(), c.after) << c.name;
         const IniFile again(path());
         for (const Value &v : c.values)
-            EXPECT_EQ(again.readString(u"S"_s, QString::fromUtf16(v.key)), v.value) << c.name;
+            EXPECT_EQ(again.readString(u"S"_s, QStringView(v.key).toString()), v.value) << c.name;
     }
 }
 
