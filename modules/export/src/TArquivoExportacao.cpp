@@ -437,8 +437,13 @@ QString TArquivoExportacao::NomeArquivo(const QString &idPrefeitura, const QDate
 void TArquivoExportacao::gravaLinha()
 {
     m_bytes.append("\r\n", 2);
-    if (m_saida.write(m_bytes) != m_bytes.size())
-        throw ErroGravacao(m_saida.errorString());
+    // A short write (the disk filling up) is followed by one that reports why.
+    for (qsizetype feito = 0; feito < m_bytes.size();) {
+        const qint64 n = m_saida.write(m_bytes.constData() + feito, m_bytes.size() - feito);
+        if (n <= 0)
+            throw ErroGravacao(m_saida.errorString());
+        feito += qsizetype(n);
+    }
     ++m_linhas;
 }
 

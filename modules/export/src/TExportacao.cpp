@@ -93,7 +93,9 @@ void criaTemporario(QFile &arquivo, const QString &diretorio)
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
         arquivo.setFileName(diretorio + kPrefixoTemporario + QString::number(QCoreApplication::applicationPid()) +
                             u'-' + QString::number(QRandomGenerator::global()->generate64(), 36) + u".tmp"_s);
-        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // Unbuffered: a failing write reports the system's reason (a full disk), which a
+        // buffered QFile loses.
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return;
         if (!nomeOcupado(arquivo.fileName()))
             break;
@@ -428,36 +430,43 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         criado = true;
 
         TArquivoExportacao gravador(arquivo);
-        gravador.GravaHeader(
-            erro, [&](const QString &campo) { return prefeitura.value(campo); }, momento, ano, mes, total > 0, versao);
+        try {
+            gravador.GravaHeader(
+                erro, [&](const QString &campo) { return prefeitura.value(campo); }, momento, ano, mes, total > 0, versao);
 
-        THabitesesDaLista habiteses;
-        const TArquivoExportacao::Registro registro = [&obra](const QString &campo) { return obra(campo); };
-        for (const db::Row &linha : linhas) {
-            obra.setLinha(linha);
-            const int id = obra(u"IDENTIFICACAO_OBRA"_s).toInt();
-            std::optional<db::Row> habitese;
-            if (!db::isNull(linha[colunaSequencial])) {
-                habitese.emplace();
-                for (size_t c : colunasHabitese)
-                    habitese->push_back(linha[c]);
+            THabitesesDaLista habiteses;
+            const TArquivoExportacao::Registro registro = [&obra](const QString &campo) { return obra(campo); };
+            for (const db::Row &linha : linhas) {
+                obra.setLinha(linha);
+                const int id = obra(u"IDENTIFICACAO_OBRA"_s).toInt();
+                std::optional<db::Row> habitese;
+                if (!db::isNull(linha[colunaSequencial])) {
+                    habitese.emplace();
+                    for (size_t c : colunasHabitese)
+                        habitese->push_back(linha[c]);
+                }
+                habiteses.guarda(id, std::move(habitese));
+                gravador.GravaReg2(erro, linha, colunasReg2);
+                r.habiteses += gravador.GravaReg3(erro, registro, habiteses);
+                erro = kErroMarca;
+                const qint64 antes = relogio.nsecsElapsed();
+                marcas.marca(id);
+                emMarcas += relogio.nsecsElapsed() - antes;
+                ++r.obras;
+                if (m_progresso)
+                    m_progresso(r.obras, total);
             }
-            habiteses.guarda(id, std::move(habitese));
-            gravador.GravaReg2(erro, linha, colunasReg2);
-            r.habiteses += gravador.GravaReg3(erro, registro, habiteses);
             erro = kErroMarca;
             const qint64 antes = relogio.nsecsElapsed();
-            marcas.marca(id);
+            marcas.conclui();
             emMarcas += relogio.nsecsElapsed() - antes;
-            ++r.obras;
-            if (m_progresso)
-                m_progresso(r.obras, total);
+            gravador.GravaFechamento(erro, 2 + r.obras + r.habiteses);
+        } catch (const ErroGravacao &) {
+            // A failing device names the operation, the file and the system's reason.
+            if (arquivo.error() == QFileDevice::NoError)
+                throw;
+            throw ErroGravacao(u"gravar %1: %2"_s.arg(r.arquivo, arquivo.errorString()));
         }
-        erro = kErroMarca;
-        const qint64 antes = relogio.nsecsElapsed();
-        marcas.conclui();
-        emMarcas += relogio.nsecsElapsed() - antes;
-        gravador.GravaFechamento(erro, 2 + r.obras + r.habiteses);
         r.tempos.marcas = double(emMarcas) / 1e6;
         r.tempos.arquivo = double(relogio.nsecsElapsed() - emMarcas) / 1e6;
         relogio.restart();

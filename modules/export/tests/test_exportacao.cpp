@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -562,6 +566,26 @@ TEST_F(ExportRun, TemporariesOfKilledRunsGoWithTheNextRun)
     expected.sort();
     found.sort();
     EXPECT_EQ(found, expected);
+}
+
+TEST_F(ExportRun, AFullDiskNamesTheOperationThePathAndTheReason)
+{
+    // A file system of one page: the work lines do not fit.
+    const QString full = out.file(u"cheio"_s);
+    ASSERT_TRUE(QDir().mkpath(full));
+    if (::mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount { QString path; ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); } } unmount{full};
+    addOwner(u"12345678901"_s);
+    for (int day = 1; day <= 10; ++day)
+        addWork(u"12345678901"_s, at(2026, 3, day, 9));
+
+    const TResultadoExportacao r = TExportacao(db).ProcessaExportacao(full, 3, 2026);
+    EXPECT_FALSE(r.sucesso);
+    EXPECT_TRUE(r.mensagem.startsWith(u"Erro na Gravação do registro tipo 2 da obra ("_s)) << r.mensagem.toStdString();
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    EXPECT_EQ(r.detalhe, u"gravar %1: %2"_s.arg(r.arquivo, reason)) << r.detalhe.toStdString();
+    EXPECT_TRUE(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ExportRun, ControlCharactersInTextsBecomeBlanks)
