@@ -745,7 +745,7 @@ TEST_F(CadastroListaView, PrintingTheListGivesA4PagesTitledAndNumbered)
         EXPECT_TRUE(paginas[i].contains(u"Página %1 de %2"_s.arg(i + 1).arg(n))) << paginas[i].toStdString();
         EXPECT_TRUE(paginas[i].contains(u"Nome da Obra"_s)) << "column headers on every page";
     }
-    // Every row, also those the list had not read yet.
+    // Every row: the oldest work closes the last page.
     EXPECT_TRUE(paginas.last().contains(u"OBRA B"_s)) << paginas.last().toStdString();
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
 }
