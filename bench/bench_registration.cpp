@@ -1,5 +1,6 @@
-// The registration view over a register of 100,000 works (50,000 owners, their links and
-// 30,000 certificates, spread over seven years): opening the list of one month and of every
+// The registration view over the sample register of 100,000 works (RegistroExemplo: owners,
+// links, permits and certificates spread over two years, as `criar-banco --exemplo` makes
+// them): opening the list of one month and of every
 // work to the first painted page, scrolling, sorting and opening the form on a work, each
 // beside the same statement run through the data layer alone; and what the row key CHAVE
 // (a GEN_SELECT value drawn per row) costs when every row is read.
@@ -15,10 +16,9 @@
 #include "vireo/db/Database.h"
 #include "vireo/db/Query.h"
 #include "vireo/db/Session.h"
-#include "vireo/db/Statement.h"
-#include "vireo/db/Transaction.h"
 #include "vireo/domain/AppPathOverride.h"
-#include "vireo/domain/Schema.h"
+#include "vireo/domain/CriaBanco.h"
+#include "vireo/domain/RegistroExemplo.h"
 #include "vireo/registration/CadastroSql.h"
 
 #include <QAction>
@@ -40,46 +40,9 @@ namespace {
 
 double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
-const QDate kHoje(2026, 12, 15);
-
-void gera(db::Database &db, int obras)
-{
-    db.executeCommitted(u"INSERT INTO USUARIOS (ID_USUARIO, TX_NOME, CS_ACESSO) VALUES ('BENCH', 'BENCH', 3)"_s);
-    db::Transaction t = db.startTransaction();
-    db::Statement dono = db.prepare(t, u"INSERT INTO RESPONSAVEL (ID_RESPONSAVEL, CS_TIP_RESP, NM_RESPONSAVEL, "
-                                       u"NM_ENDERECO, NU_ENDERECO, COMPL_ENDERECO, NM_BAIRRO, NU_CEP, ID_MUNICIPIO, CS_UF) "
-                                       u"VALUES (?, '3', ?, 'RUA DAS ACÁCIAS', ?, '', 'CENTRO', '83005000', '41250', 'PR')"_s);
-    db::Statement obra = db.prepare(t, u"INSERT INTO OBRA (ID_ALVARA, DT_ALVARA, NM_OBRA, NM_ENDERECO, NU_ENDERECO, "
-                                       u"COMPL_ENDERECO, NM_BAIRRO, NU_CEP, ID_MUNICIPIO, CS_UF, VL_AREA_CONSTR, "
-                                       u"DT_ATUALIZACAO, USUARIO) VALUES (?, ?, ?, 'AVENIDA BRASIL', ?, '', 'CENTRO', "
-                                       u"'83005001', '41250', 'PR', ?, ?, 'BENCH') RETURNING ID_OBRA"_s);
-    db::Statement vinculo = db.prepare(t, u"INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, CS_TIPO_RESPONSAVEL, "
-                                          u"TP_QUALIFIC_KELM, DT_INICIO_PERIODO) VALUES (?, ?, '3', '51', ?)"_s);
-    db::Statement habitese = db.prepare(t, u"INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, DT_HABITESE, AREA, "
-                                           u"CS_TIP_HABITESE) VALUES (?, ?, ?, ?, 'P')"_s);
-    const int donos = std::max(1, obras / 2);
-    for (int i = 0; i < donos; ++i) {
-        dono.setParams({QString::number(10000000000LL + i), u"PROPRIETÁRIO NÚMERO %1"_s.arg(i),
-                        QString::number(i % 9999)});
-        dono.execute(t);
-    }
-    const int dias = 7 * 365;
-    for (int i = 0; i < obras; ++i) {
-        const QDateTime quando(kHoje.addDays(-(i * qint64(dias) / obras)), QTime(0, 0));
-        obra.setParams({u"%1/%2"_s.arg(i + 1).arg(quando.date().year()), quando, u"OBRA NÚMERO %1"_s.arg(i),
-                        QString::number(i % 5000), 50.0 + (i % 1000) * 0.125, quando});
-        obra.execute(t);
-        obra.fetch();
-        const int id = obra.value(0).toInt();
-        vinculo.setParams({QString::number(10000000000LL + i % donos), id, quando});
-        vinculo.execute(t);
-        if (i % 10 < 3) {
-            habitese.setParams({id, u"%1/%2"_s.arg(i).arg(quando.date().year()), quando, 25.0});
-            habitese.execute(t);
-        }
-    }
-    t.commit();
-}
+// The view opens on this month: the sample is made up to today, so that both read the same
+// month.
+const QDate kHoje = QDate::currentDate();
 
 // The master statement through the data layer alone: open, first packet (a page), and every
 // row when asked.
@@ -133,13 +96,13 @@ int main(int argc, char **argv)
     const QString keep = qEnvironmentVariable("VIREO_BENCH_DB");
     params.serverName = keep.isEmpty() ? dir.filePath(u"bench.fdb"_s) : keep;
     params.userName = u"SYSDBA"_s;
-    db::Database db = db::Database::create(params);
-    domain::Schema::cria(db);
+    // The administrator BENCH is the user the status bar names.
+    db::Database db = domain::CriaBanco(params, u"BENCH"_s, domain::GeraSenha());
     QElapsedTimer t;
     t.start();
-    gera(db, obras);
-    std::printf("register of %d works, %d owners, %d certificates made in %.1f s\n", obras, obras / 2,
-                int(db.scalar(u"SELECT COUNT(*) FROM HABITESE"_s).toInt()), ms(t) / 1000);
+    const domain::ResumoExemplo r = domain::RegistroExemplo::grava(db, obras, u"BENCH"_s, kHoje);
+    std::printf("sample register of %d works, %d owners, %d permits, %d certificates made in %.1f s\n", r.obras,
+                r.responsaveis, r.alvaras, r.habitesesParciais + r.habitesesTotais, ms(t) / 1000);
     db::Session::registerDatabase(db);
     // The user's grid layout goes to the scratch folder, not beside the program.
     domain::VireoLib::setAppPathOverride(dir.path());
