@@ -28,6 +28,11 @@ void prepareProcess()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+void bringForwardOnSecondStart(ui::SingleInstance &instance, TfrmMain &main)
+{
+    QObject::connect(&instance, &ui::SingleInstance::activationRequested, &main, [&main] { main.bringForward(); });
+}
+
 int runProgram(int argc, char **argv)
 {
     prepareProcess();
@@ -56,7 +61,7 @@ int runProgram(int argc, char **argv)
     }
     // 4.-5.
     TfrmMain main;
-    QObject::connect(&instance, &ui::SingleInstance::activationRequested, &main, [&main] { main.bringForward(); });
+    bringForwardOnSecondStart(instance, main);
     main.show();
     main.activateWindow();
     return app.exec();

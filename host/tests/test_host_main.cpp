@@ -8,6 +8,7 @@
 #include "vireo/domain/CriaBanco.h"
 #include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/VireoLibMain.h"
+#include "vireo/host/ProgramEntry.h"
 #include "vireo/host/TStatusBar.h"
 #include "vireo/host/TfrmCadUser.h"
 #include "vireo/host/TfrmCalculadora.h"
@@ -15,6 +16,7 @@
 #include "vireo/host/TfrmMain.h"
 #include "vireo/host/UserAccounts.h"
 #include "vireo/os/IniFile.h"
+#include "vireo/ui/SingleInstance.h"
 #include "vireo/test/TestDatabase.h"
 
 #include <QAction>
@@ -33,6 +35,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QUrl>
 #include <QWindow>
 
@@ -550,9 +553,19 @@ TEST_F(MainWindow, ASecondStartBringsTheWindowForwardMaximisedAsItWas)
     loggedIn();
     main->show();
     ASSERT_TRUE(main->windowState() & Qt::WindowMaximized);
+    // The running program's guard, and a second start that finds it through its socket.
+    const QString key = u"VireoPrefTeste%1"_s.arg(QCoreApplication::applicationPid());
+    ui::SingleInstance running(key);
+    ASSERT_TRUE(running.isFirst());
+    bringForwardOnSecondStart(running, *main);
     main->setWindowState(Qt::WindowMinimized);
-    main->bringForward();
-    EXPECT_EQ(main->windowState(), Qt::WindowMaximized);
+    QSignalSpy asked(&running, &ui::SingleInstance::activationRequested);
+    {
+        ui::SingleInstance second(key);
+        EXPECT_FALSE(second.isFirst()) << "no second main window";
+    }
+    ASSERT_TRUE(asked.count() > 0 || asked.wait());
+    EXPECT_EQ(main->windowState(), Qt::WindowMaximized) << "not un-maximised";
     EXPECT_TRUE(main->isVisible());
 }
 
