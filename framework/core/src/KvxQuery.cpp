@@ -1,6 +1,10 @@
 #include "kvx/KvxQuery.h"
 
+#include "KvxBusyFlag.h"
+#include "KvxWaitCursor.h"
+
 #include "kvx/KvxError.h"
+#include "kvx/KvxQBE.h"
 #include "kvx/KvxStoredProc.h"
 #include "kvx/Messages.h"
 #include "kvx/TrataErrosBDE.h"
@@ -10,9 +14,6 @@
 #include "vireo/db/Session.h"
 #include "vireo/db/WorkScope.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPointer>
 
 #include <optional>
@@ -23,50 +24,8 @@ namespace kvx {
 
 using namespace vireo::db;
 
-namespace {
-
-// The pointer while a QBE step runs, when there is a screen to show it on.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(Qt::CursorShape shape)
-        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(shape));
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_active;
-};
-
-class BusyFlag
-{
-public:
-    explicit BusyFlag(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~BusyFlag() { m_flag = false; }
-    BusyFlag(const BusyFlag &) = delete;
-    BusyFlag &operator=(const BusyFlag &) = delete;
-
-private:
-    bool &m_flag;
-};
-
-QString quoted(const QString &text)
-{
-    QString s = text;
-    s.replace(u'\'', u"''"_s);
-    return u'\'' + s + u'\'';
-}
-
-} // namespace
+using detail::BusyFlag;
+using detail::WaitCursor;
 
 KvxQuery::KvxQuery(QObject *owner) : Query(owner) {}
 
@@ -256,8 +215,7 @@ QString KvxQuery::GetKeyFieldValue(DataSet &dataSet)
 void KvxQuery::DoGetAllTable()
 {
     if (m_options.testFlag(qtoWarningOnGetAllTable) &&
-        ShowConfirmation(u"Todos os registros desta tabela serão recuperados.\r Esta operação pode "
-                          "levar alguns minutos. Confirma a operação?"_s) != mrYes)
+        ShowConfirmation(qbe::GetAllTableQuestion()) != mrYes)
         abortSilently();
     if (OnGetAllTable)
         OnGetAllTable(*this);
@@ -356,116 +314,17 @@ void KvxQuery::ExecQBE()
     finish();
 }
 
-void KvxQuery::ListFieldNames(QStringList &list, const QString &names)
-{
-    list.clear();
-    for (const QString &n : names.split(u';')) {
-        const QString name = n.trimmed();
-        if (!name.isEmpty())
-            list << name;
-    }
-}
+void KvxQuery::ListFieldNames(QStringList &list, const QString &names) { qbe::ListFieldNames(list, names); }
 
 QString KvxQuery::BuildQBESQL()
 {
-    QStringList excluded;
-    ListFieldNames(excluded, m_noQBEFieldNames);
-    QStringList criteria;
-    for (Field *f : fields()) {
-        const QString text = f->asString();
-        if (text.isEmpty() || f->fieldKind() != FieldKind::Data || f->isBlob() ||
-            excluded.contains(f->fieldName(), Qt::CaseInsensitive))
-            continue;
-        // The origin's database prefix goes ("IBVIREO.OBRA.NM_OBRA" gives OBRA.NM_OBRA); the
-        // layer's own origins are already "TABLE.COLUMN".
-        QString column = f->origin();
-        if (column.isEmpty())
-            column = f->fieldName();
-        else if (column.count(u'.') >= 2)
-            column = column.mid(column.indexOf(u'.') + 1);
-        QString op;
-        QString value;
-        switch (f->dataType()) {
-        case FieldType::String:
-        case FieldType::FixedChar:
-            column = u"UPPER("_s + column + u')';
-            op = u" LIKE "_s;
-            value = quoted(text.toUpper() + u'%');
-            break;
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::Word:
-            op = u" = "_s;
-            value = QString::number(f->asLargeInt());
-            break;
-        case FieldType::Float:
-        case FieldType::Currency:
-            // An SQL number: "." whatever the program's decimal separator.
-            op = u" = "_s;
-            value = QString::number(f->asFloat(), 'g', 15);
-            break;
-        case FieldType::Date:
-        case FieldType::DateTime: {
-            const QDate d = f->asDateTime().date();
-            const QString dmy = d.toString(u"dd/MM/yyyy"_s);
-            op = u" = "_s;
-            if (m_driverName == u"ORACLE") {
-                column = u"TO_CHAR("_s + column + u", 'dd/mm/yyyy')"_s;
-                value = quoted(dmy);
-            } else if (m_driverName == u"MSSQL" || m_driverName == u"SYBASE") {
-                column = u"convert(varchar, "_s + column + u", 103)"_s;
-                value = quoted(dmy);
-            } else {
-                value = quoted(d.toString(u"MM/dd/yyyy"_s));
-            }
-            break;
-        }
-        default:
-            continue;
-        }
-        criteria << u'(' + column + op + value + u')';
-    }
-    return criteria.join(u" AND "_s);
+    return qbe::BuildQBESQL(fields(), m_noQBEFieldNames, m_driverName, qbe::OriginRule::DropDatabaseWhenTwoOrMoreDots);
 }
 
 QString KvxQuery::AddWhereClause(const QString &statement, const QString &condition)
 {
     close();
-    if (statement.isEmpty() || condition.isEmpty())
-        return statement;
-    const QString upper = statement.toUpper();
-    const qsizetype u = upper.indexOf(u"UNION"_s) + 1;
-    const qsizetype g = upper.indexOf(u"GROUP BY"_s) + 1;
-    const qsizetype o = upper.indexOf(u"ORDER BY"_s) + 1;
-    const QString join = upper.contains(u"WHERE"_s) ? u" AND "_s : u" WHERE "_s;
-    // Positions are 1-based, 0 when absent.
-    const auto span = [&](qsizetype from, qsizetype to) { return statement.mid(from - 1, to - from); };
-    const qsizetype end = statement.size() + 1;
-    QString unionHead, unionTail, head, groupTail, orderTail;
-    if (u > 0) {
-        unionHead = statement.left(u - 1);
-        unionTail = span(u, o > 0 ? o : (g > 0 ? g : end));
-    }
-    if (g > 0) {
-        head = statement.left(g - 1);
-        if (o > 0) {
-            groupTail = span(g, o);
-            orderTail = span(o, end);
-        } else {
-            groupTail = span(g, end);
-        }
-    } else if (o > 0) {
-        head = statement.left(o - 1);
-        orderTail = span(o, end);
-    } else {
-        head = statement;
-    }
-    QString result = u > 0 ? unionHead + join + condition + u' ' + unionTail + join + condition : head + join + condition;
-    if (!groupTail.isEmpty())
-        result += u"  "_s + groupTail;
-    if (!orderTail.isEmpty())
-        result += u"  "_s + orderTail;
-    return result;
+    return qbe::AddWhereClause(statement, condition);
 }
 
 } // namespace kvx

@@ -959,6 +959,12 @@ void DataSet::applyCachedUpdates()
                     throw;
                 if (action == UpdateAction::Abort)
                     abortSilently();
+                if (action == UpdateAction::Revert) {
+                    m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), rec), m_pending.end());
+                    revertPending(rec);
+                    rowsReverted();
+                    abortSilently();
+                }
                 if (action == UpdateAction::Retry)
                     continue;
                 rec->applied = action == UpdateAction::Applied;
@@ -1010,48 +1016,49 @@ void DataSet::commitUpdates()
     m_pending = std::move(left);
 }
 
-void DataSet::cancelUpdates()
+void DataSet::revertPending(Record *rec)
 {
-    if (!isActive())
+    switch (rec->status) {
+    case UpdateStatus::Modified:
+        rec->values = rec->old;
+        break;
+    case UpdateStatus::Inserted:
+        m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.get() == rec; }),
+                     m_rows.end());
         return;
-    cancel();
-    // A change already written stays: it is in the database's transaction, and its commit or
-    // rollback settles it.
-    std::vector<Record *> written;
-    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
-        Record *rec = *it;
-        if (rec->applied) {
-            written.insert(written.begin(), rec);
-            continue;
-        }
-        switch (rec->status) {
-        case UpdateStatus::Modified:
-            rec->values = rec->old;
-            break;
-        case UpdateStatus::Inserted:
-            m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.get() == rec; }),
-                         m_rows.end());
-            continue;
-        case UpdateStatus::Deleted: {
-            auto d = std::find_if(m_deleted.begin(), m_deleted.end(), [&](const auto &r) { return r.get() == rec; });
-            if (d == m_deleted.end())
-                continue;
-            rec->values = rec->old;
-            const int at = std::clamp(rec->deletedAt, 0, int(m_rows.size()));
-            m_rows.insert(m_rows.begin() + at, std::move(*d));
-            m_deleted.erase(d);
-            break;
-        }
-        case UpdateStatus::Unmodified: break;
-        }
-        rec->status = UpdateStatus::Unmodified;
-        rec->old.clear();
-        rec->applied = false;
-        rec->returned.clear();
+    case UpdateStatus::Deleted: {
+        auto d = std::find_if(m_deleted.begin(), m_deleted.end(), [&](const auto &r) { return r.get() == rec; });
+        if (d == m_deleted.end())
+            return;
+        rec->values = rec->old;
+        const int at = std::clamp(rec->deletedAt, 0, int(m_rows.size()));
+        m_rows.insert(m_rows.begin() + at, std::move(*d));
+        m_deleted.erase(d);
+        break;
     }
-    m_pending = std::move(written);
-    m_deleted.erase(std::remove_if(m_deleted.begin(), m_deleted.end(), [](const auto &d) { return !d->applied; }),
-                    m_deleted.end());
+    case UpdateStatus::Unmodified: break;
+    }
+    rec->status = UpdateStatus::Unmodified;
+    rec->old.clear();
+    rec->applied = false;
+    rec->returned.clear();
+}
+
+void DataSet::revertRecord()
+{
+    if (!isActive() || isEditing() || m_current < 0 || m_current >= int(m_rows.size()))
+        return;
+    Record *rec = m_rows[size_t(m_current)].get();
+    if (rec->status == UpdateStatus::Unmodified)
+        return;
+    requireNotApplied(*rec);
+    m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), rec), m_pending.end());
+    revertPending(rec);
+    rowsReverted();
+}
+
+void DataSet::rowsReverted()
+{
     if (m_current >= int(m_rows.size()))
         m_current = int(m_rows.size()) - 1;
     if (m_current < 0 && !m_rows.empty())
@@ -1060,6 +1067,86 @@ void DataSet::cancelUpdates()
     notify(Event::Reset);
     notify(Event::Scroll, nullptr, m_current);
     notifyDetails();
+}
+
+void DataSet::cancelUpdates()
+{
+    if (!isActive())
+        return;
+    cancel();
+    // A change already written stays: it is in the database's transaction, and its commit or
+    // rollback settles it.
+    std::vector<Record *> written;
+    const std::vector<Record *> pending = std::move(m_pending);
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        if ((*it)->applied)
+            written.insert(written.begin(), *it);
+        else
+            revertPending(*it);
+    }
+    m_pending = std::move(written);
+    m_deleted.erase(std::remove_if(m_deleted.begin(), m_deleted.end(), [](const auto &d) { return !d->applied; }),
+                    m_deleted.end());
+    rowsReverted();
+}
+
+void DataSet::requireRowsMovable() const
+{
+    if (isEditing())
+        throw DbUsageError(u"O conjunto de dados%1 está em edição."_s.arg(describe(this)));
+    for (const Record *rec : m_pending)
+        if (rec->applied)
+            throw DbUsageError(u"O conjunto de dados%1 tem registros gravados à espera da transação."_s
+                                   .arg(describe(this)));
+}
+
+std::vector<DataSet::RowImage> DataSet::takeRows()
+{
+    requireRowsMovable();
+    const auto order = [&](const Record *rec) {
+        const auto it = std::find(m_pending.begin(), m_pending.end(), rec);
+        return it == m_pending.end() ? -1 : int(it - m_pending.begin());
+    };
+    std::vector<RowImage> out;
+    out.reserve(m_rows.size() + m_deleted.size());
+    for (auto *list : {&m_rows, &m_deleted})
+        for (auto &rec : *list)
+            out.push_back({std::move(rec->values), std::move(rec->old), rec->status, order(rec.get())});
+    m_rows.clear();
+    m_deleted.clear();
+    m_pending.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    return out;
+}
+
+void DataSet::putRows(std::vector<RowImage> rows)
+{
+    requireRowsMovable();
+    m_rows.clear();
+    m_deleted.clear();
+    m_pending.clear();
+    std::vector<std::pair<int, Record *>> pending;
+    for (RowImage &image : rows) {
+        auto rec = std::make_unique<Record>();
+        rec->values = std::move(image.values);
+        rec->values.resize(size_t(m_columnCount));
+        rec->old = std::move(image.old);
+        rec->status = image.status;
+        if (image.status != UpdateStatus::Unmodified)
+            pending.emplace_back(image.pendingOrder, rec.get());
+        if (image.status == UpdateStatus::Deleted) {
+            rec->deletedAt = int(m_rows.size());
+            m_deleted.push_back(std::move(rec));
+        } else {
+            m_rows.push_back(std::move(rec));
+        }
+    }
+    std::stable_sort(pending.begin(), pending.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &p : pending)
+        m_pending.push_back(p.second);
+    m_current = m_rows.empty() ? -1 : 0;
+    rowsReverted();
 }
 
 // ---------------------------------------------------------------- events
@@ -1133,6 +1220,18 @@ std::vector<DataSet *> DataSet::detailDataSets() const
             if (std::find(out.begin(), out.end(), d) == out.end())
                 out.push_back(d);
     return out;
+}
+
+void DataSet::addDetailTo(DataSource *source, DataSet *detail)
+{
+    if (source)
+        source->addDetail(detail);
+}
+
+void DataSet::removeDetailFrom(DataSource *source, DataSet *detail)
+{
+    if (source)
+        source->removeDetail(detail);
 }
 
 void DataSet::detailLinkFields(std::vector<Field *> &masterFields, std::vector<Field *> &detailFields)

@@ -475,11 +475,14 @@ TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
         bool throwsAbort;
         int rowsWritten;      // of the two good rows
         bool failingPending;  // the failing row still pending after commit
+        int rowsLeft = 3;     // in the data set
     } cases[] = {
         {UpdateAction::Fail, true, false, 0, true},
         {UpdateAction::Abort, false, true, 0, true},
         {UpdateAction::Skip, false, false, 2, true},
         {UpdateAction::Applied, false, false, 2, false},
+        // The failing new row is gone; the others stay pending, their transaction undone.
+        {UpdateAction::Revert, false, true, 0, false, 2},
     };
     for (const Case &c : cases) {
         exec(u"DELETE FROM WORK"_s);
@@ -522,6 +525,7 @@ TEST_F(DataSetTest, UpdateErrorHookDecidesWhatHappensToTheApply)
         // Query::applyCachedUpdates runs in one transaction: an error undoes the good rows too.
         EXPECT_EQ(count(u"WHERE ID > 100"_s), c.rowsWritten);
         EXPECT_EQ(q->updatesPending(), c.throwsError || c.throwsAbort || c.failingPending);
+        EXPECT_EQ(q->recordCount(), c.rowsLeft);
     }
 }
 

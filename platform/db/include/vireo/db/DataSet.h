@@ -22,9 +22,10 @@ class DataSource;
 enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey };
 enum class UpdateKind { Modify, Insert, Delete };
 // What the update-error hook decides: pass the error on (Fail), end the apply silently
-// (Abort), leave the row pending and go on (Skip), write the row again (Retry), or count the
-// row as written (Applied).
-enum class UpdateAction { Fail, Abort, Skip, Retry, Applied };
+// (Abort), leave the row pending and go on (Skip), write the row again (Retry), count the
+// row as written (Applied), or undo the row's change (as cancelUpdates does for it) and end
+// the apply silently (Revert).
+enum class UpdateAction { Fail, Abort, Skip, Retry, Applied, Revert };
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
 struct LocateOptions
@@ -117,7 +118,7 @@ public:
     void cancel();
     void deleteRecord();
     // Posts a pending edit (or cancels one that changed nothing), leaving browse state.
-    void checkBrowseMode();
+    virtual void checkBrowseMode();
     // Asks the controls to write what the user typed into the fields.
     void updateRecord();
     bool isModified() const { return m_modified; }
@@ -151,6 +152,8 @@ public:
     // Every pending change not yet written undone: changed rows back, new rows gone, deleted
     // rows back.
     void cancelUpdates();
+    // The pending change of the current row alone undone (a row being edited is left alone).
+    void revertRecord();
 
     // --- controls
     void disableControls();
@@ -220,6 +223,24 @@ protected:
     virtual bool writesPending() const { return m_cachedUpdates; }
 
     void bindColumns(const std::vector<ColumnDef> &columns);
+
+    // The rows with their pending changes, taken out of the data set and put back (a detail
+    // that keeps the rows of each master row apart). Refused while editing or while an apply
+    // waits for its transaction. putRows replaces the rows and tells the controls; pending
+    // changes keep the order of pendingOrder.
+    struct RowImage
+    {
+        std::vector<Value> values;
+        std::vector<Value> old;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        int pendingOrder = -1;
+    };
+    std::vector<RowImage> takeRows();
+    void putRows(std::vector<RowImage> rows);
+
+    // For data sets that follow a master source of their own (Query registers itself).
+    static void addDetailTo(DataSource *source, DataSet *detail);
+    static void removeDetailFrom(DataSource *source, DataSet *detail);
     void addFetchedRow(std::vector<Value> &&values);
     void setAllFetched() { m_allFetched = true; }
     static constexpr int kPacketRows = 200;
@@ -255,6 +276,9 @@ private:
     void beginInsert(bool append);
     void checkRequiredFields();
     void requireNotApplied(const Record &rec) const;
+    void revertPending(Record *rec);
+    void rowsReverted();
+    void requireRowsMovable() const;
     void storeWrite(Record &rec, UpdateKind kind);
     void resetRows();
     void clearRows();
