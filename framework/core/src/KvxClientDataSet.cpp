@@ -287,10 +287,18 @@ bool KvxClientDataSet::canModify() const
     return true;
 }
 
+void KvxClientDataSet::editMaster()
+{
+    // A nested row is written with its master's row: the master has to be posted.
+    if (DataSet *m = masterDataSet(); m && m->state() == DataSetState::Browse && !m->isEmpty() && !m_qbeBusy)
+        m->edit();
+}
+
 void KvxClientDataSet::doBeforeInsert()
 {
     if (m_accessLevel == ctalQueryOnly && !m_qbeBusy)
         abortSilently();
+    editMaster();
     DataSet::doBeforeInsert();
 }
 
@@ -298,6 +306,7 @@ void KvxClientDataSet::doBeforeEdit()
 {
     if (m_accessLevel == ctalQueryOnly)
         abortSilently();
+    editMaster();
     DataSet::doBeforeEdit();
 }
 
@@ -305,6 +314,7 @@ void KvxClientDataSet::doBeforeDelete()
 {
     if (m_accessLevel == ctalQueryOnly)
         abortSilently();
+    editMaster();
     DataSet::doBeforeDelete();
 }
 
@@ -323,18 +333,22 @@ void KvxClientDataSet::checkBrowseMode()
         m_qbeMode = false;
         cancel();
         restoreReadOnly();
-    } else if (isActive() && state() == DataSetState::Edit && !isModified()) {
-        // Rows of nested data sets are written with this row: leaving it posts it.
-        bool nestedPending = false;
+    } else if (isActive() && isEditing() && !m_qbeMode) {
+        // Rows of nested data sets are written with this row: they are posted first, and
+        // leaving this row posts it when they changed.
         std::vector<KvxClientDataSet *> tree;
         collectTree(tree);
+        for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+            if (*it != this)
+                (*it)->checkBrowseMode();
+        bool nestedPending = false;
         for (const KvxClientDataSet *d : tree) {
             nestedPending = nestedPending || (d != this && d->updatesPending());
             for (const auto &group : d->m_groups)
                 for (const RowImage &image : group)
                     nestedPending = nestedPending || image.status != UpdateStatus::Unmodified;
         }
-        if (nestedPending) {
+        if (!isModified() && nestedPending) {
             post();
             return;
         }
@@ -428,10 +442,6 @@ void KvxClientDataSet::doAfterPost()
         ApplyUpdates();
         if (m_options.testFlag(ctoAutoRefresh))
             Refresh();
-    } else if (IsNested()) {
-        // The master's post writes this row: it has to be posted.
-        if (DataSet *m = masterDataSet(); m && m->state() == DataSetState::Browse && !m->isEmpty())
-            m->edit();
     }
     DataSet::doAfterPost();
 }
@@ -441,8 +451,7 @@ void KvxClientDataSet::doAfterDelete()
     if (m_options.testFlag(ctoAutoApplyUpdates) && !IsNested())
         ApplyUpdates();
     else if (IsNested())
-        if (DataSet *m = masterDataSet(); m && m->state() == DataSetState::Browse && !m->isEmpty())
-            m->edit();
+        editMaster();
     DataSet::doAfterDelete();
 }
 
@@ -475,8 +484,10 @@ void KvxClientDataSet::ApplyUpdates()
         return;
     std::vector<KvxClientDataSet *> tree;
     collectTree(tree);
-    for (KvxClientDataSet *ds : tree)
-        ds->checkBrowseMode();
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        (*it)->checkBrowseMode();
+    tree.clear();
+    collectTree(tree);
     KvxDataSetProvider *provider = m_providerName.isEmpty() ? nullptr : &requireProvider();
     if (provider) {
         provider->ClearGeneratedKeys();
@@ -570,6 +581,8 @@ void KvxClientDataSet::showFailedRow()
         if (same) {
             setCurrentRow(row);
             edit();
+            if (const auto keys = keyFieldList(); !keys.empty())
+                keys.front()->focusControl();
             return;
         }
     }

@@ -2,10 +2,13 @@
 
 #include "kvx/MessageRecorder.h"
 
+#include "vireo/ui/DBEdit.h"
+
 #include "vireo/db/Abort.h"
 #include "vireo/db/Transaction.h"
 
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <optional>
 
@@ -95,6 +98,12 @@ TEST_F(KvxClientDataSetTest, PostingANewMasterWritesItsDetailsWithItAndLeavingAn
     master->first();
     EXPECT_EQ(master->state(), DataSetState::Browse);
     EXPECT_EQ(number(u"SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = 1"_s), 2);
+    // A detail still being typed when the master moves goes in too.
+    detail->append();
+    detail->fieldByName(u"ID_HABITESE"_s)->setAsString(u"4/2024"_s);
+    master->next();
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = 1"_s), 3);
+    EXPECT_FALSE(detail->updatesPending());
 
     // Cancelling a new master drops the details typed for it.
     master->append();
@@ -103,7 +112,7 @@ TEST_F(KvxClientDataSetTest, PostingANewMasterWritesItsDetailsWithItAndLeavingAn
     master->cancel();
     EXPECT_FALSE(detail->updatesPending());
     master->ApplyUpdates();
-    EXPECT_EQ(number(u"SELECT COUNT(*) FROM HABITESE"_s), 2);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM HABITESE"_s), 3);
 }
 
 TEST_F(KvxClientDataSetTest, ApplyErrorsAreShownInTheUsersWords)
@@ -141,6 +150,18 @@ TEST_F(KvxClientDataSetTest, ApplyErrorsAreShownInTheUsersWords)
         // The key procedure proposes a key that exists already.
         exec(u"SET GENERATOR SEQUENCIAL_OBRA TO 0"_s);
         c->open();
+        // The form: the focus is on the name.
+        QWidget window;
+        KvxDataSource source;
+        source.setDataSet(c);
+        auto *keyEdit = new vireo::ui::DBEdit(&window);
+        keyEdit->setDataSource(&source);
+        keyEdit->setDataField(u"ID_OBRA"_s);
+        auto *nameEdit = new vireo::ui::DBEdit(&window);
+        nameEdit->setDataSource(&source);
+        nameEdit->setDataField(u"NM_OBRA"_s);
+        window.show();
+        nameEdit->setFocus();
         MessageRecorder rec;
         std::optional<UpdateKind> reconciled;
         c->OnReconcileError = [&](KvxClientDataSet &, const std::exception &, UpdateKind kind, UpdateAction &) {
@@ -156,6 +177,7 @@ TEST_F(KvxClientDataSetTest, ApplyErrorsAreShownInTheUsersWords)
         if (tc.state == DataSetState::Edit) {
             EXPECT_EQ(c->fieldByName(u"NM_OBRA"_s)->asString(), u"Posto"_s);
             EXPECT_EQ(c->fieldByName(u"ID_OBRA"_s)->asInteger(), -1);
+            EXPECT_EQ(window.focusWidget(), keyEdit); // on the key field
             // A free key now: the same row goes in.
             exec(u"SET GENERATOR SEQUENCIAL_OBRA TO 2"_s);
             c->post();

@@ -1269,6 +1269,7 @@ void DataSet::notify(Event e, Field *field, int row, int last)
         case Event::Active: emit s->activeChanged(isActive()); break;
         case Event::Fetched: emit s->rowsFetched(row, last); break;
         case Event::UpdateRecord: emit s->updateRecord(); break;
+        case Event::FocusControl: emit s->focusControl(field); break;
         }
     }
 }

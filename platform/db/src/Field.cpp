@@ -85,6 +85,12 @@ Field::Field(DataSet *dataSet, const QString &name, FieldType type, FieldKind ki
 {
 }
 
+void Field::focusControl()
+{
+    if (m_dataSet)
+        m_dataSet->notify(DataSet::Event::FocusControl, this);
+}
+
 int Field::index() const
 {
     const auto list = m_dataSet->fields();

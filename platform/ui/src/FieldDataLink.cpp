@@ -78,6 +78,10 @@ void FieldDataLink::connectSource()
         if (m_modified && !commit())
             m_source->refuseUpdate();
     });
+    m_connections << connect(m_source, &S::focusControl, this, [this](db::Field *f) {
+        if (f && f == field() && m_control && m_control->isEnabled())
+            m_control->setFocus(Qt::OtherFocusReason);
+    });
     m_connections << connect(m_source, &QObject::destroyed, this, [this] {
         m_connections.clear();
         stateChanged();

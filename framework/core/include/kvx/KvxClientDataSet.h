@@ -163,6 +163,7 @@ private:
     QString masterKey() const;
     QString rowKey(const std::vector<vireo::db::Value> &values) const;
     std::vector<int> linkColumns() const;
+    void editMaster();
     void mergeGroups();
     void splitGroups();
     void discardGroup();

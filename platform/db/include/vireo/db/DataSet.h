@@ -256,7 +256,7 @@ private:
     struct Record;
     class RowScope;
 
-    enum class Event { FieldChange, RecordChange, Scroll, Reset, RowInserted, RowRemoved, RowUpdated, State, Active, Fetched, UpdateRecord };
+    enum class Event { FieldChange, RecordChange, Scroll, Reset, RowInserted, RowRemoved, RowUpdated, State, Active, Fetched, UpdateRecord, FocusControl };
 
     Field *newField(const QString &name, FieldType type, FieldKind kind, int size);
     Value fieldValue(const Field &f) const;

@@ -60,6 +60,8 @@ signals:
     void rowsFetched(int first, int last);
     // The data set is about to post: controls write what the user typed.
     void updateRecord();
+    // The control that shows the field is to take the focus (Field::focusControl).
+    void focusControl(vireo::db::Field *field);
 
 private:
     friend class DataSet;

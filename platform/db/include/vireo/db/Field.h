@@ -86,6 +86,9 @@ public:
     bool isKey() const { return m_key; }
     void setKey(bool key) { m_key = key; }
 
+    // Gives the focus to the control that shows the field (a row refused for this field).
+    void focusControl();
+
     bool isBlob() const { return m_type == FieldType::Memo || m_type == FieldType::Blob; }
     bool isText() const;
     bool isNumeric() const;
