@@ -6,6 +6,7 @@
 
 #include "vireo/db/Abort.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/db/WorkScope.h"
 
 #include <QRegularExpression>
 #include <QWidget>
@@ -295,4 +296,33 @@ TEST_F(KvxClientDataSetTest, RowsAreWrittenByKeyAndTheUsersHookComesFirst)
     EXPECT_EQ(seen, (QStringList{u"Creche Nova"_s, u"não gravar"_s, u"Escola"_s}));
     // The key procedure ran once, for the one insertion.
     EXPECT_EQ(number(u"SELECT GEN_ID(SEQUENCIAL_OBRA, 0) FROM RDB$DATABASE"_s), 2);
+}
+
+TEST_F(KvxClientDataSetTest, AnApplyInTheCallersTransactionIsSettledByIt)
+{
+    KvxClientDataSet *master = works();
+    master->SetKVXOptions({});
+    KvxClientDataSet *detail = certificates(master);
+    master->open();
+    detail->open();
+    typeRow(master, u"NM_OBRA"_s, u"Escola"_s);
+    typeRow(detail, u"ID_HABITESE"_s, u"1/2024"_s);
+    {
+        WorkScope work(db);
+        master->ApplyUpdates();
+        EXPECT_TRUE(master->updatesPending()); // until the caller commits
+    } // rolled back
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 0);
+    EXPECT_EQ(master->fieldByName(u"ID_OBRA"_s)->asInteger(), -1);
+    EXPECT_EQ(detail->recordCount(), 1);
+    EXPECT_EQ(detail->fieldByName(u"ID_OBRA"_s)->asInteger(), -1);
+    {
+        WorkScope work(db);
+        master->ApplyUpdates();
+        work.commit();
+    }
+    EXPECT_EQ(rows(u"SELECT H.ID_OBRA, O.NM_OBRA FROM HABITESE H JOIN OBRA O ON O.ID_OBRA = H.ID_OBRA"_s),
+              QStringList{u"2|Escola"_s}); // the first key went with the rollback
+    EXPECT_FALSE(master->updatesPending());
+    EXPECT_EQ(detail->fieldByName(u"ID_OBRA"_s)->asInteger(), 2);
 }
