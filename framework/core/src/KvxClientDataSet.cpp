@@ -617,7 +617,7 @@ void KvxClientDataSet::doUpdateError(const std::exception &error, UpdateKind kin
         OnReconcileError(*this, error, kind, action);
 }
 
-void KvxClientDataSet::CancelUpdates()
+void KvxClientDataSet::CancelAllUpdates()
 {
     std::vector<KvxClientDataSet *> tree;
     collectTree(tree);

@@ -76,6 +76,15 @@ TEST_F(KvxClientDataSetTest, TwoNewMastersInOneApplyGiveTheirDetailsTheirOwnKeys
     EXPECT_EQ(detail->fieldByName(u"ID_OBRA"_s)->asInteger(), 8);
     master->first();
     EXPECT_EQ(detail->recordCount(), 0);
+
+    // Cancelling every change takes the nested rows with it.
+    typeRow(master, u"NM_OBRA"_s, u"Posto"_s);
+    typeRow(detail, u"ID_HABITESE"_s, u"4/2024"_s);
+    master->CancelAllUpdates();
+    EXPECT_FALSE(master->updatesPending());
+    master->ApplyUpdates();
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 3);
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM HABITESE"_s), 3);
 }
 
 TEST_F(KvxClientDataSetTest, PostingANewMasterWritesItsDetailsWithItAndLeavingAnEditedOnePostsIt)

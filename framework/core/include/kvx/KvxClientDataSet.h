@@ -119,7 +119,7 @@ public:
     void ApplyUpdates();
     void applyCachedUpdates() override { ApplyUpdates(); }
     // Every pending change undone, the nested data sets' too.
-    void CancelUpdates();
+    void CancelAllUpdates();
     // Reads the rows again and goes back to the row of the same key. Refused while changes
     // are pending.
     void Refresh();
