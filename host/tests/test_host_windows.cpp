@@ -678,3 +678,29 @@ TEST_F(UserWindow, GridColumnsAndTexts)
     EXPECT_EQ(window->titleBar->title(), u"Cadastramento de Usuários do Sistema"_s);
     EXPECT_TRUE(window->rgpAcesso->toolTip().startsWith(u"Níveis de Acesso:\n1 - Consulta"_s));
 }
+
+// The small windows as the README shows them (white titles on the navy bars); with
+// VIREO_SCREENSHOT_DIR set they are written there.
+TEST(BorderlessWindows, Pictures)
+{
+    TfrmLogin login;
+    login.setRetypeVisible(false);
+    login.show();
+    QTest::keyClicks(login.edtUsuario, u"maria"_s);
+    TfrmCalcDv dv;
+    dv.show();
+    QTest::keyClicks(dv.edtNumero, u"112223330001"_s);
+    dv.calculate();
+    TfrmCalculadora calc(1234.5, {});
+    calc.show();
+    const QString dir = qEnvironmentVariable("VIREO_SCREENSHOT_DIR");
+    for (const auto &[window, file] : {std::pair<QWidget *, const char *>{&login, "login.png"},
+                                       {&dv, "calculo-dv.png"}, {&calc, "calculadora.png"}}) {
+        QCoreApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        ASSERT_EQ(shot.size(), window->size()) << file;
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(shot.save(dir + u'/' + QString::fromLatin1(file), "PNG"));
+        }
+    }
+}
