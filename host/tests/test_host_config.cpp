@@ -499,6 +499,7 @@ TEST_F(Configuration, LeavingTheCepFillsTheAddressAndTheCnpjIsChecked)
     const SampleCep cep;
     TfrmConfig &w = open();
     ASSERT_TRUE(w.quePrefeitura->isEditing()) << "an empty table starts a new row";
+    EXPECT_EQ(w.pgcConfig->activePage(), w.tshPrefeitura);
     type(w.dedCep, cep.row.nuCep);
     leave(w.dedCep);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
@@ -508,11 +509,26 @@ TEST_F(Configuration, LeavingTheCepFillsTheAddressAndTheCnpjIsChecked)
     EXPECT_EQ(w.quePrefeitura->fieldByName(u"CS_UF"_s)->asString(), cep.row.sgUf);
     EXPECT_EQ(w.dedCidade->text(), cep.city().toUpper()) << "shown in upper case";
 
-    // An unknown code says so and keeps the address.
+    // An unknown code says so and keeps the address; the focus goes back to the CEP.
+    w.dedNome->setFocus();
     type(w.dedCep, u"99999999"_s);
     leave(w.dedCep);
     EXPECT_EQ(messages.texts(), QStringList{u"CEP inexistente."_s});
     EXPECT_EQ(w.quePrefeitura->fieldByName(u"NM_CIDADE"_s)->asString(), cep.city());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.focusWidget(), w.dedCep);
+    // A code whose municipality the municipality table lacks: the lookup's message.
+    vireo::test::insertRow(database, u"TAB_CEP"_s,
+                           {{u"NU_CEP"_s, u"99990000"_s}, {u"NM_BAIRRO"_s, u"LONGE"_s}, {u"SG_UF"_s, u"PR"_s},
+                            {u"ID_MUNI_PREV"_s, u"99990"_s}});
+    type(w.dedCep, u"99990000"_s);
+    messages.clear();
+    leave(w.dedCep);
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"Código do municipio (99990) da tabela de CEP, não encontrado na tabela de Municipio."_s});
+    EXPECT_EQ(w.quePrefeitura->fieldByName(u"ID_MUNICIPIO"_s)->asString(), u"99990"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.focusWidget(), w.dedCep);
     // An empty one clears it.
     w.dedCep->clear();
     QTest::keyClick(w.dedCep, Qt::Key_Backspace);
