@@ -13,6 +13,7 @@
 #include "vireo/ui/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -23,6 +24,20 @@
 using namespace Qt::StringLiterals;
 
 namespace kvx {
+
+namespace {
+
+// A cursor shown while the scope lasts, whatever way it ends.
+class CursorScope
+{
+public:
+    explicit CursorScope(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~CursorScope() { QApplication::restoreOverrideCursor(); }
+    CursorScope(const CursorScope &) = delete;
+    CursorScope &operator=(const CursorScope &) = delete;
+};
+
+} // namespace
 
 KvxDBReportForm::KvxDBReportForm(QWidget *owner) : KvxCustomViewForm(owner) { build(); }
 
@@ -84,17 +99,18 @@ void KvxDBReportForm::actlMainUpdate()
 
 void KvxDBReportForm::withDetachedData(const std::function<void()> &output)
 {
+    // A long report takes a while: the wait cursor says so.
+    const CursorScope wait(Qt::WaitCursor);
     vireo::db::DataSet *ds = kvxPipeline->DataSet();
-    if (!ds) {
-        output();
-        return;
-    }
-    ds->disableControls();
-    const int row = ds->currentRow();
+    if (ds)
+        ds->disableControls();
+    const int row = ds ? ds->currentRow() : -1;
     const auto restore = [&] {
-        if (row >= 0 && ds->isActive() && row < ds->fetchedRowCount() && ds->currentRow() != row)
-            ds->setCurrentRow(row);
-        ds->enableControls();
+        if (ds) {
+            if (row >= 0 && ds->isActive() && row < ds->fetchedRowCount() && ds->currentRow() != row)
+                ds->setCurrentRow(row);
+            ds->enableControls();
+        }
     };
     try {
         output();
@@ -109,6 +125,10 @@ void KvxDBReportForm::PreviewClick()
 {
     if (!m_report)
         return;
+    if (m_preview) {
+        PageControl->setCurrentWidget(m_previewPage);
+        return;
+    }
     BeforeReport();
     withDetachedData([this] {
         m_pageBeforePreview = PageControl->currentIndex();
@@ -147,7 +167,12 @@ bool KvxDBReportForm::PrintClick()
     withDetachedData([this, &printed] {
         QPrinter printer(QPrinter::HighResolution);
         m_report->SetUpPrinter(printer);
-        if (!ChoosePrinter(printer, this))
+        bool chosen = false;
+        {
+            const CursorScope arrow(Qt::ArrowCursor);
+            chosen = ChoosePrinter(printer, this);
+        }
+        if (!chosen)
             return;
         if (m_report->Print(printer) == 0)
             throw vireo::db::DataSetError(u"Não foi possível imprimir o relatório."_s);

@@ -214,6 +214,13 @@ TEST_F(KvxReportTest, ClosingThePreviewReturnsToThePageBefore)
     EXPECT_EQ(view->PreviewForm()->PageCount(), 1);
     view->PreviewForm()->actlMain->update();
     EXPECT_FALSE(view->PreviewForm()->actPreviewNextPage->isEnabled());
+    // A second preview while one is open shows that one.
+    kvx::KvxRBPreviewForm *first = view->PreviewForm();
+    view->PageControl->setCurrentWidget(view->tbsMain);
+    view->PreviewClick();
+    EXPECT_EQ(view->PreviewForm(), first);
+    EXPECT_EQ(view->PageControl->count(), pages + 1);
+    EXPECT_EQ(view->PageControl->currentWidget(), view->PreviewPage());
 
     view->PreviewForm()->actPreviewClose->trigger();
     QApplication::processEvents();
@@ -241,6 +248,7 @@ TEST_F(KvxReportTest, AFailedPreviewRestoresThePage)
     EXPECT_EQ(view->PageControl->currentWidget(), view->tbsOther);
     EXPECT_FALSE(view->PreviewForm());
     EXPECT_FALSE(view->query->controlsDisabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(KvxReportTest, TheViewerOpensAtNinetyPercentThenShowsTheWholePage)

@@ -55,6 +55,7 @@ public:
     virtual void actlMainUpdate();
 
 protected:
+    // Finds the report; descendants extend it, calling this first.
     void kvxViewFormShow() override;
     // Runs before the report is generated (descendants open their data with the chosen
     // parameters); errors stop the preview, the printing or the PDF.
