@@ -45,6 +45,9 @@ void KvxActionButton::follow()
     setToolButtonStyle(m_action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     setToolTip(m_ownHint.isEmpty() ? m_action->toolTip() : m_ownHint);
     setEnabled(m_action->isEnabled());
+    // A toggle action shows as a button that stays down.
+    setCheckable(m_action->isCheckable());
+    setChecked(m_action->isChecked());
     applyVisible();
 }
 

@@ -3,17 +3,24 @@
 #include "kvx/KvxActionButton.h"
 #include "kvx/KvxDBNavigator.h"
 #include "kvx/KvxGuard.h"
+#include "kvx/KvxQuery.h"
 
 #include "vireo/db/DataSet.h"
 #include "vireo/ui/ActionList.h"
+#include "vireo/ui/DataGrid.h"
+#include "vireo/ui/GridExport.h"
 #include "vireo/ui/PageControl.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShowEvent>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -166,6 +173,125 @@ QFrame *KvxCustomViewForm::addSeparator(QWidget *toolbar, const QString &name, b
     line->setVisible(visible);
     addToToolbar(toolbar, line);
     return line;
+}
+
+QAction *KvxCustomViewForm::newStandardAction(vireo::ui::ActionList *list, StandardAction which)
+{
+    struct Spec
+    {
+        const char16_t *name, *caption, *hint;
+        ActionImage image;
+    };
+    static const Spec specs[] = {
+        {u"actClose", u"X", u"Fechar", imgClose},
+        {u"actPreview", u"Preview", u"Visualização de impressão", imgPreview},
+        {u"actFormGrid", u"Formulário/Grid", u"Alterna entre formulário/grid", imgFormGrid},
+        {u"actMasterSetQBE", u"", u"Nova consulta", imgSetQBE},
+        {u"actMasterExecQBE", u"", u"Executar consulta", imgExecQBE},
+        {u"actMasterFirst", u"", u"Primeiro registro", imgFirst},
+        {u"actMasterPrior", u"", u"Registro anterior", imgPrior},
+        {u"actMasterNext", u"", u"Próximo registro", imgNext},
+        {u"actMasterLast", u"", u"Último registro", imgLast},
+        {u"actMasterInsert", u"", u"Novo registro", imgInsert},
+        {u"actMasterDelete", u"", u"Apaga registro", imgDelete},
+        {u"actMasterPost", u"", u"Salva registro", imgPost},
+        {u"actMasterCancel", u"", u"Cancela alterações", imgCancel},
+        {u"actHTMLExport", u"", u"", imgHTMLExport},
+        {u"actXLSExport", u"", u"", imgXLSExport},
+        {u"actExpandir", u"", u"Expandir", imgExpandir},
+        {u"actRetrair", u"", u"Retrair", imgRetrair},
+        {u"actCustomColumn", u"", u"Configurar colunas", imgCustomColumn},
+    };
+    const Spec &spec = specs[int(which)];
+    return newAction(list, QString::fromUtf16(spec.name), QString::fromUtf16(spec.caption),
+                     QString::fromUtf16(spec.hint), spec.image);
+}
+
+void KvxCustomViewForm::buildFormToolbar(QWidget *t, const vireo::ui::ActionList *list)
+{
+    const auto act = [list](const char16_t *name) { return list->action(QString::fromUtf16(name)); };
+    addButton(t, u"tbtExtra1"_s, nullptr, false);
+    addButton(t, u"tbtExtra2"_s, nullptr, false);
+    addButton(t, u"tbtSetQBE"_s, act(u"actMasterSetQBE"));
+    addButton(t, u"tbtExecQBE"_s, act(u"actMasterExecQBE"));
+    addButton(t, u"tbtExtra3"_s, nullptr);
+    addButton(t, u"tbtExtra4"_s, nullptr, true, u"Retrair"_s);
+    addSeparator(t, u"sepMain1"_s);
+    addButton(t, u"tbtFirst"_s, act(u"actMasterFirst"));
+    addButton(t, u"tbtPrior"_s, act(u"actMasterPrior"));
+    addButton(t, u"tbtNext"_s, act(u"actMasterNext"));
+    addButton(t, u"tbtLast"_s, act(u"actMasterLast"));
+    addSeparator(t, u"sepMain2"_s);
+    addButton(t, u"tbtInsert"_s, act(u"actMasterInsert"));
+    addButton(t, u"tbtDelete"_s, act(u"actMasterDelete"));
+    addSeparator(t, u"sepMain3"_s);
+    addButton(t, u"tbtPost"_s, act(u"actMasterPost"));
+    addButton(t, u"tbtCancel"_s, act(u"actMasterCancel"));
+    addSeparator(t, u"sepMain4"_s);
+    addButton(t, u"tbtExtra5"_s, nullptr);
+    addButton(t, u"tbtXLSExport"_s, act(u"actXLSExport"));
+    addButton(t, u"tbtPreview"_s, act(u"actPreview"));
+    addButton(t, u"tbtFormGrid"_s, act(u"actFormGrid"));
+    addSeparator(t, u"sepMain5"_s);
+    addButton(t, u"tbtClose"_s, act(u"actClose"));
+}
+
+vireo::ui::ActionList *KvxCustomViewForm::newActionList(const QList<QIcon> &images)
+{
+    auto *list = new vireo::ui::ActionList(this);
+    list->setObjectName(u"actlMain"_s);
+    list->setImages(images);
+    return list;
+}
+
+void KvxCustomViewForm::onTriggered(QAction *action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { RunGuarded(handler); });
+}
+
+void KvxCustomViewForm::setGridTexts(vireo::ui::DataGrid *grid)
+{
+    grid->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
+    grid->setColumnChooserCaption(u"Seletor de campos"_s);
+    grid->setColumnChooserHeadersCaption(u"Campos"_s);
+}
+
+void KvxCustomViewForm::applyAccessLevel(KvxQuery *query, int accessLevel)
+{
+    if (accessLevel == 0)
+        query->SetKVXAccessLevel(qtalQueryOnly);
+    else if (accessLevel == 1)
+        query->SetKVXAccessLevel(qtalFullAccess);
+}
+
+QFileDialog *KvxCustomViewForm::newSpreadsheetDialog(QWidget *parent)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(u"SaveDialog"_s);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The platform writes Office Open XML workbooks: the name says so, so that spreadsheet
+    // programs open the file without a warning about its format.
+    dialog->setDefaultSuffix(u"xlsx"_s);
+    dialog->setNameFilter(u"Microsoft Excel (*.xlsx)"_s);
+    return dialog;
+}
+
+void KvxCustomViewForm::exportGridHtml(const vireo::ui::DataGrid &grid, const QString &title)
+{
+    const QString fileName = QDir::current().absoluteFilePath(HtmlExportFileName);
+    vireo::ui::GridExport::writeHtml(grid.snapshot(), fileName, title);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void KvxCustomViewForm::exportGridSpreadsheet(const vireo::ui::DataGrid &grid, QFileDialog *dialog)
+{
+    dialog->selectFile(QString());
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList files = dialog->selectedFiles();
+    if (!files.isEmpty() && !files.first().isEmpty())
+        vireo::ui::GridExport::writeXlsx(grid.snapshot(), files.first());
 }
 
 KvxActionButton *KvxCustomViewForm::toolButton(const QString &objectName) const

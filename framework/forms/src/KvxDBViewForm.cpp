@@ -15,15 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,14 +49,7 @@ void KvxDBViewForm::build()
     buildMainPage();
     buildGridPage();
 
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(u"SaveDialog"_s);
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
-    // The platform writes Office Open XML workbooks: the name says so, so that spreadsheet
-    // programs open the file without a warning about its format.
-    SaveDialog->setDefaultSuffix(u"xlsx"_s);
-    SaveDialog->setNameFilter(u"Microsoft Excel (*.xlsx)"_s);
+    SaveDialog = newSpreadsheetDialog(this);
 }
 
 QAction *KvxDBViewForm::newAction(const QString &name, const QString &caption, const QString &hint, int image)
@@ -69,41 +59,33 @@ QAction *KvxDBViewForm::newAction(const QString &name, const QString &caption, c
 
 void KvxDBViewForm::buildActions()
 {
-    actlMain = new vireo::ui::ActionList(this);
-    actlMain->setObjectName(u"actlMain"_s);
-    actlMain->setImages(imageList);
+    actlMain = newActionList(imageList);
 
-    actClose = newAction(u"actClose"_s, u"X"_s, u"Fechar"_s, imgClose);
-    actPreview = newAction(u"actPreview"_s, u"Preview"_s,
-                           u"Visualização de impressão"_s, imgPreview);
-    actFormGrid = newAction(u"actFormGrid"_s, u"Formulário/Grid"_s,
-                            u"Alterna entre formulário/grid"_s, imgFormGrid);
-    actMasterSetQBE = newAction(u"actMasterSetQBE"_s, QString(), u"Nova consulta"_s, imgSetQBE);
-    actMasterExecQBE = newAction(u"actMasterExecQBE"_s, QString(), u"Executar consulta"_s,
-                                 imgExecQBE);
-    actMasterFirst = newAction(u"actMasterFirst"_s, QString(), u"Primeiro registro"_s, imgFirst);
-    actMasterPrior = newAction(u"actMasterPrior"_s, QString(), u"Registro anterior"_s, imgPrior);
-    actMasterNext = newAction(u"actMasterNext"_s, QString(), u"Próximo registro"_s, imgNext);
-    actMasterLast = newAction(u"actMasterLast"_s, QString(), u"Último registro"_s, imgLast);
-    actMasterInsert = newAction(u"actMasterInsert"_s, QString(), u"Novo registro"_s, imgInsert);
-    actMasterDelete = newAction(u"actMasterDelete"_s, QString(), u"Apaga registro"_s, imgDelete);
-    actMasterPost = newAction(u"actMasterPost"_s, QString(), u"Salva registro"_s, imgPost);
-    actMasterCancel = newAction(u"actMasterCancel"_s, QString(), u"Cancela alterações"_s,
-                                imgCancel);
-    actHTMLExport = newAction(u"actHTMLExport"_s, QString(), QString(), imgHTMLExport);
-    actXLSExport = newAction(u"actXLSExport"_s, QString(), QString(), imgXLSExport);
-    actExpandir = newAction(u"actExpandir"_s, QString(), u"Expandir"_s, imgExpandir);
-    actRetrair = newAction(u"actRetrair"_s, QString(), u"Retrair"_s, imgRetrair);
-    actCustomColumn = newAction(u"actCustomColumn"_s, QString(), u"Configurar colunas"_s,
-                                imgCustomColumn);
+    using SA = StandardAction;
+    actClose = newStandardAction(actlMain, SA::Close);
+    actPreview = newStandardAction(actlMain, SA::Preview);
+    actFormGrid = newStandardAction(actlMain, SA::FormGrid);
+    actMasterSetQBE = newStandardAction(actlMain, SA::SetQBE);
+    actMasterExecQBE = newStandardAction(actlMain, SA::ExecQBE);
+    actMasterFirst = newStandardAction(actlMain, SA::First);
+    actMasterPrior = newStandardAction(actlMain, SA::Prior);
+    actMasterNext = newStandardAction(actlMain, SA::Next);
+    actMasterLast = newStandardAction(actlMain, SA::Last);
+    actMasterInsert = newStandardAction(actlMain, SA::Insert);
+    actMasterDelete = newStandardAction(actlMain, SA::Delete);
+    actMasterPost = newStandardAction(actlMain, SA::Post);
+    actMasterCancel = newStandardAction(actlMain, SA::Cancel);
+    actHTMLExport = newStandardAction(actlMain, SA::HTMLExport);
+    actXLSExport = newStandardAction(actlMain, SA::XLSExport);
+    actExpandir = newStandardAction(actlMain, SA::Expandir);
+    actRetrair = newStandardAction(actlMain, SA::Retrair);
+    actCustomColumn = newStandardAction(actlMain, SA::CustomColumn);
 
     // Descendants give the preview a handler and show it.
     actPreview->setEnabled(false);
     actPreview->setVisible(false);
 
-    const auto on = [this](QAction *action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { handler(); }); });
-    };
+    const auto on = [this](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
     on(actClose, [this] { CloseView(); });
     on(actFormGrid, [this] { FormGridClick(); });
     on(actMasterSetQBE, [this] { MasterSetQBEClick(); });
@@ -129,31 +111,7 @@ void KvxDBViewForm::buildMainPage()
 {
     PageControl->setTabText(PageControl->indexOf(tbsMain), u"Cadastro"_s);
     tlbMain = newToolbar(tbsMain, u"tlbMain"_s);
-    QWidget *t = tlbMain;
-    addButton(t, u"tbtExtra1"_s, nullptr, false);
-    addButton(t, u"tbtExtra2"_s, nullptr, false);
-    addButton(t, u"tbtSetQBE"_s, actMasterSetQBE);
-    addButton(t, u"tbtExecQBE"_s, actMasterExecQBE);
-    addButton(t, u"tbtExtra3"_s, nullptr);
-    addButton(t, u"tbtExtra4"_s, nullptr, true, u"Retrair"_s);
-    addSeparator(t, u"sepMain1"_s);
-    addButton(t, u"tbtFirst"_s, actMasterFirst);
-    addButton(t, u"tbtPrior"_s, actMasterPrior);
-    addButton(t, u"tbtNext"_s, actMasterNext);
-    addButton(t, u"tbtLast"_s, actMasterLast);
-    addSeparator(t, u"sepMain2"_s);
-    addButton(t, u"tbtInsert"_s, actMasterInsert);
-    addButton(t, u"tbtDelete"_s, actMasterDelete);
-    addSeparator(t, u"sepMain3"_s);
-    addButton(t, u"tbtPost"_s, actMasterPost);
-    addButton(t, u"tbtCancel"_s, actMasterCancel);
-    addSeparator(t, u"sepMain4"_s);
-    addButton(t, u"tbtExtra5"_s, nullptr);
-    addButton(t, u"tbtXLSExport"_s, actXLSExport);
-    addButton(t, u"tbtPreview"_s, actPreview);
-    addButton(t, u"tbtFormGrid"_s, actFormGrid);
-    addSeparator(t, u"sepMain5"_s);
-    addButton(t, u"tbtClose"_s, actClose);
+    buildFormToolbar(tlbMain, actlMain);
     setPageToolbar(tbsMain, tlbMain);
 }
 
@@ -217,13 +175,8 @@ void KvxDBViewForm::buildGridPage()
 
 void KvxDBViewForm::kvxViewFormShow()
 {
-    kvxDBGrid->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
-    kvxDBGrid->setColumnChooserCaption(u"Seletor de campos"_s);
-    kvxDBGrid->setColumnChooserHeadersCaption(u"Campos"_s);
-    if (AccessLevel() == 0)
-        kvxMasterQuery->SetKVXAccessLevel(qtalQueryOnly);
-    else if (AccessLevel() == 1)
-        kvxMasterQuery->SetKVXAccessLevel(qtalFullAccess);
+    setGridTexts(kvxDBGrid);
+    applyAccessLevel(kvxMasterQuery, AccessLevel());
     kvxMasterQuery->SetQBE();
 }
 
@@ -302,22 +255,9 @@ void KvxDBViewForm::MasterDeleteClick()
         kvxMasterQuery->deleteRecord();
 }
 
-void KvxDBViewForm::HTMLExportClick()
-{
-    const QString fileName = QDir::current().absoluteFilePath(HtmlExportFileName);
-    vireo::ui::GridExport::writeHtml(kvxDBGrid->snapshot(), fileName, pnlTitle->text());
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-}
+void KvxDBViewForm::HTMLExportClick() { exportGridHtml(*kvxDBGrid, pnlTitle->text()); }
 
-void KvxDBViewForm::XLSExportClick()
-{
-    SaveDialog->selectFile(QString());
-    if (SaveDialog->exec() != QDialog::Accepted)
-        return;
-    const QStringList files = SaveDialog->selectedFiles();
-    if (!files.isEmpty() && !files.first().isEmpty())
-        exportSpreadsheet(files.first());
-}
+void KvxDBViewForm::XLSExportClick() { exportGridSpreadsheet(*kvxDBGrid, SaveDialog); }
 
 void KvxDBViewForm::exportSpreadsheet(const QString &fileName)
 {

@@ -5,7 +5,10 @@
 #include <QIcon>
 #include <QList>
 
+#include <functional>
+
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QStyle;
@@ -13,12 +16,14 @@ class QVBoxLayout;
 
 namespace vireo::ui {
 class ActionList;
+class DataGrid;
 class PageControl;
 }
 
 namespace kvx {
 
 class KvxActionButton;
+class KvxQuery;
 
 // The empty frame of a module's view: a page control filling the window, with one page tbsMain
 // (its tab hidden) that has a grey title panel at the top whose caption descendants set.
@@ -63,6 +68,9 @@ public:
     };
     static QList<QIcon> actionImages(const QStyle *style);
 
+    // The file a grid is written to as HTML.
+    static inline const QString HtmlExportFileName = QStringLiteral("Grid.htm");
+
 protected:
     // Runs once, after the data sets were told they were loaded.
     virtual void FormCreate() {}
@@ -87,6 +95,34 @@ protected:
     static QFrame *addSeparator(QWidget *toolbar, const QString &name, bool visible = true);
     // Appends a control (or a button taken from elsewhere) to a toolbar.
     static void addToToolbar(QWidget *toolbar, QWidget *item);
+
+    // The record actions the data-bound forms share, with their names, hints and pictures;
+    // the list needs actionImages.
+    enum class StandardAction {
+        Close, Preview, FormGrid, SetQBE, ExecQBE, First, Prior, Next, Last, Insert, Delete, Post, Cancel,
+        HTMLExport, XLSExport, Expandir, Retrair, CustomColumn,
+    };
+    static QAction *newStandardAction(vireo::ui::ActionList *list, StandardAction which);
+    // The form page's toolbar of a data-bound view, from the standard actions in the list.
+    static void buildFormToolbar(QWidget *toolbar, const vireo::ui::ActionList *list);
+
+    // A new action list with the pictures, named actlMain.
+    vireo::ui::ActionList *newActionList(const QList<QIcon> &images);
+    // What the action does when triggered, its errors shown to the user.
+    void onTriggered(QAction *action, std::function<void()> handler);
+    // The grid's own texts in Portuguese.
+    static void setGridTexts(vireo::ui::DataGrid *grid);
+    // The view's access level to a query: 0 query only, 1 full access, others leave it.
+    static void applyAccessLevel(KvxQuery *query, int accessLevel);
+
+    // --- exports of a grid
+    // The dialog that asks where a spreadsheet goes.
+    static QFileDialog *newSpreadsheetDialog(QWidget *parent);
+    // The grid as HTML in HtmlExportFileName of the current directory, opened with the
+    // desktop's handler.
+    static void exportGridHtml(const vireo::ui::DataGrid &grid, const QString &title);
+    // Asks for a spreadsheet file and writes the grid to it; nothing when the user cancels.
+    static void exportGridSpreadsheet(const vireo::ui::DataGrid &grid, QFileDialog *dialog);
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

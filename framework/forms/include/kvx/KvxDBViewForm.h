@@ -75,9 +75,6 @@ public:
     QAction *actRetrair = nullptr;
     QAction *actCustomColumn = nullptr;
 
-    // The file the list is written to as HTML.
-    static inline const QString HtmlExportFileName = u"Grid.htm"_s;
-
     // What the actions do (also called by descendants).
     void FormGridClick();
     void MasterSetQBEClick();
