@@ -121,7 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int obras = in.ConsumeIntegralInRange(0, 4);
         arquivo.GravaHeader(erro, registro, momento, ano, mes, obras > 0, text(in));
         for (int i = 0; i < obras; ++i) {
-            arquivo.GravaReg2(erro, registro);
+            if (in.ConsumeBool()) {
+                arquivo.GravaReg2(erro, registro);
+            } else {
+                // The run's own path: a row of a statement and the columns of each field.
+                int proxima = 0;
+                const std::vector<int> colunas = TArquivoExportacao::ColunasReg2([&](const QString &) { return proxima++; });
+                vireo::db::Row linha;
+                for (int c = 0; c < proxima; ++c)
+                    linha.push_back(value(in));
+                arquivo.GravaReg2(erro, linha, colunas);
+            }
             arquivo.GravaReg3(erro, registro, habiteses);
         }
         arquivo.GravaFechamento(erro, arquivo.linhas() + 1);
