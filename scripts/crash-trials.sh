@@ -117,7 +117,7 @@ for i in $(seq "$n"); do
   [ -n "$out" ] && export_complete "$out" || fail "exportar after trial $i wrote no complete file"
 done
 left=$(count "$work/ex" -name '.vireo-exportacao-*')
-report "exportar" "$n" "$kills" "$files complete files from killed runs; $left temporaries left ($ms ms a run)"
+report "exportar" "$n" "$kills" "$files files under a final name after the trials, all complete; $left temporaries left ($ms ms a run)"
 
 # ---------------------------------------------------------------- arquivo empacotar
 # Sources A (older, larger) and B (newer): a set of B packed over a set of A of the same name.
