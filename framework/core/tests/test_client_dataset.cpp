@@ -335,3 +335,53 @@ TEST_F(KvxClientDataSetTest, AnApplyInTheCallersTransactionIsSettledByIt)
     EXPECT_FALSE(master->updatesPending());
     EXPECT_EQ(detail->fieldByName(u"ID_OBRA"_s)->asInteger(), 2);
 }
+
+TEST_F(KvxClientDataSetTest, ThreeLevelsOfNewRowsInOneApplyAndKeysTheTableAssigns)
+{
+    exec(u"CREATE TABLE NOTA (ID_NOTA INTEGER NOT NULL PRIMARY KEY, "
+          "SEQUENCIAL_HABITESE INTEGER NOT NULL REFERENCES HABITESE, TX_NOTA VARCHAR(20))"_s);
+    exec(u"CREATE GENERATOR GEN_NOTA"_s);
+    exec(u"SET GENERATOR GEN_NOTA TO 50"_s);
+    exec(u"CREATE TRIGGER NOTA_BI FOR NOTA ACTIVE BEFORE INSERT POSITION 0 AS "
+          "BEGIN IF (NEW.ID_NOTA IS NULL) THEN NEW.ID_NOTA = GEN_ID(GEN_NOTA, 1); END"_s);
+    KvxClientDataSet *master = works();
+    master->SetKVXOptions({});
+    KvxClientDataSet *detail = certificates(master);
+    // Notes: no key procedure, written by key; the table's trigger gives the key.
+    auto *q = new KvxQuery(&owner);
+    q->setDatabase(db);
+    q->setSql(u"SELECT ID_NOTA, SEQUENCIAL_HABITESE, TX_NOTA FROM NOTA"_s);
+    auto *p = new KvxDataSetProvider(&owner);
+    p->setObjectName(u"dspNota"_s);
+    p->SetDataSet(q);
+    auto *source = new KvxDataSource(&owner);
+    source->setDataSet(detail);
+    auto *notes = new KvxClientDataSet(&owner);
+    notes->SetProviderName(u"dspNota"_s);
+    notes->SetAutoIncFieldName(u"ID_NOTA"_s);
+    notes->SetMasterSource(source, u"SEQUENCIAL_HABITESE"_s);
+    master->open();
+    detail->open();
+    notes->open();
+
+    for (const QString &work : {u"Escola"_s, u"Creche"_s}) {
+        typeRow(master, u"NM_OBRA"_s, work);
+        for (const QString &certificate : {u"1"_s, u"2"_s}) {
+            typeRow(detail, u"ID_HABITESE"_s, work + u'/' + certificate);
+            typeRow(notes, u"TX_NOTA"_s, u"nota "_s + work + u'/' + certificate);
+        }
+    }
+    EXPECT_EQ(notes->fieldByName(u"SEQUENCIAL_HABITESE"_s)->asInteger(), -4);
+    master->ApplyUpdates();
+    EXPECT_EQ(rows(u"SELECT N.TX_NOTA, H.ID_HABITESE, O.NM_OBRA FROM NOTA N "
+                    "JOIN HABITESE H ON H.SEQUENCIAL_HABITESE = N.SEQUENCIAL_HABITESE "
+                    "JOIN OBRA O ON O.ID_OBRA = H.ID_OBRA ORDER BY 1"_s),
+              (QStringList{u"nota Creche/1|Creche/1|Creche"_s, u"nota Creche/2|Creche/2|Creche"_s,
+                           u"nota Escola/1|Escola/1|Escola"_s, u"nota Escola/2|Escola/2|Escola"_s}));
+    EXPECT_EQ(number(u"SELECT MIN(ID_NOTA) FROM NOTA"_s), 51);
+    EXPECT_FALSE(notes->updatesPending());
+    EXPECT_EQ(notes->recordCount(), 1);
+    EXPECT_GT(notes->fieldByName(u"ID_NOTA"_s)->asInteger(), 50);
+    detail->first();
+    EXPECT_EQ(notes->fieldByName(u"TX_NOTA"_s)->asString(), u"nota Creche/1"_s);
+}
