@@ -174,12 +174,17 @@ TEST_F(KvxClientDataSetTest, ApplyErrorsAreShownInTheUsersWords)
         nameEdit->setFocus();
         MessageRecorder rec;
         std::optional<UpdateKind> reconciled;
+        int deleteErrors = 0;
         c->OnReconcileError = [&](KvxClientDataSet &, const std::exception &, UpdateKind kind, UpdateAction &) {
             reconciled = kind;
+        };
+        c->OnDeleteError = [&](KvxClientDataSet &, const std::exception &, UpdateKind, UpdateAction &) {
+            ++deleteErrors;
         };
         EXPECT_THROW(tc.act(*c), Abort);
         EXPECT_EQ(rec.texts(), QStringList{tc.message});
         EXPECT_TRUE(reconciled) << "the user's handler runs after the built-in one";
+        EXPECT_EQ(deleteErrors, *reconciled == UpdateKind::Delete ? 1 : 0);
         EXPECT_EQ(c->state(), tc.state);
         EXPECT_EQ(c->updatesPending(), tc.pending);
         EXPECT_EQ(c->recordCount(), tc.works + (tc.pending ? 1 : 0));
@@ -384,4 +389,21 @@ TEST_F(KvxClientDataSetTest, ThreeLevelsOfNewRowsInOneApplyAndKeysTheTableAssign
     EXPECT_GT(notes->fieldByName(u"ID_NOTA"_s)->asInteger(), 50);
     detail->first();
     EXPECT_EQ(notes->fieldByName(u"TX_NOTA"_s)->asString(), u"nota Creche/1"_s);
+}
+
+TEST_F(KvxClientDataSetTest, AutoRefreshReadsTheRowsAgainAfterAPostAndStaysOnTheRow)
+{
+    addWork(1, u"Escola"_s);
+    addWork(2, u"Creche"_s);
+    KvxClientDataSet *c = works();
+    c->SetKVXOptions(c->KVXOptions() | ctoAutoRefresh);
+    c->open();
+    exec(u"INSERT INTO OBRA (ID_OBRA, NM_OBRA) VALUES (3, 'De outra estação')"_s);
+    c->last();
+    c->edit();
+    c->fieldByName(u"NM_OBRA"_s)->setAsString(u"Creche Nova"_s);
+    c->post();
+    EXPECT_EQ(c->recordCount(), 3);
+    EXPECT_EQ(c->fieldByName(u"ID_OBRA"_s)->asInteger(), 2);
+    EXPECT_EQ(c->fieldByName(u"NM_OBRA"_s)->asString(), u"Creche Nova"_s);
 }
