@@ -200,19 +200,30 @@ std::vector<std::pair<QString, Value>> KvxDataSetProvider::ApplyRecord(const vir
     vireo::db::Database db = query.resolvedDatabase();
 
     // The row as a one-row data set of its own: the hook and the update statements read new
-    // values as its fields' values and the values as read as their old values.
-    vireo::db::DataSet row;
+    // values as its fields' values and the values as read as their old values. Kept while
+    // the rows written have the same fields.
     std::vector<const Field *> sourceFields;
+    QStringList layout;
     for (const Field *f : source.fields()) {
         if (f->fieldKind() != FieldKind::Data)
             continue;
-        Field *r = row.addField(f->fieldName(), f->dataType(), f->size());
-        r->setScale(f->scale());
-        if (!f->origin().isEmpty())
-            r->setOrigin(f->origin());
-        r->setKey(f->isKey());
         sourceFields.push_back(f);
+        layout << f->fieldName() + u':' + QString::number(int(f->dataType())) + u':' + QString::number(f->size()) +
+                      u':' + QString::number(f->scale()) + u':' + f->origin() + (f->isKey() ? u"*"_s : u""_s);
     }
+    if (!m_row || m_rowLayout != layout) {
+        m_row = std::make_unique<vireo::db::DataSet>();
+        for (const Field *f : sourceFields) {
+            Field *r = m_row->addField(f->fieldName(), f->dataType(), f->size());
+            r->setScale(f->scale());
+            if (!f->origin().isEmpty())
+                r->setOrigin(f->origin());
+            r->setKey(f->isKey());
+        }
+        m_rowLayout = layout;
+    }
+    vireo::db::DataSet &row = *m_row;
+    row.close();
     row.open();
     row.append();
     const auto fill = [&](bool newValues) {

@@ -8,6 +8,7 @@
 #include "vireo/db/FbError.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -986,6 +987,20 @@ void DataSet::forgetApply(int mark)
 
 void DataSet::commitUpdates()
 {
+    // Controls hear of each row taken in; many rows are found through an index built once.
+    const bool tell = !m_sources.empty() && m_disableCount == 0;
+    std::unordered_map<const Record *, int> index;
+    const auto rowOf = [&](const Record *rec) {
+        if (m_pending.size() > 16) {
+            if (index.empty())
+                for (size_t i = 0; i < m_rows.size(); ++i)
+                    index.emplace(m_rows[i].get(), int(i));
+            const auto it = index.find(rec);
+            return it == index.end() ? -1 : it->second;
+        }
+        const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.get() == rec; });
+        return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+    };
     std::vector<Record *> left;
     for (Record *rec : m_pending) {
         if (!rec->applied) {
@@ -1005,9 +1020,7 @@ void DataSet::commitUpdates()
             if (const Field *f = findField(name); f && f->m_column >= 0)
                 rec->values[size_t(f->m_column)] = value;
         rec->returned.clear();
-        const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r.get() == rec; });
-        if (it != m_rows.end()) {
-            const int row = int(it - m_rows.begin());
+        if (const int row = tell ? rowOf(rec) : -1; row >= 0) {
             notify(Event::RowUpdated, nullptr, row);
             if (row == m_current)
                 notify(Event::RecordChange);

@@ -114,6 +114,8 @@ private:
     std::shared_ptr<GeneratedKeys> m_keys;
     std::map<QString, vireo::db::Statement> m_statements;
     std::shared_ptr<vireo::db::AttachmentHandle> m_preparedOn;
+    std::unique_ptr<vireo::db::DataSet> m_row;
+    QStringList m_rowLayout;
 };
 
 } // namespace kvx
