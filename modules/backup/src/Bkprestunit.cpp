@@ -34,38 +34,58 @@ void gravaLog(const QString &linha)
     }
 }
 
-// The block device of a mount and whether the kernel marks it removable.
-bool removivel(const QStorageInfo &info)
+MidiaRemovivel &midiaAtual()
 {
-    QString dispositivo = QString::fromLocal8Bit(info.device()).section(u'/', -1);
-    if (dispositivo.isEmpty())
-        return false;
-    for (;;) {
-        QFile f(u"/sys/class/block/%1/removable"_s.arg(dispositivo));
-        if (f.open(QIODevice::ReadOnly))
-            return f.readAll().trimmed() == "1";
-        // A partition: its disk carries the flag.
-        const QString pai = QFileInfo(u"/sys/class/block/%1/.."_s.arg(dispositivo)).canonicalFilePath().section(u'/', -1);
-        if (pai.isEmpty() || pai == dispositivo || pai == u"block"_s)
-            return false;
-        dispositivo = pai;
-    }
+    static MidiaRemovivel midia;
+    return midia;
 }
 
 } // namespace
 
 QString NomeLog() { return domain::VireoLib::AppPath() + u"RstLog.txt"_s; }
 
+bool DispositivoRemovivel(const QString &dispositivo, const QString &sysBlockDado)
+{
+    const QString sysBlock = sysBlockDado.isEmpty() ? u"/sys/class/block"_s : sysBlockDado;
+    QString nome = dispositivo.section(u'/', -1);
+    for (int nivel = 0; !nome.isEmpty() && nivel < 8; ++nivel) {
+        QFile f(sysBlock + u'/' + nome + u"/removable"_s);
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll().trimmed() == "1";
+        // A partition has no flag of its own: its entry lies inside its disk's.
+        const QString pai = QFileInfo(sysBlock + u'/' + nome + u"/.."_s).canonicalFilePath().section(u'/', -1);
+        if (pai.isEmpty() || pai == nome || pai == u"block"_s)
+            return false;
+        nome = pai;
+    }
+    return false;
+}
+
+std::optional<qint64> MidiaRemovivelDoSistema(const QString &pasta)
+{
+    const QStorageInfo info(pasta);
+    if (!info.isValid() || !DispositivoRemovivel(QString::fromLocal8Bit(info.device())))
+        return std::nullopt;
+    return info.bytesAvailable();
+}
+
+MidiaRemovivel setMidiaRemovivel(MidiaRemovivel midia)
+{
+    MidiaRemovivel antes = std::move(midiaAtual());
+    midiaAtual() = std::move(midia);
+    return antes;
+}
+
 bool TipoFloppy(const QString &path, std::int32_t *livres)
 {
     QString pasta = QFileInfo(path).absolutePath();
     while (!QFileInfo::exists(pasta) && pasta != QDir::rootPath())
         pasta = QFileInfo(pasta).absolutePath();
-    const QStorageInfo info(pasta);
-    if (!info.isValid() || !removivel(info))
+    const std::optional<qint64> bytes = midiaAtual() ? midiaAtual()(pasta) : MidiaRemovivelDoSistema(pasta);
+    if (!bytes)
         return false;
     if (livres)
-        *livres = std::int32_t(std::min<qint64>(info.bytesAvailable(), std::numeric_limits<std::int32_t>::max()));
+        *livres = std::int32_t(std::clamp<qint64>(*bytes, 0, std::numeric_limits<std::int32_t>::max()));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace qor {
 class TBackupFile;
@@ -21,6 +22,19 @@ using Pergunta = std::function<bool(const QString &texto)>;
 QString NomeLog();
 // True when path lies on removable media; then *livres receives its free bytes (32-bit).
 bool TipoFloppy(const QString &path, std::int32_t *livres = nullptr);
+
+// What TipoFloppy asks about an existing folder: its free bytes when it lies on removable
+// media, nothing otherwise.
+using MidiaRemovivel = std::function<std::optional<qint64>(const QString &pasta)>;
+// The system's answer. On Linux: the kernel's removable flag of the block device mounted
+// under the folder (of its disk, for a partition).
+std::optional<qint64> MidiaRemovivelDoSistema(const QString &pasta);
+// The kernel's flag of a block device by its name ("sdb1" or "/dev/sdb1"), read under
+// sysBlock (empty: the kernel's /sys/class/block); a partition takes its disk's.
+bool DispositivoRemovivel(const QString &dispositivo, const QString &sysBlock = QString());
+// Replaces the check for the whole process (tests stand a folder in for a removable
+// medium); an empty one brings the system's back. Returns the one replaced.
+MidiaRemovivel setMidiaRemovivel(MidiaRemovivel midia);
 
 // Packs source (a file or mask, or "@" + a list file with one file or mask per line) into
 // archive. Empty on success, else the error text.
