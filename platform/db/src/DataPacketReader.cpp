@@ -19,6 +19,7 @@ namespace {
 constexpr qint64 kChunk = 64 * 1024;
 
 bool is(QStringView a, QLatin1StringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool is(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString attribute(const QXmlStreamAttributes &attrs, QLatin1StringView name)
 {
@@ -110,6 +111,38 @@ QString typeText(PacketFieldType t)
     case PacketFieldType::BinaryBlob: return u"bin.hex"_s;
     default: return u"string"_s;
     }
+}
+
+// The UTF-8 bytes of Windows-1252 text; ASCII passes as it is.
+QByteArray utf8FromWindows1252(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    if (i == bytes.size())
+        return bytes;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8 + 16);
+    out.append(bytes.constData(), i);
+    QString um;
+    for (; i < bytes.size(); ++i) {
+        const char b = bytes[i];
+        if (static_cast<unsigned char>(b) < 0x80) {
+            out.append(b);
+            continue;
+        }
+        um.clear();
+        vireo::appendFromWindows1252(um, QByteArrayView(&b, 1));
+        const char16_t u = um.at(0).unicode();
+        if (u < 0x800) {
+            out.append(char(0xC0 | (u >> 6)));
+        } else {
+            out.append(char(0xE0 | (u >> 12)));
+            out.append(char(0x80 | ((u >> 6) & 0x3F)));
+        }
+        out.append(char(0x80 | (u & 0x3F)));
+    }
+    return out;
 }
 
 } // namespace
@@ -218,12 +251,21 @@ bool DataPacketReader::next(std::vector<Value> &row)
         ++m_row;
         row.assign(m_fields.size(), Value());
         const QXmlStreamAttributes attrs = m_xml.attributes();
+        // Attributes come in the fields' order, the nulls left out: the fields after the
+        // previous one are tried first.
+        size_t seguinte = 0;
         for (const QXmlStreamAttribute &a : attrs) {
             if (is(a.name(), QLatin1StringView("RowState")))
                 fail(u"o arquivo contém um registro de alterações pendentes (RowState), que não é aceito."_s);
-            const int i = fieldIndex(a.name().toString());
+            int i = -1;
+            for (size_t j = seguinte; j < m_fields.size() && j < seguinte + 8 && i < 0; ++j)
+                if (a.name().size() == m_fields[j].name.size() && is(a.name(), m_fields[j].name))
+                    i = int(j);
+            if (i < 0)
+                i = fieldIndex(a.name().toString());
             if (i < 0)
                 fail(u"o registro tem a coluna %1, que o arquivo não descreve."_s.arg(a.name().toString()));
+            seguinte = size_t(i) + 1;
             const PacketField &f = m_fields[size_t(i)];
             try {
                 row[size_t(i)] = parseValue(f, a.value());
@@ -342,16 +384,20 @@ bool DataPacketReader::feed()
             m_utf8 = m.hasMatch() && (is(m.captured(1), QLatin1StringView("utf-8")) || is(m.captured(1), QLatin1StringView("utf8")));
         }
     }
-    QString text;
+    if (!m_locked) {
+        // Text handed over once makes the reader take every later byte as UTF-8, whatever
+        // the declaration says.
+        m_xml.addData(QString());
+        m_locked = true;
+    }
     if (m_utf8) {
-        text = m_utf8Decoder.decode(bytes);
+        const QString text = m_utf8Decoder.decode(bytes);
         if (m_utf8Decoder.hasError())
             fail(u"texto UTF-8 inválido."_s);
+        m_xml.addData(text);
     } else {
-        vireo::appendFromWindows1252(text, bytes);
+        m_xml.addData(utf8FromWindows1252(bytes));
     }
-    // The text is decoded already: the reader takes it as it is, whatever the declaration says.
-    m_xml.addData(text);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QIODevice>
 #include <QLocale>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -111,7 +113,20 @@ QString DataPacketWriter::valueText(const PacketField &field, const Value &value
 
 void DataPacketWriter::appendEscaped(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // The plain characters, one byte each, go straight into the buffer; the first other one
+    // goes the long way with the rest of the text.
+    const qsizetype antes = m_buffer.size();
+    m_buffer.resize(antes + text.size());
+    char *d = m_buffer.data() + antes;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || (u >= 0x7F && u < 0xA0) || u > 0xFF)
+            break;
+        *d++ = char(u);
+    }
+    m_buffer.resize(antes + i);
+    for (; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         switch (u) {
         case u'&': m_buffer += "&amp;"; continue;
@@ -140,6 +155,71 @@ void DataPacketWriter::appendEscaped(QStringView text)
     }
 }
 
+void DataPacketWriter::appendValue(const PacketField &field, const Value &value)
+{
+    // The common types without a text in between: the same characters valueText gives.
+    switch (field.type) {
+    case PacketFieldType::String:
+    case PacketFieldType::FixedChar:
+    case PacketFieldType::TextBlob:
+        if (value.typeId() == QMetaType::QString) {
+            appendEscaped(*static_cast<const QString *>(value.constData()));
+            return;
+        }
+        break;
+    case PacketFieldType::I2:
+    case PacketFieldType::I4:
+    case PacketFieldType::I8: {
+        std::array<char, 24> digitos{};
+        const char *fim = std::to_chars(digitos.data(), digitos.data() + digitos.size(), value.toLongLong()).ptr;
+        m_buffer.append(digitos.data(), fim - digitos.data());
+        return;
+    }
+    case PacketFieldType::DateTime:
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime &dt = *static_cast<const QDateTime *>(value.constData());
+            if (dt.isValid() && appendDate(dt.date())) {
+                const QTime t = dt.time();
+                std::array<char, 13> texto{'T', char('0' + t.hour() / 10), char('0' + t.hour() % 10), ':',
+                                           char('0' + t.minute() / 10), char('0' + t.minute() % 10), ':',
+                                           char('0' + t.second() / 10), char('0' + t.second() % 10),
+                                           char('0' + t.msec() / 100), char('0' + t.msec() / 10 % 10),
+                                           char('0' + t.msec() % 10), 0};
+                m_buffer.append(texto.data(), 12);
+                return;
+            }
+        }
+        break;
+    case PacketFieldType::Date:
+        if (value.typeId() == QMetaType::QDate && appendDate(*static_cast<const QDate *>(value.constData())))
+            return;
+        break;
+    default:
+        break;
+    }
+    appendEscaped(valueText(field, value));
+}
+
+bool DataPacketWriter::appendDate(const QDate &date)
+{
+    int ano = 0;
+    int mes = 0;
+    int dia = 0;
+    date.getDate(&ano, &mes, &dia);
+    // Years of four digits; the others as valueText writes them.
+    if (!date.isValid() || ano < 1000 || ano > 9999)
+        return false;
+    std::array<char, 8> texto{};
+    for (int i = 3; i >= 0; --i, ano /= 10)
+        texto[size_t(i)] = char('0' + ano % 10);
+    texto[4] = char('0' + mes / 10);
+    texto[5] = char('0' + mes % 10);
+    texto[6] = char('0' + dia / 10);
+    texto[7] = char('0' + dia % 10);
+    m_buffer.append(texto.data(), 8);
+    return true;
+}
+
 void DataPacketWriter::writeRow(const std::vector<Value> &row)
 {
     if (m_finished)
@@ -154,7 +234,7 @@ void DataPacketWriter::writeRow(const std::vector<Value> &row)
         m_buffer += m_attrNames[i];
         m_buffer += "=\"";
         try {
-            appendEscaped(valueText(m_fields[i], row[i]));
+            appendValue(m_fields[i], row[i]);
         } catch (const DataPacketError &e) {
             throw DataPacketError(u"Linha %1, coluna %2: %3"_s.arg(m_rows + 1).arg(m_fields[i].name, e.message()));
         }

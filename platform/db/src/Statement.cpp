@@ -536,17 +536,16 @@ struct StatementImpl
             const ColumnInfo &c = columns[i];
             switch (type) {
             case SQL_TEXT: {
-                QByteArray raw(reinterpret_cast<const char *>(p), qsizetype(len));
+                const char *s = reinterpret_cast<const char *>(p);
                 if (c.charSet == kCharsetOctets) {
-                    current[i] = raw;
+                    current[i] = QByteArray(s, qsizetype(len));
                     break;
                 }
                 // Blank-padded CHAR: a blank code reads as empty.
-                qsizetype e = raw.size();
-                while (e > 0 && raw.at(e - 1) == ' ')
+                qsizetype e = qsizetype(len);
+                while (e > 0 && s[e - 1] == ' ')
                     --e;
-                raw.truncate(e);
-                current[i] = QString::fromUtf8(raw);
+                current[i] = QString::fromUtf8(s, e);
                 break;
             }
             case SQL_VARYING: {

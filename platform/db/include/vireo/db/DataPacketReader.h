@@ -46,6 +46,7 @@ private:
     QXmlStreamReader m_xml;
     bool m_sniffed = false;
     bool m_utf8 = false;
+    bool m_locked = false; // the reader takes UTF-8 bytes
     QStringDecoder m_utf8Decoder{QStringDecoder::Utf8};
     std::vector<PacketField> m_fields;
     QHash<QString, int> m_byName;   // upper-cased name

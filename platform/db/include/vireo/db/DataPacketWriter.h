@@ -4,6 +4,7 @@
 #include "vireo/db/Value.h"
 
 #include <QByteArray>
+#include <QDate>
 
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
 
 private:
     void appendEscaped(QStringView text);
+    void appendValue(const PacketField &field, const Value &value);
+    // yyyymmdd of a valid date of a four-digit year; false (nothing written) otherwise.
+    bool appendDate(const QDate &date);
     void flush(bool force);
 
     QIODevice &m_out;
