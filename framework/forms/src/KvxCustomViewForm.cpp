@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
@@ -262,6 +263,16 @@ void KvxCustomViewForm::applyAccessLevel(KvxQuery *query, int accessLevel)
         query->SetKVXAccessLevel(qtalQueryOnly);
     else if (accessLevel == 1)
         query->SetKVXAccessLevel(qtalFullAccess);
+}
+
+void KvxCustomViewForm::deleteKeepingRefused(KvxQuery *query, const std::function<void()> &remove)
+{
+    const bool restore = query->KVXOptions().testFlag(qtoAutoApplyUpdates) && !query->updatesPending();
+    const auto back = qScopeGuard([query, restore] {
+        if (restore && query->updatesPending())
+            query->cancelUpdates();
+    });
+    remove();
 }
 
 QFileDialog *KvxCustomViewForm::newSpreadsheetDialog(QWidget *parent)

@@ -18,7 +18,6 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QSplitter>
 
 using namespace Qt::StringLiterals;
@@ -238,13 +237,8 @@ void KvxDBTreeViewForm::DeleteClick()
 {
     if (ShowConfirmation(u"Confirma exclusão do registro?"_s) != mrYes)
         return;
-    // A delete the database refused (a node with children) puts the node back: it is still
-    // there.
-    const auto restore = qScopeGuard([this] {
-        if (kvxMasterQuery->KVXOptions().testFlag(qtoAutoApplyUpdates) && kvxMasterQuery->updatesPending())
-            kvxMasterQuery->cancelUpdates();
-    });
-    kvxMasterQuery->deleteRecord();
+    // A node with children the database keeps stays in the tree.
+    deleteKeepingRefused(kvxMasterQuery, [this] { kvxMasterQuery->deleteRecord(); });
 }
 
 void KvxDBTreeViewForm::FormGridClick()

@@ -252,7 +252,7 @@ void KvxDBViewForm::MasterExecQBEClick()
 void KvxDBViewForm::MasterDeleteClick()
 {
     if (ShowConfirmation(u"Confirma exclusão do registro?"_s) == mrYes)
-        kvxMasterQuery->deleteRecord();
+        deleteKeepingRefused(kvxMasterQuery, [this] { kvxMasterQuery->deleteRecord(); });
 }
 
 void KvxDBViewForm::HTMLExportClick() { exportGridHtml(*kvxDBGrid, pnlTitle->text()); }

@@ -246,6 +246,21 @@ TEST_F(DetailViewTest, DeleteAsksAboutTheMasterOrTheDetailByFocusAndSelection)
     }
 }
 
+TEST_F(DetailViewTest, ADetailDeleteTheDatabaseRefusesKeepsTheRows)
+{
+    exec(u"CREATE EXCEPTION E_HABITESE_EMITIDO 'Habite-se emitido'"_s);
+    exec(u"CREATE TRIGGER HABITESE_BD FOR HABITESE ACTIVE BEFORE DELETE AS BEGIN EXCEPTION E_HABITESE_EMITIDO; END"_s);
+    focus(form->kvxDBDetailGrid->view());
+    MessageRecorder rec;
+    rec.answerNext(mrYes);
+    trigger(form->actMasterDelete);
+    ASSERT_EQ(rec.messages().size(), 2) << rec.summary().toStdString();
+    EXPECT_EQ(rec.messages().at(1).kind, MessageKind::Error);
+    EXPECT_EQ(form->kvxDetailQuery->recordCount(), 3);
+    EXPECT_FALSE(form->kvxDetailQuery->updatesPending());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM HABITESE"_s), 4);
+}
+
 TEST_F(DetailViewTest, EnablingFollowsTheFocusedGridsQuery)
 {
     exec(u"INSERT INTO OBRA VALUES (3, 'Praça', 'Centro')"_s); // a work without certificates
@@ -330,8 +345,6 @@ TEST_F(DetailViewTest, TheChooserToggleIsReleasedWhenTheChooserClosesAndRegroupi
 
 TEST_F(DetailViewTest, Picture)
 {
-    form->kvxDBMasterGrid->addColumn(u"NM_OBRA"_s)->setWidth(180);
-    form->kvxDBMasterGrid->addColumn(u"ID_BAIRRO"_s);
     form->splGrid->setSizes({330, 570});
     focus(form->kvxDBDetailGrid->view());
     update();

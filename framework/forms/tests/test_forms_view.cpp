@@ -359,6 +359,23 @@ TEST_F(KvxFormsTest, DeleteAsksAndKeepsTheRowOnNo)
     EXPECT_FALSE(rec.unexpected()) << rec.summary().toStdString();
 }
 
+TEST_F(KvxFormsTest, ADeleteTheDatabaseRefusesKeepsTheRow)
+{
+    addSampleWorks();
+    db.executeCommitted(u"CREATE EXCEPTION E_OBRA_EM_USO 'Obra em uso'"_s);
+    db.executeCommitted(u"CREATE TRIGGER OBRA_BD FOR OBRA ACTIVE BEFORE DELETE AS BEGIN EXCEPTION E_OBRA_EM_USO; END"_s);
+    openView();
+    trigger(view->actMasterExecQBE);
+    MessageRecorder rec;
+    rec.answerNext(mrYes);
+    trigger(view->actMasterDelete);
+    ASSERT_EQ(rec.messages().size(), 2) << rec.summary().toStdString();
+    EXPECT_EQ(rec.messages().at(1).kind, MessageKind::Error);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(view->kvxMasterQuery->recordCount(), 4) << "the row is still in the table";
+    EXPECT_FALSE(view->kvxMasterQuery->updatesPending());
+}
+
 TEST_F(KvxFormsTest, GridKeysFollowTheAccessLevel)
 {
     const auto key = [this](Qt::Key k) {
