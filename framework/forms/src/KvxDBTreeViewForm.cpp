@@ -207,9 +207,9 @@ QString KvxDBTreeViewForm::focusedField(const QString &name) const
 void KvxDBTreeViewForm::AddClick()
 {
     OpenMaster();
-    // On a root the new row is a root too; under a child it keeps the parent remembered.
-    if (focusedField(kvxDBTreeList->parentField()).isEmpty())
-        m_parentValue.clear();
+    // A sibling of the focused row: a root beside a root, under the same parent beside a
+    // child (whatever was remembered before).
+    m_parentValue = focusedField(kvxDBTreeList->parentField());
     kvxMasterQuery->insert();
 }
 

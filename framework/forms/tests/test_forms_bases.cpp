@@ -489,9 +489,13 @@ TEST_F(TreeViewTest, NewRowsTakeTheKeyProcedureAndTheRememberedParent)
     const int row = form->kvxMasterQuery->currentRow();
     EXPECT_EQ(form->kvxDBTreeList->level(row), 2);
 
-    // "Inclui registro" under a child keeps the remembered parent; on a root it makes a root.
+    // "Inclui registro" makes a sibling: under the same parent beside a child, whatever was
+    // remembered, and a root beside a root.
     add(form->actAdd, u"Número 12"_s);
     EXPECT_EQ(parentOf(u"Número 12"_s).toInt(), 101);
+    ASSERT_TRUE(form->kvxMasterQuery->locate(u"ID_LOCAL"_s, 2));
+    add(form->actAdd, u"Praça Nova"_s);
+    EXPECT_EQ(parentOf(u"Praça Nova"_s).toInt(), 1);
     ASSERT_TRUE(form->kvxMasterQuery->locate(u"ID_LOCAL"_s, 3));
     add(form->actAdd, u"Vila Nova"_s);
     EXPECT_TRUE(parentOf(u"Vila Nova"_s).isNull());

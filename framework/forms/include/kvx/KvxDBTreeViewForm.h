@@ -29,8 +29,8 @@ class KvxdxDBTreeList;
 // A self-referencing table edited as a tree: the form page with the tree (a row hangs under
 // the row whose key field holds its parent field), a splitter and the field panel; the list
 // page with a grid of the same rows. A new row takes its key from the key procedure and, as
-// its parent, the value remembered by the last "Incluir registro filho" (none after
-// "Inclui registro" on a root).
+// its parent, the remembered value: the focused node after "Incluir registro filho", the
+// focused node's own parent after "Inclui registro" (none on a root).
 //
 // Descendants set the master query's SQL, options and update statements, the tree's key and
 // parent fields (and columns), the key procedure's name, and put their fields on pnlFields.
