@@ -1,4 +1,5 @@
 #include "BackupFileReplacingFile.h"
+#include "vireo/ProcessAlive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,16 +30,6 @@ namespace {
 // still running from one left by a process that died.
 const QString kMarker = u".vireo-tmp-"_s;
 
-bool processAlive(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-#else
-    Q_UNUSED(pid);
-    return true; // kept: without a cheap check, a live restore's file is never taken away
-#endif
-}
-
 // Removes the temporaries that killed restores left in the directory, once per process.
 void removeStaleTemporaries(const QString &directory)
 {
@@ -52,7 +43,7 @@ void removeStaleTemporaries(const QString &directory)
     const QDir dir(directory);
     for (const QString &name : dir.entryList({u'*' + kMarker + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = ours.match(name);
-        if (m.hasMatch() && !processAlive(m.captured(1).toLongLong()))
+        if (m.hasMatch() && !vireo::processAlive(m.captured(1).toLongLong()))
             QFile::remove(dir.filePath(name));
     }
 }

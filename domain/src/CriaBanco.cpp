@@ -1,6 +1,7 @@
 #include "vireo/domain/CriaBanco.h"
 
 #include "qor/CodePages.h"
+#include "vireo/ProcessAlive.h"
 
 #include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
@@ -18,10 +19,6 @@
 
 #include <exception>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -108,16 +105,6 @@ QString NomeTemporarioDoBanco(const QString &arquivo)
 
 namespace {
 
-bool processoVivo(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-#else
-    Q_UNUSED(pid);
-    return true; // without a way to tell, nobody's file is touched
-#endif
-}
-
 // Removes the temporaries of creations of this name whose process has ended (killed half-way).
 void removeRestosDeCriacao(const QString &arquivo)
 {
@@ -128,7 +115,7 @@ void removeRestosDeCriacao(const QString &arquivo)
         const QString resto = nome.mid(prefixo.size());
         bool ok = false;
         const qint64 pid = resto.section(u'-', 0, 0).toLongLong(&ok);
-        if (ok && resto.contains(u'-') && !processoVivo(pid) && !QFile::remove(pasta.filePath(nome)))
+        if (ok && resto.contains(u'-') && !vireo::processAlive(pid) && !QFile::remove(pasta.filePath(nome)))
             qWarning("Resto de criação de banco não removido: %s", qUtf8Printable(pasta.filePath(nome)));
     }
 }

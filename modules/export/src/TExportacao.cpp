@@ -1,6 +1,7 @@
 #include "vireo/export/TExportacao.h"
 
 #include "kvx/ErrorText.h"
+#include "vireo/ProcessAlive.h"
 #include "vireo/Error.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
@@ -28,7 +29,6 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -63,16 +63,6 @@ bool nomeOcupado(const QString &caminho)
 
 const QString kPrefixoTemporario = u".vireo-exportacao-"_s;
 
-bool processoVivo(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-#else
-    Q_UNUSED(pid);
-    return true; // without a way to tell, nobody's file is touched
-#endif
-}
-
 // The temporaries of runs killed half-way ("<prefix><process>-<random>.tmp" of a process
 // that has ended) go before a new run.
 void removeTemporariosAbandonados(const QString &diretorio)
@@ -81,7 +71,7 @@ void removeTemporariosAbandonados(const QString &diretorio)
     for (const QString &nome : pasta.entryList({kPrefixoTemporario + u"*.tmp"_s}, QDir::Files | QDir::Hidden)) {
         bool ok = false;
         const qint64 pid = nome.mid(kPrefixoTemporario.size()).section(u'-', 0, 0).toLongLong(&ok);
-        if (ok && !processoVivo(pid) && !QFile::remove(pasta.filePath(nome)))
+        if (ok && !vireo::processAlive(pid) && !QFile::remove(pasta.filePath(nome)))
             qWarning("Arquivo temporário abandonado não removido: %s", qUtf8Printable(pasta.filePath(nome)));
     }
 }
