@@ -324,6 +324,43 @@ void KvxClientDataSet::doBeforePost()
     if (m_qbeMode && !m_qbeBusy)
         abortSilently();
     DataSet::doBeforePost();
+    requireUniqueKey();
+}
+
+void KvxClientDataSet::requireUniqueKey()
+{
+    // The rows in memory are the table's index: a key typed twice is refused at once, before
+    // anything is written.
+    const auto keys = keyFieldList();
+    if (keys.empty())
+        return;
+    std::vector<Value> key;
+    for (const Field *k : keys) {
+        key.push_back(k->value());
+        if (isNull(key.back()))
+            return;
+    }
+    const auto same = [&](const std::function<Value(const Field *)> &valueOf) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!sameValue(valueOf(keys[i]), key[i]))
+                return false;
+        return true;
+    };
+    bool taken = false;
+    for (int row = 0; !taken && row < fetchedRowCount(); ++row)
+        if (row != currentRow())
+            taken = same([&](const Field *f) { return valueAt(row, f); });
+    for (auto it = m_groups.cbegin(); !taken && it != m_groups.cend(); ++it)
+        for (const RowImage &image : it.value())
+            if (!taken && image.status != UpdateStatus::Deleted)
+                taken = same([&](const Field *f) {
+                    return f->index() < int(image.values.size()) ? image.values[size_t(f->index())] : Value();
+                });
+    if (!taken)
+        return;
+    ShowError(SKeyViolation);
+    keys.front()->focusControl();
+    abortSilently();
 }
 
 void KvxClientDataSet::checkBrowseMode()
@@ -514,7 +551,7 @@ void KvxClientDataSet::ApplyUpdates()
         split();
         for (const auto &ds : all)
             if (ds)
-                ds->m_newRowCounter = 0;
+                ds->m_newRowCounter = ds->lowestTemporaryKey();
         for (const auto &ds : all)
             if (ds && ds->AfterApplyUpdates)
                 ds->AfterApplyUpdates(*ds);
@@ -561,6 +598,29 @@ void KvxClientDataSet::ApplyUpdates()
         }
         throw;
     }
+}
+
+int KvxClientDataSet::lowestTemporaryKey() const
+{
+    // 0, unless a row kept its temporary key (a row the provider's hook wrote itself): the
+    // next new row must not take the same one.
+    const Field *f = m_autoIncFieldName.isEmpty() ? nullptr : findField(m_autoIncFieldName);
+    int lowest = 0;
+    if (!f)
+        return lowest;
+    const auto take = [&](const Value &v) {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (ok && n < lowest)
+            lowest = n;
+    };
+    for (int row = 0; row < fetchedRowCount(); ++row)
+        take(valueAt(row, f));
+    for (const auto &group : m_groups)
+        for (const RowImage &image : group)
+            if (f->index() < int(image.values.size()))
+                take(image.values[size_t(f->index())]);
+    return lowest;
 }
 
 void KvxClientDataSet::showFailedRow()

@@ -304,6 +304,10 @@ TEST_F(KvxClientDataSetTest, RowsAreWrittenByKeyAndTheUsersHookComesFirst)
     EXPECT_EQ(c->fieldByName(u"VL_AREA_CONSTR"_s)->asFloat(), 12.5); // what the hook set comes back
     typeRow(c, u"NM_OBRA"_s, u"não gravar"_s);
     EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 2);
+    EXPECT_EQ(c->NewRowCounter(), -1); // the row kept -1: the next new row gets -2
+    c->append();
+    EXPECT_EQ(c->fieldByName(u"ID_OBRA"_s)->asInteger(), -2);
+    c->cancel();
     c->first();
     c->deleteRecord();
     EXPECT_EQ(rows(u"SELECT ID_OBRA FROM OBRA"_s), QStringList{u"2"_s});
@@ -406,4 +410,36 @@ TEST_F(KvxClientDataSetTest, AutoRefreshReadsTheRowsAgainAfterAPostAndStaysOnThe
     EXPECT_EQ(c->recordCount(), 3);
     EXPECT_EQ(c->fieldByName(u"ID_OBRA"_s)->asInteger(), 2);
     EXPECT_EQ(c->fieldByName(u"NM_OBRA"_s)->asString(), u"Creche Nova"_s);
+}
+
+TEST_F(KvxClientDataSetTest, AKeyTypedTwiceIsRefusedOnPostBeforeAnythingIsWritten)
+{
+    addWork(1, u"Escola"_s);
+    addWork(2, u"Creche"_s);
+    KvxClientDataSet *c = works();
+    c->open();
+    QWidget window;
+    KvxDataSource source;
+    source.setDataSet(c);
+    auto *keyEdit = new vireo::ui::DBEdit(&window);
+    keyEdit->setDataSource(&source);
+    keyEdit->setDataField(u"ID_OBRA"_s);
+    auto *nameEdit = new vireo::ui::DBEdit(&window);
+    nameEdit->setDataSource(&source);
+    nameEdit->setDataField(u"NM_OBRA"_s);
+    window.show();
+    nameEdit->setFocus();
+    c->last();
+    c->edit();
+    c->fieldByName(u"ID_OBRA"_s)->setAsInteger(1);
+    MessageRecorder rec;
+    EXPECT_THROW(c->post(), Abort);
+    EXPECT_EQ(rec.texts(), QStringList{u"Registro já existe"_s});
+    EXPECT_EQ(c->state(), DataSetState::Edit);
+    EXPECT_EQ(c->fieldByName(u"ID_OBRA"_s)->asInteger(), 1); // as typed
+    EXPECT_EQ(window.focusWidget(), keyEdit);
+    EXPECT_EQ(rows(u"SELECT ID_OBRA FROM OBRA ORDER BY 1"_s), (QStringList{u"1"_s, u"2"_s}));
+    c->fieldByName(u"ID_OBRA"_s)->setAsInteger(5);
+    c->post();
+    EXPECT_EQ(rows(u"SELECT ID_OBRA, NM_OBRA FROM OBRA ORDER BY 1"_s), (QStringList{u"1|Escola"_s, u"5|Creche"_s}));
 }

@@ -87,7 +87,8 @@ public:
     KvxClientAccessLevel KVXAccessLevel() const { return m_accessLevel; }
     // Stored and passed on to every nested data set, recursively.
     void SetKVXAccessLevel(KvxClientAccessLevel level);
-    // 0 after opening and after every apply that wrote everything; one lower for each new row.
+    // 0 after opening and after every apply that wrote everything (or the lowest temporary key
+    // a row kept); one lower for each new row.
     int NewRowCounter() const { return m_newRowCounter; }
 
     // The user's handlers, each after the built-in handling (the data set's onNewRecord too).
@@ -164,6 +165,8 @@ private:
     QString rowKey(const std::vector<vireo::db::Value> &values) const;
     std::vector<int> linkColumns() const;
     void editMaster();
+    void requireUniqueKey();
+    int lowestTemporaryKey() const;
     void mergeGroups();
     void splitGroups();
     void discardGroup();
