@@ -1,12 +1,21 @@
 #include "Internal.h"
 
 #include "vireo/db/Database.h"
+#include "vireo/db/EngineTimeout.h"
+#include "vireo/db/LockDirectory.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +129,112 @@ QByteArray nativePath(const ConnectionParams &p)
     return p.serverName.toUtf8();
 }
 
+IAttachment *openNow(bool create, const QByteArray &path, const QByteArray &dpb)
+{
+    IProvider *provider = detail::master()->getDispatcher();
+    Status st;
+    const auto *buffer = reinterpret_cast<const unsigned char *>(dpb.constData());
+    IAttachment *att = create ? provider->createDatabase(st.get(), path.constData(), unsigned(dpb.size()), buffer)
+                              : provider->attachDatabase(st.get(), path.constData(), unsigned(dpb.size()), buffer);
+    provider->release();
+    st.check();
+    return att;
+}
+
+// After an abandoned attach the engine's own shutdown at exit would wait for the same lock:
+// the process ends without it, with its exit status and its output flushed.
+void endWithoutEngineShutdown()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+#ifdef __GLIBC__
+        ::on_exit(
+            [](int status, void *) {
+                std::fflush(nullptr);
+                std::_Exit(status);
+            },
+            nullptr);
+#else
+        std::atexit([] {
+            std::fflush(nullptr);
+            std::_Exit(EXIT_FAILURE);
+        });
+#endif
+    });
+}
+
+QString stalledMessage(const ConnectionParams &p)
+{
+    const LockDirectory dir(qEnvironmentVariable("FIREBIRD_LOCK"));
+    const QString users = LockDirectory::describe(dir.users());
+    QString text = u"O banco de dados %1 não respondeu em %2 segundos: o Firebird deste computador está preso, à "
+                   u"espera de um programa que terminou no meio do trabalho. Feche todas as janelas do VireoPref e "
+                   u"do vireo-cli e tente de novo"_s.arg(p.serverName)
+                       .arg(p.engineTimeout);
+    if (users.isEmpty())
+        text += u" (diretório de travas %1)."_s.arg(dir.path());
+    else
+        text += u" (programas que ainda usam o diretório de travas %1: %2)."_s.arg(dir.path(), users);
+    return text;
+}
+
+// A local file is opened on a thread of its own: an engine jammed by a program killed inside
+// its lock tables waits forever, and the caller gets EngineTimeout instead of hanging with it.
+IAttachment *openAttachment(bool create, const ConnectionParams &params, Xpb &dpb)
+{
+    const QByteArray path = nativePath(params);
+    const QByteArray block(reinterpret_cast<const char *>(dpb.buffer()), qsizetype(dpb.length()));
+    detail::master(); // sets up the environment on this thread first
+    if (params.isRemote() || params.engineTimeout <= 0)
+        return openNow(create, path, block);
+
+    struct Pending
+    {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool abandoned = false;
+        IAttachment *attachment = nullptr;
+        std::exception_ptr error;
+    };
+    auto pending = std::make_shared<Pending>();
+    std::thread([pending, create, path, block] {
+        IAttachment *att = nullptr;
+        std::exception_ptr error;
+        try {
+            att = openNow(create, path, block);
+        } catch (...) {
+            error = std::current_exception(); // handed to the caller below
+        }
+        std::lock_guard lock(pending->mutex);
+        if (pending->abandoned) {
+            // The caller was told of the time-out; an attachment that came late is closed.
+            if (att) {
+                Status st;
+                att->detach(st.get());
+                if (st.failed())
+                    att->release();
+            }
+            return;
+        }
+        pending->attachment = att;
+        pending->error = error;
+        pending->done = true;
+        pending->finished.notify_all();
+    }).detach();
+
+    std::unique_lock lock(pending->mutex);
+    if (!pending->finished.wait_for(lock, std::chrono::seconds(params.engineTimeout), [&] { return pending->done; })) {
+        pending->abandoned = true;
+        lock.unlock();
+        endWithoutEngineShutdown();
+        throw EngineTimeout(stalledMessage(params));
+    }
+    if (pending->error)
+        std::rethrow_exception(pending->error);
+    return pending->attachment;
+}
+
 } // namespace
 
 Database::Database() = default;
@@ -132,15 +247,10 @@ Database::Database(std::shared_ptr<AttachmentHandle> h) : m_handle(std::move(h))
 
 Database Database::attach(const ConnectionParams &params)
 {
-    IProvider *provider = detail::master()->getDispatcher();
     Xpb dpb(IXpbBuilder::DPB);
     putCredentials(dpb, params);
-    Status st;
-    IAttachment *att = provider->attachDatabase(st.get(), nativePath(params).constData(), dpb.length(), dpb.buffer());
-    provider->release();
-    st.check();
     auto h = std::make_shared<AttachmentHandle>();
-    h->attachment = att;
+    h->attachment = openAttachment(false, params, dpb);
     h->params = params;
     return Database(std::move(h));
 }
@@ -149,18 +259,13 @@ Database Database::create(const ConnectionParams &params, const CreateOptions &o
 {
     if (!params.isRemote() && QFileInfo::exists(params.serverName))
         throw DbUsageError(u"O arquivo %1 já existe."_s.arg(params.serverName));
-    IProvider *provider = detail::master()->getDispatcher();
     Xpb dpb(IXpbBuilder::DPB);
     putCredentials(dpb, params);
     dpb.num(isc_dpb_page_size, options.pageSize);
     dpb.num(isc_dpb_sql_dialect, int(kDialect));
     dpb.str(isc_dpb_set_db_charset, options.defaultCharSet.toUtf8());
-    Status st;
-    IAttachment *att = provider->createDatabase(st.get(), nativePath(params).constData(), dpb.length(), dpb.buffer());
-    provider->release();
-    st.check();
     auto h = std::make_shared<AttachmentHandle>();
-    h->attachment = att;
+    h->attachment = openAttachment(true, params, dpb);
     h->params = params;
     return Database(std::move(h));
 }

@@ -1,17 +1,13 @@
 #include "Internal.h"
 
 #include "vireo/db/Database.h"
+#include "vireo/db/LockDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstdlib>
 #include <mutex>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -33,17 +29,12 @@ void prepareEnvironment()
             return;
         // The engine's default lock directory (/tmp/firebird) may belong to another user, and
         // then attaching fails; every user of this program gets a directory of their own.
-        QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (base.isEmpty() || !QDir(base).exists())
-            base = QDir::tempPath();
-#ifdef Q_OS_UNIX
-        const QString dir = base + u"/vireo-firebird-%1"_s.arg(::getuid());
-#else
-        const QString dir = base + u"/vireo-firebird"_s;
-#endif
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+        LockDirectory dir(LockDirectory::defaultPath());
+        QDir().mkpath(dir.path());
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // One left jammed by a program killed inside it would hang this one's attach.
+        dir.recover();
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.path()));
     });
 }
 

@@ -13,8 +13,11 @@ struct ConnectionParams
     bool enableBcd = true;  // "ENABLE BCD": exact NUMERIC/DECIMAL values as decimal text
     int blobsToCache = 10240; // "BLOBS TO CACHE": how many blob values a data set keeps
     // Seconds a server may take to answer the attachment before it fails (0: the engine's
-    // own, minutes); a local file is not waited for.
+    // own, minutes); for a local file, see engineTimeout.
     int connectTimeout = 15;
+    // Seconds the embedded engine may take to open a local file before the attach fails with
+    // EngineTimeout instead of waiting forever (0: no limit).
+    int engineTimeout = 30;
 
     // True when serverName names a Firebird server rather than a local file.
     bool isRemote() const;

@@ -1,0 +1,7 @@
+#include "vireo/db/EngineTimeout.h"
+
+namespace vireo::db {
+
+EngineTimeout::EngineTimeout(const QString &message) : DbUsageError(message) {}
+
+} // namespace vireo::db
