@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
@@ -432,6 +433,25 @@ namespace {
 
 // The list and the form as a clerk sees them; with VIREO_SCREENSHOT_DIR set the pictures are
 // written there (the README's pictures).
+// At 1366x768 the host leaves the view about 680 pixels below its menu and above its status
+// bar; a taller view made the main window grow past the screen's bottom.
+TEST_F(CadastroView, TheFormFitsA1366x768ScreenAndItsPagesScroll)
+{
+    open(u"BETO"_s);
+    action(u"actDadosObra"_s)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_LE(view->minimumSizeHint().height(), 640);
+    EXPECT_LE(view->minimumSizeHint().width(), 1366);
+    for (const QString &editor : {u"dedNM_OBRA_dsrObra"_s, u"grdHabitese"_s}) {
+        QWidget *w = child(editor);
+        ASSERT_NE(w, nullptr);
+        QWidget *area = w->parentWidget();
+        while (area && !qobject_cast<QScrollArea *>(area))
+            area = area->parentWidget();
+        EXPECT_NE(area, nullptr) << editor.toStdString();
+    }
+}
+
 TEST_F(CadastroView, PicturesOfTheListAndTheForm)
 {
     db.executeCommitted(u"UPDATE RESPONSAVEL SET NM_RESPONSAVEL = 'CONSTRUTORA HORIZONTE LTDA', NM_BAIRRO = 'JARDIM', "

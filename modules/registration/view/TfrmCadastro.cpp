@@ -54,6 +54,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -76,6 +77,21 @@ void linha(QGridLayout *grid, int row, int column, const QString &caption, QWidg
     label->setBuddy(control);
     grid->addWidget(label, row, column);
     grid->addWidget(control, row, column + 1, 1, span);
+}
+
+// The form's pages are taller than the view on a 1366x768 screen: they scroll instead of
+// stretching the main window beyond the screen.
+QWidget *rolavel(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(page->objectName() + u"Rolagem"_s);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidget(page);
+    area->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+    return area;
 }
 
 const QStringList kOcupacoes{QString(), u"Residencial"_s, u"Comercial"_s, u"Residencial e Comercial"_s};
@@ -677,7 +693,7 @@ QWidget *TfrmCadastro::montaObra()
     ev->addWidget(montaEndereco(u"Localização:"_s, m_dados->dsrObra, QString(), u"dedDetailCEP"_s, true, false));
     ev->addStretch(1);
     pgcObra->addTab(enderecos, u"Endereços da Obra"_s);
-    pgcObra->addTab(montaDadosObra(), u"Dados da Obra"_s);
+    pgcObra->addTab(rolavel(montaDadosObra()), u"Dados da Obra"_s);
 
     auto *construtor = new QWidget;
     construtor->setObjectName(u"tshConstrutor"_s);
@@ -718,8 +734,8 @@ void TfrmCadastro::montaFormulario()
     pgcCadastro = new QTabWidget(tshForm);
     pgcCadastro->setObjectName(u"pgcCadastro"_s);
     pgcCadastro->setTabPosition(QTabWidget::West);
-    pgcCadastro->addTab(montaProprietario(), u"CADASTRO DO PROPRIETÁRIO DO IMÓVEL"_s);
-    pgcCadastro->addTab(montaObra(), u"CADASTRO DA OBRA"_s);
+    pgcCadastro->addTab(rolavel(montaProprietario()), u"CADASTRO DO PROPRIETÁRIO DO IMÓVEL"_s);
+    pgcCadastro->addTab(rolavel(montaObra()), u"CADASTRO DA OBRA"_s);
     insertIntoPage(tshForm, pgcCadastro, 1);
 
     tlbForm = newToolbar(tshForm, u"tlbForm"_s, Qt::ClickFocus);
