@@ -515,6 +515,46 @@ TEST_F(CadastroFluxoView, LevelOneKeysDoNothingInTheList)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
 }
 
+// The permit date is checked when its editor is left, before the editor has written the field:
+// the check reads what was typed.
+TEST_F(CadastroFluxoView, APermitDateTypedIntoItsEditorIsTakenWhenTheEditorIsLeft)
+{
+    open(u"BETO"_s);
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraB));
+    action(u"actDadosObra"_s)->trigger();
+    child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
+    kvx::KvxQuery *obra = query(u"queObra"_s);
+    obra->edit();
+    set(u"queObra"_s, u"ID_ALVARA"_s, u"5/2026"_s);
+    set(u"queObra"_s, u"DT_ALVARA"_s, db::Value());
+    auto *data = child<QLineEdit>(u"dedDtAlvara"_s);
+    auto *nome = child<QLineEdit>(u"dedNM_OBRA_dsrObra"_s);
+
+    data->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(data->hasFocus());
+    QTest::keyClicks(data, u"21/12/2026"_s);
+    nome->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
+    EXPECT_EQ(obra->fieldByName(u"DT_ALVARA"_s)->asDateTime().date(), QDate(2026, 12, 21));
+    EXPECT_TRUE(nome->hasFocus());
+
+    // Left empty, the date is asked for and the focus goes back to it.
+    messages.clear();
+    set(u"queObra"_s, u"DT_ALVARA"_s, db::Value());
+    data->setFocus();
+    QCoreApplication::processEvents();
+    data->clear();
+    nome->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts(), QStringList{u"Data do Alvará deve ser informada."_s});
+    EXPECT_TRUE(data->hasFocus());
+    obra->cancel();
+}
+
 TEST_F(CadastroFluxoView, ANewOwnerAndWorkAreEnteredProposedAndSaved)
 {
     db.executeCommitted(u"UPDATE PREFEITURA SET CS_SEQ_ALVARA = 'T'"_s);

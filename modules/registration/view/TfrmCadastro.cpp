@@ -22,6 +22,7 @@
 
 #include "vireo/db/Abort.h"
 #include "vireo/db/DataSet.h"
+#include "vireo/db/FormatSettings.h"
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/VerificaIE.h"
 #include "vireo/domain/VireoLib.h"
@@ -1291,7 +1292,16 @@ void TfrmCadastro::VerificaData()
     auto *data = findChild<kvx::KvxdxDBDateEdit *>(u"dedDtAlvara"_s);
     if (!data)
         return;
-    const QString erro = m_fluxo->verificaDataAlvara(m_dados->queObra->fieldByName(u"DT_ALVARA"_s)->asDateTime());
+    // The exit handler runs before the editor writes its text to the field: check what was
+    // typed. A text that is no date is the field's own message when the editor writes it.
+    QDateTime digitada;
+    if (!data->text().trimmed().isEmpty()) {
+        const auto lida = m_dados->queObra->formatSettings().parseDateTime(data->text());
+        if (!lida)
+            return;
+        digitada = *lida;
+    }
+    const QString erro = m_fluxo->verificaDataAlvara(digitada);
     if (!erro.isEmpty()) {
         kvx::ShowError(erro);
         data->setFocus(Qt::OtherFocusReason);
