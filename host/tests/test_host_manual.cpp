@@ -65,6 +65,33 @@ TEST(Manual, DescribesEveryCommandOfTheTool)
         EXPECT_TRUE(cli.contains(u"id=\""_s + command + u'"')) << command.toStdString();
 }
 
+// Each command's usage in the manual names the options of its help: none the tool does not
+// know, and every one of the help's usage lines except the server login options, which the
+// manual describes once for all commands.
+TEST(Manual, CommandUsageNamesTheOptionsOfTheHelp)
+{
+    const QString cli = page(u"linha-de-comando.html"_s);
+    const QSet<QString> login{u"--usuario"_s, u"--senha-stdin"_s, u"--configuracao"_s};
+    const QString optionPattern = uR"((--[a-z][a-z-]*))"_s;
+    for (const QString &command : captures(cli, uR"x(<h3 id="([a-z-]+)")x"_s)) {
+        SCOPED_TRACE(command.toStdString());
+        const vireo::test::CliOutput help = vireo::test::runCli({command, u"--help"_s});
+        ASSERT_EQ(help.codigo, 0) << help.err.toStdString();
+        const QString section = cli.section(u"<h3 id=\""_s + command + u'"', 1).section(u"<h3"_s, 0, 0);
+        const QString usage = section.section(u"<pre>"_s, 1).section(u"</pre>"_s, 0, 0);
+        ASSERT_FALSE(usage.isEmpty());
+        const QStringList inManual = captures(usage, optionPattern);
+        for (const QString &option : inManual)
+            EXPECT_TRUE(help.out.contains(option)) << option.toStdString();
+        const QString helpUsage = help.out.section(u"\n\n"_s, 0, 0);
+        for (const QString &option : captures(helpUsage, optionPattern)) {
+            if (!login.contains(option)) {
+                EXPECT_TRUE(inManual.contains(option)) << option.toStdString();
+            }
+        }
+    }
+}
+
 TEST(Manual, LinksReachPagesAndSectionsThatExist)
 {
     const QStringList pages = QDir(manualDir()).entryList({u"*.html"_s}, QDir::Files);
