@@ -1,12 +1,16 @@
-// The register's copy and restore against Firebird's own gbak on the same data: a register
-// of 100,000 works with their owners and links and 50,000 certificates (or the count given),
-// copied with copiar-banco's core and with "gbak -b -g", restored into a fresh database and
+// The register's copy and restore against Firebird's own gbak on the same data: the sample
+// register of 100,000 works (or the count given), with about as many owners, a link per work
+// and certificates for about half of them,
+// (--simples: the plain register of the earlier figures, every work with one owner and one
+// link, every other one certified), copied with copiar-banco's core and with "gbak -b -g", restored into a fresh database and
 // over the full one and with "gbak -c". Prints times, ratios, file sizes and each step's
 // peak memory. Run by hand (the files go to TMPDIR):
-//   build/bin/bench_backup [works]
+//   build/bin/bench_backup [works] [--simples]
 #include "vireo/backup/CopiaBanco.h"
 #include "vireo/backup/RestauracaoBanco.h"
 #include "vireo/db/Database.h"
+#include "vireo/domain/CriaBanco.h"
+#include "vireo/domain/RegistroExemplo.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/Schema.h"
@@ -17,9 +21,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +48,8 @@ double peakMiB()
 
 void resetPeak()
 {
+    // What earlier steps freed goes back to the system first: the peak is the step's own.
+    malloc_trim(0);
     QFile f(u"/proc/self/clear_refs"_s);
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -61,6 +70,7 @@ db::Database novoBanco(const QString &path)
     return d;
 }
 
+// The plain register: every work with one owner and one link, every other one certified.
 void preenche(db::Database &d, int obras)
 {
     db::Transaction tr = d.startTransaction();
@@ -126,20 +136,31 @@ double mib(const QString &file) { return QFileInfo(file).size() / (1024.0 * 1024
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int obras = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QStringList args = app.arguments().mid(1);
+    // --simples: the plain register of the earlier figures instead of the sample one.
+    const bool simples = args.contains(u"--simples"_s);
+    const QStringList numeros = QStringList(args).filter(QRegularExpression(u"^[0-9]+$"_s));
+    const int obras = numeros.isEmpty() ? 100000 : numeros.first().toInt();
     db::prepareEnvironment();
     QTemporaryDir dir;
     const QString banco = dir.filePath(u"cheio.fdb"_s);
     const QString bks = dir.filePath(u"copia.bks"_s);
     const QString fbk = dir.filePath(u"copia.fbk"_s);
 
-    {
+    if (simples) {
         db::Database d = novoBanco(banco);
         QElapsedTimer t;
         t.start();
         preenche(d, obras);
-        std::printf("register: %d works, %d owners, %d links, %d certificates (filled in %.1f s)\n", obras, obras, obras,
-                    obras / 2, t.nsecsElapsed() / 1e9);
+        std::printf("plain register: %d works, %d owners, %d links, %d certificates (filled in %.1f s)\n", obras, obras,
+                    obras, obras / 2, t.nsecsElapsed() / 1e9);
+    } else {
+        db::Database d = domain::CriaBanco(paramsFor(banco), u"BENCH"_s, domain::GeraSenha());
+        QElapsedTimer t;
+        t.start();
+        const domain::ResumoExemplo r = domain::RegistroExemplo::grava(d, obras, u"BENCH"_s, QDate(2026, 12, 22));
+        std::printf("sample register: %d works, %d owners, a link per work, %d certificates (made in %.1f s)\n", r.obras,
+                    r.responsaveis, r.habitesesParciais + r.habitesesTotais, t.nsecsElapsed() / 1e9);
     }
 
     // Copy.
