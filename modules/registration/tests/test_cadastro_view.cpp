@@ -12,6 +12,8 @@
 #include "kvx/KvxdxDBGrid.h"
 #include "kvx/KvxGuard.h"
 #include "kvx/MessageRecorder.h"
+#include "kvx/TrataErrosBDE.h"
+#include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/VireoLib.h"
 #include "vireo/domain/AppPathOverride.h"
@@ -659,6 +661,85 @@ TEST_F(CadastroFluxoView, DeletingFromTheListAsksAndTheCertificateNeedsItsArea)
                     {obraA}),
               1);
     EXPECT_EQ(h->fieldByName(u"ID_HABITESE"_s)->asString(), u"3/2026"_s);
+}
+
+// A delete the database refuses (a certificate or an owner a trigger keeps, a row another
+// workstation has locked) writes nothing of owner, work, link or certificates; the list and the
+// form still show the work, and the clerk reads the engine's reason.
+TEST_F(CadastroFluxoView, ARefusedDeleteWritesNothingAndTheWorkStaysShown)
+{
+    db.executeCommitted(u"CREATE EXCEPTION E_RECUSA 'EXCLUSAO RECUSADA'"_s);
+    db.executeCommitted(u"CREATE TRIGGER T_HABITESE_FICA FOR HABITESE BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"_s);
+    db.executeCommitted(u"CREATE TRIGGER T_RESPONSAVEL_FICA FOR RESPONSAVEL BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"_s);
+    const auto registro = [this] {
+        return QList<int>{count(u"SELECT COUNT(*) FROM RESPONSAVEL"_s), count(u"SELECT COUNT(*) FROM OBRA"_s),
+                          count(u"SELECT COUNT(*) FROM VINCULO"_s), count(u"SELECT COUNT(*) FROM HABITESE"_s)};
+    };
+    // The engine's words for the same deletes run directly.
+    const auto recusa = [this](const std::vector<std::pair<QString, db::Value>> &deletes) {
+        db::Transaction t = db.startTransaction();
+        QString texto;
+        try {
+            for (const auto &[sql, chave] : deletes)
+                t.execute(sql, {chave});
+        } catch (const db::FbError &e) {
+            texto = kvx::TrataErrosBDE(e);
+        }
+        t.rollback();
+        return texto;
+    };
+    const QString apagaObra = u"DELETE FROM OBRA WHERE ID_OBRA = ?"_s;
+    const QList<int> antes = registro();
+    open(u"BETO"_s);
+    const int linhas = masterRows();
+    const auto recusou = [&](const QString &motivo, QWidget *pagina, int obra) {
+        ASSERT_FALSE(motivo.isEmpty());
+        ASSERT_EQ(messages.messages().size(), 2) << messages.summary().toStdString();
+        EXPECT_EQ(messages.messages().at(0).text, u"Confirma a exclusão da Obra?"_s);
+        EXPECT_EQ(messages.messages().at(1).kind, kvx::MessageKind::Error);
+        EXPECT_EQ(messages.messages().at(1).text, motivo);
+        EXPECT_EQ(registro(), antes);
+        EXPECT_EQ(view->PageControl->activePage(), pagina);
+        EXPECT_EQ(masterRows(), linhas);
+        EXPECT_EQ(view->kvxMasterQuery->fieldByName(u"ID_OBRA"_s)->asInteger(), obra);
+        EXPECT_EQ(query(u"queObra"_s)->fieldByName(u"ID_OBRA"_s)->asInteger(), obra);
+        EXPECT_FALSE(query(u"queObra"_s)->fieldByName(u"NM_OBRA"_s)->asString().isEmpty());
+        for (const QString &q : {u"kvxMasterQuery"_s, u"queResponsavel"_s, u"queObra"_s, u"queVinculo"_s, u"queHabitese"_s})
+            EXPECT_FALSE(query(q)->updatesPending()) << q.toStdString();
+        messages.clear();
+    };
+
+    // From the list: work A's certificates may not go, so the work and its link stay.
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    messages.answerNext(kvx::mrYes);
+    action(u"actApagaObra"_s)->trigger();
+    recusou(recusa({{apagaObra, obraA}}), view->tbsGrid, obraA);
+
+    // From the form: work B goes with its link, but its owner, left without works, may not.
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraB));
+    action(u"actDadosObra"_s)->trigger();
+    messages.answerNext(kvx::mrYes);
+    action(u"actApagaRegistro"_s)->trigger();
+    recusou(recusa({{apagaObra, obraB}, {u"DELETE FROM RESPONSAVEL WHERE ID_RESPONSAVEL = ?"_s, u"12345678901"_s}}),
+            child(u"tshForm"_s), obraB);
+    action(u"actAlternaFormGrid"_s)->trigger();
+    ASSERT_EQ(view->PageControl->activePage(), view->tbsGrid);
+
+    // From the list while another workstation holds work B: refused at once, then it goes.
+    db::Database outra = db::Database::attach(params);
+    db::Transaction trava = outra.startTransaction();
+    trava.execute(u"UPDATE OBRA SET NM_OBRA = NM_OBRA WHERE ID_OBRA = ?"_s, {obraB});
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraB));
+    messages.answerNext(kvx::mrYes);
+    action(u"actApagaObra"_s)->trigger();
+    recusou(recusa({{apagaObra, obraB}}), view->tbsGrid, obraB);
+    trava.rollback();
+    messages.answerNext(kvx::mrYes);
+    action(u"actApagaObra"_s)->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{u"Confirma a exclusão da Obra?"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA WHERE ID_OBRA = ?"_s, {obraB}), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM VINCULO WHERE ID_OBRA = ?"_s, {obraB}), 0);
+    EXPECT_EQ(masterRows(), linhas - 1);
 }
 
 } // namespace
