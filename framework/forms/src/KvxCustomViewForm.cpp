@@ -15,8 +15,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -31,9 +29,6 @@ namespace kvx {
 namespace {
 
 constexpr int kTitleHeight = 25;
-
-// Marks a toolbar's separators, so that toolbarItems tells them from buttons.
-const char *const kSeparator = "kvxSeparator";
 
 } // namespace
 
@@ -121,61 +116,6 @@ QList<QIcon> KvxCustomViewForm::actionImages(const QStyle *style)
     };
 }
 
-QAction *KvxCustomViewForm::newAction(vireo::ui::ActionList *list, const QString &name, const QString &caption,
-                                      const QString &hint, int image)
-{
-    vireo::ui::ActionList::Spec spec;
-    spec.name = name;
-    spec.caption = caption;
-    spec.hint = hint;
-    spec.imageIndex = image;
-    return list->add(spec);
-}
-
-QFrame *KvxCustomViewForm::newToolbar(QWidget *parent, const QString &name, Qt::FocusPolicy focus)
-{
-    auto *bar = new QFrame(parent);
-    bar->setObjectName(name);
-    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    bar->setFocusPolicy(focus);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-    return bar;
-}
-
-void KvxCustomViewForm::addToToolbar(QWidget *toolbar, QWidget *item)
-{
-    auto *layout = static_cast<QHBoxLayout *>(toolbar->layout());
-    layout->insertWidget(layout->count() - 1, item); // before the closing stretch
-}
-
-KvxActionButton *KvxCustomViewForm::addButton(QWidget *toolbar, const QString &name, QAction *action, bool visible,
-                                              const QString &hint)
-{
-    auto *button = new KvxActionButton(toolbar);
-    button->setObjectName(name);
-    button->setOwnHint(hint);
-    button->setAction(action);
-    button->setVisible(visible);
-    addToToolbar(toolbar, button);
-    return button;
-}
-
-QFrame *KvxCustomViewForm::addSeparator(QWidget *toolbar, const QString &name, bool visible)
-{
-    auto *line = new QFrame(toolbar);
-    line->setObjectName(name);
-    line->setProperty(kSeparator, true);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setContentsMargins(4, 0, 4, 0);
-    line->setVisible(visible);
-    addToToolbar(toolbar, line);
-    return line;
-}
-
 QAction *KvxCustomViewForm::newStandardAction(vireo::ui::ActionList *list, StandardAction which)
 {
     struct Spec
@@ -237,19 +177,6 @@ void KvxCustomViewForm::buildFormToolbar(QWidget *t, const vireo::ui::ActionList
     addButton(t, u"tbtClose"_s, act(u"actClose"));
 }
 
-vireo::ui::ActionList *KvxCustomViewForm::newActionList(const QList<QIcon> &images)
-{
-    auto *list = new vireo::ui::ActionList(this);
-    list->setObjectName(u"actlMain"_s);
-    list->setImages(images);
-    return list;
-}
-
-void KvxCustomViewForm::onTriggered(QAction *action, std::function<void()> handler)
-{
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { RunGuarded(handler); });
-}
-
 void KvxCustomViewForm::setGridTexts(vireo::ui::DataGrid *grid)
 {
     grid->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
@@ -308,16 +235,6 @@ void KvxCustomViewForm::exportGridSpreadsheet(const vireo::ui::DataGrid &grid, Q
 KvxActionButton *KvxCustomViewForm::toolButton(const QString &objectName) const
 {
     return findChild<KvxActionButton *>(objectName);
-}
-
-QStringList KvxCustomViewForm::toolbarItems(const QWidget *toolbar)
-{
-    QStringList out;
-    const QLayout *layout = toolbar->layout();
-    for (int i = 0; i < layout->count(); ++i)
-        if (const QWidget *w = layout->itemAt(i)->widget())
-            out << (w->property(kSeparator).toBool() ? u"-"_s : w->objectName());
-    return out;
 }
 
 void KvxCustomViewForm::insertIntoPage(QWidget *page, QWidget *control, int stretch)

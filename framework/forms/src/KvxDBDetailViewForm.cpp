@@ -80,7 +80,7 @@ void KvxDBDetailViewForm::build()
 
 void KvxDBDetailViewForm::buildActions()
 {
-    actlMain = newActionList(imageList);
+    actlMain = newActionList(this, imageList);
 
     using SA = StandardAction;
     actClose = newStandardAction(actlMain, SA::Close);
@@ -108,7 +108,7 @@ void KvxDBDetailViewForm::buildActions()
     actPreview->setEnabled(false);
     actPreview->setVisible(false);
 
-    const auto on = [this](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
+    const auto on = [](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
     on(actClose, [this] { CloseView(); });
     on(actFormGrid, [this] { FormGridClick(); });
     on(actMasterSetQBE, [this] { MasterSetQBEClick(); });

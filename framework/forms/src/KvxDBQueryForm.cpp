@@ -27,7 +27,7 @@ void KvxDBQueryForm::build()
     kvxQuery->setObjectName(u"kvxQuery"_s);
 
     imageList = actionImages(style());
-    actlMain = newActionList(imageList);
+    actlMain = newActionList(this, imageList);
     using SA = StandardAction;
     actClose = newStandardAction(actlMain, SA::Close);
     actPreview = newStandardAction(actlMain, SA::Preview);
@@ -41,7 +41,7 @@ void KvxDBQueryForm::build()
     actXLSExport = newStandardAction(actlMain, SA::XLSExport);
     actPreview->setVisible(false);
 
-    const auto on = [this](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
+    const auto on = [](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
     on(actClose, [this] { CloseView(); });
     on(actMasterSetQBE, [this] { SetQBEClick(); });
     on(actMasterExecQBE, [this] { ExecQBEClick(); });

@@ -1,8 +1,6 @@
 #include "kvx/KvxDBReportForm.h"
 
-#include "kvx/KvxActionButton.h"
 #include "kvx/KvxDBPipeline.h"
-#include "kvx/KvxGuard.h"
 #include "kvx/KvxPrintDialog.h"
 #include "kvx/KvxRBPreviewForm.h"
 #include "kvx/KvxReport.h"
@@ -15,8 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QFrame>
 #include <QLabel>
 #include <QPrinter>
 #include <QStyle>
@@ -50,21 +46,19 @@ void KvxDBReportForm::build()
     kvxPipeline = new KvxDBPipeline(this);
     kvxPipeline->setObjectName(u"kvxPipeline"_s);
 
-    actlMain = new vireo::ui::ActionList(this);
-    actlMain->setObjectName(u"actlMain"_s);
     QList<QIcon> images = actionImages(style());
     const int imgSavePDF = int(images.size());
     images << style()->standardIcon(QStyle::SP_DialogSaveButton);
-    actlMain->setImages(images);
+    actlMain = newActionList(this, images);
     actPreview = newAction(actlMain, u"actPreview"_s, u"Preview"_s, u"Visualização de impressão"_s, imgPreview);
     actPrint = newAction(actlMain, u"actPrint"_s, u"Impressão"_s, u"Impressão do relatório"_s);
     actSavePDF = newAction(actlMain, u"actSavePDF"_s, u"Salvar PDF"_s, u"Salvar o relatório em PDF"_s, imgSavePDF);
     actClose = newAction(actlMain, u"actClose"_s, u"X"_s, u"Fechar"_s, imgClose);
 
-    connect(actPreview, &QAction::triggered, this, [this] { RunGuarded([this] { PreviewClick(); }); });
-    connect(actPrint, &QAction::triggered, this, [this] { RunGuarded([this] { PrintClick(); }); });
-    connect(actSavePDF, &QAction::triggered, this, [this] { RunGuarded([this] { SavePDFClick(); }); });
-    connect(actClose, &QAction::triggered, this, [this] { RunGuarded([this] { CloseView(); }); });
+    onTriggered(actPreview, [this] { PreviewClick(); });
+    onTriggered(actPrint, [this] { PrintClick(); });
+    onTriggered(actSavePDF, [this] { SavePDFClick(); });
+    onTriggered(actClose, [this] { CloseView(); });
     actlMain->setOnUpdate([this] { actlMainUpdate(); });
 
     tlbMain = newToolbar(tbsMain, u"tlbMain"_s);
@@ -199,15 +193,9 @@ void KvxDBReportForm::SavePDF(const QString &fileName)
 
 void KvxDBReportForm::SavePDFClick()
 {
-    QFileDialog dialog(this, u"Salvar PDF"_s);
-    dialog.setObjectName(u"SaveDialog"_s);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(u"pdf"_s);
-    dialog.setNameFilter(u"PDF (*.pdf)"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
-        return;
-    SavePDF(dialog.selectedFiles().value(0));
+    const QString fileName = ChoosePdfFile(this);
+    if (!fileName.isEmpty())
+        SavePDF(fileName);
 }
 
 } // namespace kvx

@@ -57,7 +57,7 @@ void KvxDBTreeViewForm::build()
 
 void KvxDBTreeViewForm::buildActions()
 {
-    actlMain = newActionList(imageList);
+    actlMain = newActionList(this, imageList);
     using SA = StandardAction;
     actClose = newStandardAction(actlMain, SA::Close);
     actPreview = newStandardAction(actlMain, SA::Preview);
@@ -78,7 +78,7 @@ void KvxDBTreeViewForm::buildActions()
     actPreview->setEnabled(false);
     actPreview->setVisible(false);
 
-    const auto on = [this](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
+    const auto on = [](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
     on(actClose, [this] { CloseView(); });
     on(actFormGrid, [this] { FormGridClick(); });
     on(actMasterDelete, [this] { DeleteClick(); });

@@ -59,7 +59,7 @@ QAction *KvxDBViewForm::newAction(const QString &name, const QString &caption, c
 
 void KvxDBViewForm::buildActions()
 {
-    actlMain = newActionList(imageList);
+    actlMain = newActionList(this, imageList);
 
     using SA = StandardAction;
     actClose = newStandardAction(actlMain, SA::Close);
@@ -85,7 +85,7 @@ void KvxDBViewForm::buildActions()
     actPreview->setEnabled(false);
     actPreview->setVisible(false);
 
-    const auto on = [this](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
+    const auto on = [](QAction *action, std::function<void()> handler) { onTriggered(action, std::move(handler)); };
     on(actClose, [this] { CloseView(); });
     on(actFormGrid, [this] { FormGridClick(); });
     on(actMasterSetQBE, [this] { MasterSetQBEClick(); });

@@ -1,9 +1,8 @@
 #include "kvx/KvxRBPreviewForm.h"
 
-#include "kvx/KvxActionButton.h"
-#include "kvx/KvxGuard.h"
 #include "kvx/KvxPrintDialog.h"
 #include "kvx/KvxReport.h"
+#include "kvx/KvxViewBuilder.h"
 
 #include "vireo/db/DataSetError.h"
 #include "vireo/ui/ActionList.h"
@@ -11,9 +10,6 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -40,14 +36,9 @@ void KvxRBPreviewForm::build()
     setWindowTitle(u"Visualização da impressão"_s);
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
-    actlMain = new vireo::ui::ActionList(this);
-    actlMain->setObjectName(u"actlMain"_s);
+    actlMain = KvxViewBuilder::newActionList(this);
     const auto add = [this](const QString &name, const QString &caption, const QString &hint) {
-        vireo::ui::ActionList::Spec spec;
-        spec.name = name;
-        spec.caption = caption;
-        spec.hint = hint;
-        return actlMain->add(spec);
+        return KvxViewBuilder::newAction(actlMain, name, caption, hint);
     };
     actPreviewFirstPage = add(u"actPreviewFirstPage"_s, u"|<"_s, u"Primeira página"_s);
     actPreviewPriorPage = add(u"actPreviewPriorPage"_s, u"<"_s, u"Página anterior"_s);
@@ -65,24 +56,15 @@ void KvxRBPreviewForm::build()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tlbPreview = new QFrame(this);
-    tlbPreview->setObjectName(u"tlbPreview"_s);
-    auto *bar = new QHBoxLayout(tlbPreview);
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(0);
+    tlbPreview = KvxViewBuilder::newToolbar(this, u"tlbPreview"_s);
     for (QAction *a : {actPreviewFirstPage, actPreviewPriorPage, actPreviewNextPage, actPreviewLastPage,
                        actPreviewZoomFit, actPreviewZomm100Percent, actPreviewZoomWidth, actPreviewPrint,
-                       actPreviewSavePDF, actPreviewClose}) {
-        auto *button = new KvxActionButton(tlbPreview);
-        button->setObjectName(u"tbt"_s + a->objectName().mid(3));
-        button->setAction(a);
-        bar->addWidget(button);
-    }
+                       actPreviewSavePDF, actPreviewClose})
+        KvxViewBuilder::addButton(tlbPreview, u"tbt"_s + a->objectName().mid(3), a);
     lblPage = new QLabel(tlbPreview);
     lblPage->setObjectName(u"lblPage"_s);
     lblPage->setContentsMargins(8, 0, 0, 0);
-    bar->addWidget(lblPage);
-    bar->addStretch(1);
+    KvxViewBuilder::addToToolbar(tlbPreview, lblPage);
     layout->addWidget(tlbPreview);
 
     kvxViewer = new QPrintPreviewWidget(m_printer.get(), this);
@@ -90,8 +72,8 @@ void KvxRBPreviewForm::build()
     layout->addWidget(kvxViewer, 1);
     connect(kvxViewer, &QPrintPreviewWidget::paintRequested, this, &KvxRBPreviewForm::paintPages);
 
-    const auto on = [this](QAction *action, auto handler) {
-        connect(action, &QAction::triggered, this, [handler] { RunGuarded(handler); });
+    const auto on = [](QAction *action, std::function<void()> handler) {
+        KvxViewBuilder::onTriggered(action, std::move(handler));
     };
     on(actPreviewFirstPage, [this] { kvxViewer->setCurrentPage(1); });
     on(actPreviewPriorPage, [this] { kvxViewer->setCurrentPage(kvxViewer->currentPage() - 1); });
@@ -158,15 +140,9 @@ void KvxRBPreviewForm::SavePDF(const QString &fileName)
 
 void KvxRBPreviewForm::SavePDFClick()
 {
-    QFileDialog dialog(this, u"Salvar PDF"_s);
-    dialog.setObjectName(u"SaveDialog"_s);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(u"pdf"_s);
-    dialog.setNameFilter(u"PDF (*.pdf)"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
-        return;
-    SavePDF(dialog.selectedFiles().value(0));
+    const QString fileName = ChoosePdfFile(this);
+    if (!fileName.isEmpty())
+        SavePDF(fileName);
 }
 
 void KvxRBPreviewForm::actlMainUpdate()

@@ -192,6 +192,11 @@ TEST_F(KvxReportTest, ActionsOfTheReportFormAndThePreview)
     preview->actPreviewSaveReport->trigger();
     EXPECT_EQ(view->PreviewForm(), preview);
     EXPECT_EQ(preview->tlbPreview->findChild<QWidget *>(u"tbtPreviewLoadReport"_s), nullptr);
+    EXPECT_EQ(kvx::KvxViewBuilder::toolbarItems(preview->tlbPreview),
+              (QStringList{u"tbtPreviewFirstPage"_s, u"tbtPreviewPriorPage"_s, u"tbtPreviewNextPage"_s,
+                           u"tbtPreviewLastPage"_s, u"tbtPreviewZoomFit"_s, u"tbtPreviewZomm100Percent"_s,
+                           u"tbtPreviewZoomWidth"_s, u"tbtPreviewPrint"_s, u"tbtPreviewSavePDF"_s,
+                           u"tbtPreviewClose"_s, u"lblPage"_s}));
 }
 
 TEST_F(KvxReportTest, ClosingThePreviewReturnsToThePageBefore)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvx/KvxViewBuilder.h"
 #include "kvx/KvxViewForm.h"
 
 #include <QIcon>
@@ -9,7 +10,6 @@
 
 class QAction;
 class QFileDialog;
-class QFrame;
 class QLabel;
 class QStyle;
 class QVBoxLayout;
@@ -31,7 +31,9 @@ class KvxQuery;
 // A descendant builds its controls in its constructor. When the view is first shown, every data
 // set of the window is told it was loaded (a framework query binds to the program's database),
 // then FormCreate runs; kvxViewFormShow runs each time the view itself is shown.
-class KvxCustomViewForm : public KvxViewForm
+//
+// The builders of actions and toolbars (KvxViewBuilder) are there for descendants to use.
+class KvxCustomViewForm : public KvxViewForm, protected KvxViewBuilder
 {
     Q_OBJECT
 
@@ -57,9 +59,7 @@ public:
 
     // A button of one of the window's toolbars, by name.
     KvxActionButton *toolButton(const QString &objectName) const;
-    // Object names of a toolbar's buttons and separators, left to right ("-" stands for a
-    // separator), hidden ones included.
-    static QStringList toolbarItems(const QWidget *toolbar);
+    using KvxViewBuilder::toolbarItems;
 
     // Positions of the framework's action pictures in the list actionImages gives.
     enum ActionImage {
@@ -82,20 +82,6 @@ protected:
     // Puts the toolbar at the bottom of the page: controls put on the page go above it.
     void setPageToolbar(QWidget *page, QWidget *toolbar);
 
-    // --- builders of actions and toolbars, for this form and its descendants
-    static QAction *newAction(vireo::ui::ActionList *list, const QString &name, const QString &caption,
-                              const QString &hint, int image = -1);
-    // An empty flat toolbar; its buttons are laid left to right. A bar that takes the focus
-    // when clicked makes the control being edited write what was typed.
-    static QFrame *newToolbar(QWidget *parent, const QString &name, Qt::FocusPolicy focus = Qt::NoFocus);
-    // Appends a button running the action (a placeholder without one), hidden or with a hint
-    // of its own if asked.
-    static KvxActionButton *addButton(QWidget *toolbar, const QString &name, QAction *action, bool visible = true,
-                                      const QString &hint = QString());
-    static QFrame *addSeparator(QWidget *toolbar, const QString &name, bool visible = true);
-    // Appends a control (or a button taken from elsewhere) to a toolbar.
-    static void addToToolbar(QWidget *toolbar, QWidget *item);
-
     // The record actions the data-bound forms share, with their names, hints and pictures;
     // the list needs actionImages.
     enum class StandardAction {
@@ -106,10 +92,6 @@ protected:
     // The form page's toolbar of a data-bound view, from the standard actions in the list.
     static void buildFormToolbar(QWidget *toolbar, const vireo::ui::ActionList *list);
 
-    // A new action list with the pictures, named actlMain.
-    vireo::ui::ActionList *newActionList(const QList<QIcon> &images);
-    // What the action does when triggered, its errors shown to the user.
-    void onTriggered(QAction *action, std::function<void()> handler);
     // The grid's own texts in Portuguese.
     static void setGridTexts(vireo::ui::DataGrid *grid);
     // The view's access level to a query: 0 query only, 1 full access, others leave it.
