@@ -4,8 +4,11 @@
 //   lock_probe prender FILE      takes the mutex of a lock-directory file and dies by SIGKILL
 //                                holding it, as a program killed at that moment does
 //   lock_probe prender-vivo FILE takes it, prints "pronto" and waits (a live owner)
+//   lock_probe travas DIR        lists the directory's stuck files and the programs using it;
+//                                exit 1 when a file is stuck
 #include "vireo/db/Database.h"
 #include "vireo/db/EngineTimeout.h"
+#include "vireo/db/LockDirectory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,14 @@ int main(int argc, char **argv)
     const std::string mode = argv[1];
     if (mode == "prender" || mode == "prender-vivo")
         return takeMutex(argv[2], mode == "prender");
+    if (mode == "travas") {
+        const db::LockDirectory dir(QString::fromLocal8Bit(argv[2]));
+        const auto stuck = dir.stuckFiles();
+        for (const auto &f : stuck)
+            std::cout << "preso: " << f.name.toStdString() << " (tarefa " << f.ownerThread << ")\n";
+        std::cout << "usado por: " << db::LockDirectory::describe(dir.users()).toStdString() << std::endl;
+        return stuck.empty() ? 0 : 1;
+    }
     db::ConnectionParams p;
     p.serverName = QString::fromLocal8Bit(argv[2]);
     p.userName = u"SYSDBA"_s;
