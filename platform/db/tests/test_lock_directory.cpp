@@ -63,12 +63,18 @@ public:
         r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         return r;
     }
-    // A program that keeps running (holding a database, or a lock file's mutex) until closed.
-    std::unique_ptr<QProcess> start(const QStringList &args) const
+    std::unique_ptr<QProcess> launch(const QStringList &args) const
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(m_env);
         p->start(QString::fromUtf8(LOCK_PROBE), args);
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+    // A program that keeps running (holding a database, or a lock file's mutex) until closed.
+    std::unique_ptr<QProcess> start(const QStringList &args) const
+    {
+        auto p = launch(args);
         EXPECT_TRUE(p->waitForReadyRead(kWatchdogMs));
         EXPECT_EQ(p->readLine().trimmed(), "pronto");
         return p;
@@ -137,9 +143,13 @@ TEST(LockDirectory, AJammedDirectoryIsMovedAsideAndTheNextProgramsWork)
     ASSERT_EQ(stuck.size(), 1u);
     EXPECT_EQ(stuck.front().name, u"fb12_trace"_s);
 
+    // Two programs start at once: one of them replaces the directory, both work.
     const ino_t before = inodeOf(s.lock());
+    auto other = s.launch({u"abrir"_s, a, u"20"_s});
     const Session::Run next = s.run({u"abrir"_s, b, u"20"_s});
     EXPECT_EQ(next.exitCode, 0) << next.out.toStdString();
+    ASSERT_TRUE(other->waitForFinished(kWatchdogMs));
+    EXPECT_EQ(other->exitCode(), 2) << "a is the holder's: " << other->readAllStandardOutput().toStdString();
     EXPECT_NE(inodeOf(s.lock()), before);
     const QStringList aside = movedAside(s);
     ASSERT_EQ(aside.size(), 1);
