@@ -517,9 +517,9 @@ TEST_F(CadastroFluxoView, LevelOneKeysDoNothingInTheList)
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
 }
 
-// The permit date is checked when its editor is left, before the editor has written the field:
-// the check reads what was typed.
-TEST_F(CadastroFluxoView, APermitDateTypedIntoItsEditorIsTakenWhenTheEditorIsLeft)
+// The checks run when the work's name, permit number and permit date editors are left see what
+// was typed there, though the editor writes its field only as it loses the focus.
+TEST_F(CadastroFluxoView, TheExitChecksOfTheWorksHeaderSeeWhatWasTyped)
 {
     open(u"BETO"_s);
     main->activateWindow();
@@ -529,31 +529,44 @@ TEST_F(CadastroFluxoView, APermitDateTypedIntoItsEditorIsTakenWhenTheEditorIsLef
     child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
     kvx::KvxQuery *obra = query(u"queObra"_s);
     obra->edit();
-    set(u"queObra"_s, u"ID_ALVARA"_s, u"5/2026"_s);
-    set(u"queObra"_s, u"DT_ALVARA"_s, db::Value());
-    auto *data = child<QLineEdit>(u"dedDtAlvara"_s);
+    set(u"queObra"_s, u"ID_ALVARA"_s, db::Value());
+    set(u"queObra"_s, u"DT_ALVARA"_s, QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    set(u"queObra"_s, u"NM_OBRA"_s, db::Value());
     auto *nome = child<QLineEdit>(u"dedNM_OBRA_dsrObra"_s);
+    auto *numero = child<QLineEdit>(u"dedID_ALVARA_dsrObra"_s);
+    auto *data = child<QLineEdit>(u"dedDtAlvara"_s);
+    const auto digitaESai = [](QLineEdit *editor, const QString &texto, QWidget *proximo) {
+        editor->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(editor->hasFocus());
+        editor->selectAll();
+        if (texto.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, texto);
+        proximo->setFocus();
+        QCoreApplication::processEvents();
+    };
 
-    data->setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(data->hasFocus());
-    QTest::keyClicks(data, u"21/12/2026"_s);
-    nome->setFocus();
-    QCoreApplication::processEvents();
+    digitaESai(nome, u"casa nova"_s, numero);
+    digitaESai(numero, u"5/2026"_s, data);
+    set(u"queObra"_s, u"DT_ALVARA"_s, db::Value());
+    digitaESai(data, u"21/12/2026"_s, nome);
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.summary().toStdString();
+    EXPECT_EQ(obra->fieldByName(u"NM_OBRA"_s)->asString(), u"CASA NOVA"_s);
+    EXPECT_EQ(obra->fieldByName(u"ID_ALVARA"_s)->asString(), u"5/2026"_s);
     EXPECT_EQ(obra->fieldByName(u"DT_ALVARA"_s)->asDateTime().date(), QDate(2026, 12, 21));
     EXPECT_TRUE(nome->hasFocus());
 
-    // Left empty, the date is asked for and the focus goes back to it.
-    messages.clear();
-    set(u"queObra"_s, u"DT_ALVARA"_s, db::Value());
-    data->setFocus();
-    QCoreApplication::processEvents();
-    data->clear();
-    nome->setFocus();
-    QCoreApplication::processEvents();
+    // Emptied, the name and the date are asked for and the focus goes back to them.
+    digitaESai(data, QString(), nome);
     EXPECT_EQ(messages.texts(), QStringList{u"Data do Alvará deve ser informada."_s});
     EXPECT_TRUE(data->hasFocus());
+    messages.clear();
+    digitaESai(data, u"21/12/2026"_s, numero);
+    digitaESai(nome, QString(), numero);
+    EXPECT_EQ(messages.texts(), QStringList{u"Deve ser informado um nome para a Obra."_s});
+    EXPECT_TRUE(nome->hasFocus());
     obra->cancel();
 }
 

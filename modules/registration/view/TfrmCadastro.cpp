@@ -99,7 +99,8 @@ const QStringList kOcupacoes{QString(), u"Residencial"_s, u"Comercial"_s, u"Resi
 const QStringList kConstrucoes{QString(), u"Alvenaria"_s, u"Madeira"_s, u"Mista (Alvenaria/Madeira)"_s};
 const QStringList kCodigos{QString(), u"0"_s, u"1"_s, u"2"_s};
 
-// Runs a handler when the focus leaves a control (its exit event).
+// Runs a handler when the focus leaves a control (its exit event), after the control has
+// written what was typed to its field, so the handler checks the value the clerk sees.
 class AoSair : public QObject
 {
 public:
@@ -107,11 +108,13 @@ public:
     {
         controle->installEventFilter(this);
     }
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *controle, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut)
-            kvx::RunGuarded([this] { m_acao(); });
-        return false;
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        controle->event(event);
+        kvx::RunGuarded([this] { m_acao(); });
+        return true;
     }
 
 private:
