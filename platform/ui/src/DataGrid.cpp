@@ -246,6 +246,10 @@ void DataGrid::applyColumnToHeader(int index)
         const int caption = fm.horizontalAdvance(c->effectiveCaption(f)) + 24;
         width = f ? std::clamp(f->displayWidth() * fm.averageCharWidth() + 12, 40, 400) : 100;
         width = std::max(width, std::min(caption, 300));
+        // A pick list shows its texts, not the field's codes: the widest one and the drop-down
+        // button fit.
+        for (const QString &item : c->pickItems())
+            width = std::max(width, std::min(fm.horizontalAdvance(item) + 40, 400));
     }
     if (m_header->sectionSize(index) != width)
         m_header->resizeSection(index, width);

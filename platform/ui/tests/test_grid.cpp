@@ -443,6 +443,16 @@ TEST_F(GridTest, ColumnsDrawTheOwnersTextAndFormat)
     EXPECT_EQ(tree()->index(0, 0).data().toString(), u"ID_RESPONSAVEL : 11.222.333/0001-81 (3)"_s);
 }
 
+// A column of one-character codes shown through a pick list is as wide as its longest text.
+TEST_F(GridTest, APickListColumnIsWideEnoughForItsTexts)
+{
+    GridColumn *andares = grid->columnByField(u"NU_PAVIMENTO"_s);
+    andares->setPickList({u"Térreo"_s, u"Residencial e Comercial"_s}, {u"1"_s, u"2"_s});
+    settle();
+    const int section = grid->view()->header()->sectionSize(tree()->columnOfField(u"NU_PAVIMENTO"_s));
+    EXPECT_GT(section, grid->view()->fontMetrics().horizontalAdvance(u"Residencial e Comercial"_s));
+}
+
 TEST_F(GridTest, RowsStillOnTheServerComeAsTheGridScrolls)
 {
     std::vector<Work> many;
