@@ -22,6 +22,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -221,6 +223,14 @@ TEST_F(ExportView, TheGridShowsTheMonthsWorksAsTheClerkReadsThem)
     EXPECT_EQ(captions, (QStringList{u"Responsável"_s, u"Nº Alvará"_s, u"Dt Alvará"_s, u"Dt Inicio Obra"_s,
                                      u"Data Atualização"_s, u"Nº Habite-se"_s, u"Dt Habite-se"_s, u"Área Habite-se"_s,
                                      u"Tipo Habite-se"_s, u"Trasnmitido"_s}));
+    // Every caption can be read whole, with the header's margins.
+    QHeaderView *header = grid->view()->header();
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QString caption = header->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(i), header->fontMetrics().horizontalAdvance(caption) + 8) << caption.toStdString();
+    }
     ASSERT_EQ(s.dataRowCount(), 3);
     const QStringList casa = s.rows[0].texts;
     EXPECT_EQ(casa[0], u"123.456.789-01"_s);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTreeView>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
@@ -64,6 +65,24 @@ QString pontuada(const QString &id)
     return id;
 }
 
+// The display labels of the list's fields.
+const std::pair<const char *, const char *> kRotulos[] = {
+    {"IDENTIFICACAO_OBRA", "Obra"},          {"IDENTIFICACAO_RESPONSAVEL", "Responsável"},
+    {"NUMERO_ALVARA", "Nº Alvará"},          {"DATA_ALVARA", "Dt Alvará"},
+    {"DATA_INICIO_OBRA", "Dt Inicio Obra"},  {"NUMERO_HABITESE", "Nº Habite-se"},
+    {"DATA_HABITESE", "Dt Habite-se"},       {"AREA_HABITESE", "Área Habite-se"},
+    {"TIPO_HABITESE", "Tipo Habite-se"},     {"TRANSMITIDO", "Trasnmitido"},
+    {"DATA_ATUALIZACAO_OBRA", "Data Atualização"},
+};
+
+QString rotuloDe(const char *campo)
+{
+    for (const auto &[c, rotulo] : kRotulos)
+        if (qstrcmp(c, campo) == 0)
+            return QString::fromUtf8(rotulo);
+    return QString::fromLatin1(campo);
+}
+
 } // namespace
 
 TfrmWorksExports::TfrmWorksExports(QWidget *parent) : KvxCustomViewForm(nullptr, parent)
@@ -88,15 +107,7 @@ TfrmWorksExports::TfrmWorksExports(QWidget *parent) : KvxCustomViewForm(nullptr,
     dsrObras->setDataSet(queObras);
     // The display labels of the list's fields, set each time the fields are made.
     queObras->afterOpen = [](db::DataSet &ds) {
-        const std::pair<const char *, const char *> rotulos[] = {
-            {"IDENTIFICACAO_OBRA", "Obra"},          {"IDENTIFICACAO_RESPONSAVEL", "Responsável"},
-            {"NUMERO_ALVARA", "Nº Alvará"},          {"DATA_ALVARA", "Dt Alvará"},
-            {"DATA_INICIO_OBRA", "Dt Inicio Obra"},  {"NUMERO_HABITESE", "Nº Habite-se"},
-            {"DATA_HABITESE", "Dt Habite-se"},       {"AREA_HABITESE", "Área Habite-se"},
-            {"TIPO_HABITESE", "Tipo Habite-se"},     {"TRANSMITIDO", "Trasnmitido"},
-            {"DATA_ATUALIZACAO_OBRA", "Data Atualização"},
-        };
-        for (const auto &[campo, rotulo] : rotulos)
+        for (const auto &[campo, rotulo] : kRotulos)
             if (db::Field *f = ds.findField(QString::fromUtf8(campo)))
                 f->setDisplayLabel(QString::fromUtf8(rotulo));
     };
@@ -176,7 +187,8 @@ void TfrmWorksExports::buildGrid()
     const auto coluna = [this](const char *campo, int largura = 90) {
         vireo::ui::GridColumn *c = grdObras->addColumn(QString::fromLatin1(campo));
         c->setReadOnly(true);
-        c->setWidth(largura);
+        // Wide enough for its caption, which the clerk reads to tell the dates apart.
+        c->setWidth(std::max(largura, grdObras->view()->fontMetrics().horizontalAdvance(rotuloDe(campo)) + 16));
         return c;
     };
     coluna("IDENTIFICACAO_RESPONSAVEL", 130)->setCustomText([](const db::Value &, const QString &texto) {
