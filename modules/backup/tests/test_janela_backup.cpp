@@ -257,6 +257,25 @@ TEST_F(JanelaBackup, TheBusyWindowCannotBeClosed)
     EXPECT_FALSE(vista);
 }
 
+// The host frees the view's page itself and answers the close with caNone, which ends the
+// view's close in the silent abort: the close button must take that, in both modes.
+TEST_F(JanelaBackup, TheCloseButtonHandsTheViewToTheHost)
+{
+    for (int modo : {1, 2}) {
+        kvx::KvxViewForm *v = abre(modo);
+        int fechamentos = 0;
+        v->setOnClose([&](kvx::KvxViewForm *, kvx::TCloseAction &acao) {
+            ++fechamentos;
+            acao = kvx::caNone;
+        });
+        kvx::MessageRecorder rec;
+        parte<QAction>(v, u"actClose"_s)->trigger();
+        EXPECT_EQ(fechamentos, 1) << modo;
+        EXPECT_TRUE(rec.texts().isEmpty()) << rec.summary().toStdString();
+        delete v;
+    }
+}
+
 TEST_F(JanelaBackup, TheInterfaceOffersTwoViews)
 {
     EXPECT_EQ(intf->viewSlotCount(), 2);

@@ -97,9 +97,10 @@ TfrmBkpRst::TfrmBkpRst(int modo, QWidget *parent) : kvx::KvxCustomViewForm(nullp
     fecha.imageIndex = 1;
     actClose = actlBkpRst->add(fecha);
     connect(actConfirma, &QAction::triggered, this, [this] { confirma(); });
+    // The host's close handler keeps the page and ends the close in the silent abort.
     connect(actClose, &QAction::triggered, this, [this] {
         if (!m_ocupado)
-            CloseView();
+            kvx::RunGuarded([this] { CloseView(); });
     });
     actlBkpRst->setOnUpdate([this] { atualizaAcoes(); });
 
