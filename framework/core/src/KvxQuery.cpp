@@ -108,6 +108,7 @@ void KvxQuery::doBeforeDelete()
 {
     if (m_accessLevel == qtalQueryOnly)
         abortSilently();
+    m_deleteAlone = !updatesPending();
     Query::doBeforeDelete();
 }
 
@@ -135,8 +136,19 @@ void KvxQuery::doAfterPost()
 
 void KvxQuery::doAfterDelete()
 {
-    if (m_options.testFlag(qtoAutoApplyUpdates))
-        ApplyUpdates();
+    if (m_options.testFlag(qtoAutoApplyUpdates)) {
+        // A delete the database refuses brings the row back: left pending, it would hide a row
+        // that is still in the table and be tried again by the next write. Changes that were
+        // waiting from before stay as they were.
+        const bool alone = m_deleteAlone;
+        try {
+            ApplyUpdates();
+        } catch (...) {
+            if (alone && updatesPending())
+                cancelUpdates();
+            throw;
+        }
+    }
     Query::doAfterDelete();
 }
 

@@ -192,6 +192,48 @@ TEST_F(KvxQueryTest, ChangesAreAppliedAfterEachPostAndDeleteAndDiscardedOnCancel
     EXPECT_EQ(text(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 2"_s), u"Creche"_s);
 }
 
+// A refused delete left pending would hide a row still in the table and be tried again by the
+// next write; a change typed earlier and still waiting is not undone to take it back.
+TEST_F(KvxQueryTest, ADeleteTheDatabaseRefusesBringsTheRowBackUnlessChangesWereWaiting)
+{
+    addWork(u"11111111111"_s, u"Escola"_s);
+    addWork(u"11111111111"_s, u"Creche"_s);
+    exec(u"CREATE EXCEPTION E_FICA 'A escola fica'"_s);
+    exec(u"CREATE TRIGGER OBRA_BD FOR OBRA BEFORE DELETE AS "
+         u"BEGIN IF (OLD.NM_OBRA = 'Escola') THEN EXCEPTION E_FICA; END"_s);
+    KvxQuery *q = works();
+    q->open();
+    MessageRecorder rec;
+    ASSERT_TRUE(q->locate(u"NM_OBRA"_s, u"Escola"_s));
+    EXPECT_THROW(q->deleteRecord(), Abort);
+    ASSERT_EQ(rec.messages().size(), 1) << rec.summary().toStdString();
+    EXPECT_EQ(rec.messages().at(0).kind, MessageKind::Error);
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_EQ(q->recordCount(), 2);
+    EXPECT_TRUE(q->locate(u"NM_OBRA"_s, u"Escola"_s));
+    EXPECT_FALSE(db.inWork());
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 2);
+
+    // Another row deletes, and the refused one is not tried again with it.
+    ASSERT_TRUE(q->locate(u"NM_OBRA"_s, u"Creche"_s));
+    q->deleteRecord();
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 1);
+    EXPECT_EQ(rec.messages().size(), 1) << rec.summary().toStdString();
+
+    // An edit waiting from before stays waiting, and so does the refused delete.
+    q->SetKVXOptions(q->KVXOptions() & ~qtoAutoApplyUpdates);
+    q->append();
+    q->fieldByName(u"NM_OBRA"_s)->setValue(u"Posto"_s);
+    q->post();
+    q->SetKVXOptions(q->KVXOptions() | qtoAutoApplyUpdates);
+    ASSERT_TRUE(q->locate(u"NM_OBRA"_s, u"Escola"_s));
+    EXPECT_THROW(q->deleteRecord(), Abort);
+    EXPECT_TRUE(q->updatesPending());
+    EXPECT_TRUE(q->locate(u"NM_OBRA"_s, u"Posto"_s));
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM OBRA"_s), 1);
+}
+
 TEST_F(KvxQueryTest, ADuplicateKeyOnApplyIsShownTranslatedAndStaysPending)
 {
     addWork(u"11111111111"_s, u"Escola"_s);

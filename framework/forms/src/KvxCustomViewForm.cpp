@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
@@ -190,16 +189,6 @@ void KvxCustomViewForm::applyAccessLevel(KvxQuery *query, int accessLevel)
         query->SetKVXAccessLevel(qtalQueryOnly);
     else if (accessLevel == 1)
         query->SetKVXAccessLevel(qtalFullAccess);
-}
-
-void KvxCustomViewForm::deleteKeepingRefused(KvxQuery *query, const std::function<void()> &remove)
-{
-    const bool restore = query->KVXOptions().testFlag(qtoAutoApplyUpdates) && !query->updatesPending();
-    const auto back = qScopeGuard([query, restore] {
-        if (restore && query->updatesPending())
-            query->cancelUpdates();
-    });
-    remove();
 }
 
 QFileDialog *KvxCustomViewForm::newSpreadsheetDialog(QWidget *parent)

@@ -285,7 +285,7 @@ void KvxDBDetailViewForm::DeleteClick()
     const bool allDetails = detailRows > 1 && int(kvxDBDetailGrid->selectedRows().size()) == detailRows;
     if (MasterFocused() || allDetails) {
         if (ShowConfirmation(u"Confirma a exclusão do mestre?"_s) == mrYes)
-            deleteKeepingRefused(kvxMasterQuery, [this] { kvxMasterQuery->deleteRecord(); });
+            kvxMasterQuery->deleteRecord();
         return;
     }
     if (ShowConfirmation(u"Confirma a exclusão do detalhe?"_s) == mrYes) {
@@ -293,7 +293,7 @@ void KvxDBDetailViewForm::DeleteClick()
         const bool confirm = options.confirmDelete;
         options.confirmDelete = false; // asked above
         kvxDBDetailGrid->setOptions(options);
-        deleteKeepingRefused(kvxDetailQuery, [this] { kvxDBDetailGrid->deleteSelection(); });
+        kvxDBDetailGrid->deleteSelection();
         options.confirmDelete = confirm;
         kvxDBDetailGrid->setOptions(options);
     }

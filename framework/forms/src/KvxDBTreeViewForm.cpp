@@ -237,8 +237,9 @@ void KvxDBTreeViewForm::DeleteClick()
 {
     if (ShowConfirmation(u"Confirma exclusão do registro?"_s) != mrYes)
         return;
-    // A node with children the database keeps stays in the tree.
-    deleteKeepingRefused(kvxMasterQuery, [this] { kvxMasterQuery->deleteRecord(); });
+    // A node with children the database keeps stays in the tree (the query takes back a
+    // refused delete).
+    kvxMasterQuery->deleteRecord();
 }
 
 void KvxDBTreeViewForm::FormGridClick()

@@ -252,7 +252,7 @@ void KvxDBViewForm::MasterExecQBEClick()
 void KvxDBViewForm::MasterDeleteClick()
 {
     if (ShowConfirmation(u"Confirma exclusão do registro?"_s) == mrYes)
-        deleteKeepingRefused(kvxMasterQuery, [this] { kvxMasterQuery->deleteRecord(); });
+        kvxMasterQuery->deleteRecord();
 }
 
 void KvxDBViewForm::HTMLExportClick() { exportGridHtml(*kvxDBGrid, pnlTitle->text()); }

@@ -45,6 +45,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -788,6 +789,23 @@ protected:
         main->activateWindow();
         QApplication::setActiveWindow(main.get());
     }
+    // The certificate list of work A on the form, for a user who may change it.
+    void certidoesDaObraA()
+    {
+        open(u"BETO"_s);
+        ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+        action(u"actDadosObra"_s)->trigger();
+        child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
+        child<QTabWidget>(u"pgcObra"_s)->setCurrentIndex(1);
+        ativa();
+        grdHabitese = child<kvx::KvxdxDBGrid>(u"grdHabitese"_s);
+        navHabitese = child<kvx::KvxDBNavigator>(u"navHabitese"_s);
+        queHabitese = query(u"queHabitese"_s);
+        ASSERT_EQ(queHabitese->recordCount(), 2);
+    }
+    kvx::KvxdxDBGrid *grdHabitese = nullptr;
+    kvx::KvxDBNavigator *navHabitese = nullptr;
+    kvx::KvxQuery *queHabitese = nullptr;
     static bool clipboardHasText()
     {
         const QMimeData *d = QApplication::clipboard()->mimeData();
@@ -969,16 +987,12 @@ TEST_F(CadastroListaView, AConsultingUserGetsNothingPastedIntoTheBuildersNumber)
 
 TEST_F(CadastroListaView, ACertificateTypedIntoTheListIsCheckedAndWritten)
 {
-    open(u"BETO"_s);
-    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
-    action(u"actDadosObra"_s)->trigger();
-    child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
-    child<QTabWidget>(u"pgcObra"_s)->setCurrentIndex(1);
-    ativa();
-    auto *grid = child<kvx::KvxdxDBGrid>(u"grdHabitese"_s);
-    auto *nav = child<kvx::KvxDBNavigator>(u"navHabitese"_s);
-    kvx::KvxQuery *h = query(u"queHabitese"_s);
-    ASSERT_EQ(h->recordCount(), 2);
+    certidoesDaObraA();
+    if (HasFatalFailure())
+        return;
+    auto *grid = grdHabitese;
+    auto *nav = navHabitese;
+    kvx::KvxQuery *h = queHabitese;
     grid->view()->setFocus();
 
     QTest::mouseClick(nav->button(kvx::nbInsert), Qt::LeftButton);
@@ -1011,6 +1025,46 @@ TEST_F(CadastroListaView, ACertificateTypedIntoTheListIsCheckedAndWritten)
     // A stored certificate's number is not typed over.
     view->actlMainUpdate();
     EXPECT_TRUE(grid->columnByField(u"ID_HABITESE"_s)->isReadOnly());
+}
+
+// A certificate the database keeps (here a trigger) stays in the list, whether its button or
+// the grid's key deleted it, and no delete is left waiting for the next write.
+TEST_F(CadastroListaView, ACertificateTheDatabaseKeepsStaysListed)
+{
+    db.executeCommitted(u"CREATE EXCEPTION E_RECUSA 'EXCLUSAO RECUSADA'"_s);
+    db.executeCommitted(u"CREATE TRIGGER T_HABITESE_FICA FOR HABITESE BEFORE DELETE AS BEGIN EXCEPTION E_RECUSA; END"_s);
+    QString recusa;
+    try {
+        db.executeCommitted(u"DELETE FROM HABITESE WHERE ID_OBRA = ?"_s, {obraA});
+    } catch (const db::FbError &e) {
+        recusa = kvx::TrataErrosBDE(e);
+    }
+    ASSERT_FALSE(recusa.isEmpty());
+    certidoesDaObraA();
+    if (HasFatalFailure())
+        return;
+    const QString numero = queHabitese->fieldByName(u"ID_HABITESE"_s)->asString();
+
+    const std::vector<std::pair<const char *, std::function<void()>>> caminhos{
+        {"the navigator's button", [&] { QTest::mouseClick(navHabitese->button(kvx::nbDelete), Qt::LeftButton); }},
+        {"the grid's key", [&] {
+             messages.answerNext(kvx::mrYes);
+             grdHabitese->view()->setFocus();
+             QTest::keyClick(grdHabitese->view(), Qt::Key_Delete, Qt::ControlModifier);
+         }},
+    };
+    for (const auto &[caminho, apaga] : caminhos) {
+        SCOPED_TRACE(caminho);
+        messages.clear();
+        apaga();
+        ASSERT_FALSE(messages.texts().isEmpty());
+        EXPECT_EQ(messages.texts().last(), recusa) << messages.summary().toStdString();
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM HABITESE"_s), 2);
+        EXPECT_EQ(queHabitese->recordCount(), 2);
+        EXPECT_FALSE(queHabitese->updatesPending());
+        EXPECT_EQ(queHabitese->state(), db::DataSetState::Browse);
+        EXPECT_TRUE(queHabitese->locate(u"ID_HABITESE"_s, numero));
+    }
 }
 
 } // namespace

@@ -142,6 +142,8 @@ private:
     bool m_qbeMode = false;
     bool m_qbeBusy = false;
     bool m_settingQbeStatement = false;
+    // The delete under way is the only change waiting: a refusal can take it back whole.
+    bool m_deleteAlone = false;
     QString m_driverName;
 };
 

@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QList>
 
-#include <functional>
 
 class QAction;
 class QFileDialog;
@@ -96,10 +95,6 @@ protected:
     static void setGridTexts(vireo::ui::DataGrid *grid);
     // The view's access level to a query: 0 query only, 1 full access, others leave it.
     static void applyAccessLevel(KvxQuery *query, int accessLevel);
-    // Runs a delete of rows of a query that applies its changes at once; when the database
-    // refuses it, the rows come back instead of vanishing while they are still there. A query
-    // with changes pending from before keeps them (nothing is undone then).
-    static void deleteKeepingRefused(KvxQuery *query, const std::function<void()> &remove);
 
     // --- exports of a grid
     // The dialog that asks where a spreadsheet goes.
