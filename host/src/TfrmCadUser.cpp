@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 namespace vireo::host {
 
 TfrmCadUser::TfrmCadUser(const QString &loggedUser, const QString &initialPassword, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_loggedUser(loggedUser), m_initialPassword(initialPassword)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_loggedUser(loggedUser), m_initialPassword(initialPassword)
 {
     setObjectName(u"frmCadUser"_s);
     setWindowTitle(u"Cadastramento de Usuários do Sistema"_s);

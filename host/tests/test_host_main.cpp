@@ -546,6 +546,9 @@ TEST_F(MainWindow, TheUserWindowIsOwnedAndOpensOnce)
     EXPECT_TRUE(windows.front()->isWindow());
     EXPECT_TRUE(windows.front()->isVisible());
     EXPECT_EQ(windows.front()->parentWidget(), main.get());
+    // An X11 window manager keeps a window above its owner (WM_TRANSIENT_FOR) only for tool
+    // windows and dialogs: a plain window went behind the main window after each message.
+    EXPECT_EQ(windows.front()->windowType(), Qt::Tool);
 }
 
 TEST_F(MainWindow, ASecondStartBringsTheWindowForwardMaximisedAsItWas)
