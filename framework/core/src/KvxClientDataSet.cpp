@@ -10,6 +10,7 @@
 #include "kvx/Ntconsts.h"
 #include "kvx/TrataErrosBDE.h"
 
+#include "vireo/db/KeyedRowWrite.h"
 #include "vireo/db/Abort.h"
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/FbError.h"
@@ -29,13 +30,6 @@ namespace {
 
 constexpr int kKeyViolation = 9729;
 constexpr int kMasterHasDetails = 9734;
-
-bool sameValue(const Value &a, const Value &b)
-{
-    if (isNull(a) || isNull(b))
-        return isNull(a) == isNull(b);
-    return a == b;
-}
 
 QString joinKey(const QStringList &parts) { return parts.join(u'\x1f'); }
 

@@ -5,6 +5,7 @@
 
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/FbError.h"
+#include "vireo/db/KeyedRowWrite.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/db/UpdateSql.h"
 
@@ -15,13 +16,6 @@ namespace kvx {
 using namespace vireo::db;
 
 namespace {
-
-bool sameValue(const Value &a, const Value &b)
-{
-    if (isNull(a) || isNull(b))
-        return isNull(a) == isNull(b);
-    return a == b;
-}
 
 // Empty, or a number below zero: a key the client gave a new row until the real one comes.
 bool isTemporary(const Value &v)
@@ -318,74 +312,9 @@ std::vector<std::pair<QString, Value>> KvxDataSetProvider::writeByKey(vireo::db:
         if (tableAndColumn(f->origin()).first == table)
             own.push_back(f);
     const auto column = [](const Field *f) { return tableAndColumn(f->origin()).second; };
-    QStringList where;
-    std::vector<Value> keyValues;
-    for (const Field *k : keys) {
-        where << column(k) + u" = ?"_s;
-        keyValues.push_back(k->oldValue());
-    }
-
-    switch (kind) {
-    case UpdateKind::Modify: {
-        QStringList sets;
-        std::vector<Value> values;
-        for (const Field *f : own) {
-            if (sameValue(f->newValue(), f->oldValue()))
-                continue;
-            sets << column(f) + u" = ?"_s;
-            values.push_back(f->newValue());
-        }
-        if (sets.isEmpty())
-            return {};
-        values.insert(values.end(), keyValues.begin(), keyValues.end());
-        Statement &st = statement(
-            db, tr, u"UPDATE %1 SET %2 WHERE %3"_s.arg(table, sets.join(u", "_s), where.join(u" AND "_s)));
-        st.setParams(values);
-        st.execute(tr);
-        if (st.rowsAffected() == 0)
-            throwRowChanged();
-        return {};
-    }
-    case UpdateKind::Insert: {
-        QStringList cols, marks, returning;
-        std::vector<Value> values;
-        std::vector<const Field *> returned;
-        for (const Field *f : own) {
-            if (!f->isBlob()) {
-                returning << column(f);
-                returned.push_back(f);
-            }
-            if (f->isNull())
-                continue; // the table's default or trigger applies
-            cols << column(f);
-            marks << u"?"_s;
-            values.push_back(f->newValue());
-        }
-        QString sql = cols.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)
-                                     : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, cols.join(u", "_s),
-                                                                               marks.join(u", "_s));
-        if (!returning.isEmpty())
-            sql += u" RETURNING "_s + returning.join(u", "_s);
-        Statement &st = statement(db, tr, sql);
-        st.setParams(values);
-        st.execute(tr);
-        std::vector<std::pair<QString, Value>> out;
-        if (!returned.empty() && st.fetch())
-            for (size_t i = 0; i < returned.size(); ++i)
-                out.emplace_back(returned[i]->fieldName(), st.value(int(i)));
-        st.closeCursor();
-        return out;
-    }
-    case UpdateKind::Delete: {
-        Statement &st = statement(db, tr, u"DELETE FROM %1 WHERE %2"_s.arg(table, where.join(u" AND "_s)));
-        st.setParams(keyValues);
-        st.execute(tr);
-        if (st.rowsAffected() == 0)
-            throwRowChanged();
-        return {};
-    }
-    }
-    return {};
+    KeyedRowWrite w{table, own, keys, column,
+                    [&](const QString &sql) -> Statement & { return statement(db, tr, sql); }};
+    return w.write(tr, kind);
 }
 
 } // namespace kvx

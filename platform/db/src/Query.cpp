@@ -3,6 +3,7 @@
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/DataSource.h"
 #include "vireo/db/FbError.h"
+#include "vireo/db/KeyedRowWrite.h"
 #include "vireo/db/Session.h"
 #include "vireo/db/WorkScope.h"
 
@@ -38,13 +39,6 @@ FieldType fieldTypeOf(const ColumnInfo &c, bool bcd)
     case ColumnType::Unknown: break;
     }
     return FieldType::Unknown;
-}
-
-bool sameValue(const Value &a, const Value &b)
-{
-    if (isNull(a) || isNull(b))
-        return isNull(a) == isNull(b);
-    return a == b;
 }
 
 } // namespace
@@ -418,79 +412,12 @@ std::vector<std::pair<QString, Value>> Query::writeLive(Database &db, Transactio
         if (f->fieldKind() == FieldKind::Data && f->m_column >= 0 && m_columnRelations.at(f->m_column) == table)
             own.push_back(f);
     const auto column = [&](const Field *f) { return m_columnNames.at(f->m_column); };
-    const auto keys = keyFieldList();
+    const std::vector<Field *> keys = keyFieldList();
     if (kind != UpdateKind::Insert && keys.empty())
         throw DbUsageError(u"A tabela %1 não tem chave para localizar o registro."_s.arg(table));
-    QStringList where;
-    std::vector<Value> keyValues;
-    for (const Field *k : keys) {
-        where << column(k) + u" = ?"_s;
-        keyValues.push_back(k->oldValue());
-    }
-
-    switch (kind) {
-    case UpdateKind::Modify: {
-        QStringList sets;
-        std::vector<Value> values;
-        for (const Field *f : own) {
-            if (sameValue(f->newValue(), f->oldValue()))
-                continue;
-            sets << column(f) + u" = ?"_s;
-            values.push_back(f->newValue());
-        }
-        if (sets.isEmpty())
-            return {};
-        values.insert(values.end(), keyValues.begin(), keyValues.end());
-        Statement &st = cachedStatement(
-            db, tr,
-            u"UPDATE %1 SET %2 WHERE %3"_s.arg(table, sets.join(u", "_s), where.join(u" AND "_s)));
-        st.setParams(values);
-        st.execute(tr);
-        if (st.rowsAffected() == 0)
-            throwRowChanged();
-        return {};
-    }
-    case UpdateKind::Insert: {
-        QStringList cols, marks, returning;
-        std::vector<Value> values;
-        std::vector<const Field *> returned;
-        for (const Field *f : own) {
-            if (!f->isBlob()) {
-                returning << column(f);
-                returned.push_back(f);
-            }
-            if (f->isNull())
-                continue; // the table's default or trigger applies
-            cols << column(f);
-            marks << u"?"_s;
-            values.push_back(f->newValue());
-        }
-        QString sql = cols.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)
-                                     : u"INSERT INTO %1 (%2) VALUES (%3)"_s
-                                           .arg(table, cols.join(u", "_s), marks.join(u", "_s));
-        if (!returning.isEmpty())
-            sql += u" RETURNING "_s + returning.join(u", "_s);
-        Statement &st = cachedStatement(db, tr, sql);
-        st.setParams(values);
-        st.execute(tr);
-        std::vector<std::pair<QString, Value>> out;
-        if (!returned.empty() && st.fetch())
-            for (size_t i = 0; i < returned.size(); ++i)
-                out.emplace_back(returned[i]->fieldName(), st.value(int(i)));
-        st.closeCursor();
-        return out;
-    }
-    case UpdateKind::Delete: {
-        Statement &st = cachedStatement(
-            db, tr, u"DELETE FROM %1 WHERE %2"_s.arg(table, where.join(u" AND "_s)));
-        st.setParams(keyValues);
-        st.execute(tr);
-        if (st.rowsAffected() == 0)
-            throwRowChanged();
-        return {};
-    }
-    }
-    return {};
+    KeyedRowWrite w{table, own, keys, column,
+                    [&](const QString &sql) -> Statement & { return cachedStatement(db, tr, sql); }};
+    return w.write(tr, kind);
 }
 
 void Query::masterChanged()
