@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vireo::ui {
@@ -64,6 +66,23 @@ void DBDateEdit::pickDate(const QDate &date)
     UiMessages::guard([&] { f->setValue(QDateTime(date, time)); });
     m_link->reset();
     setFocus();
+}
+
+void DBDateEdit::writeField()
+{
+    // Digits alone are day and month, and the year when there are six or eight of them, as
+    // the clerk types a date without its separators.
+    const QString typed = text().trimmed();
+    const qsizetype n = typed.size();
+    const bool digits = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+    if (digits && (n == 4 || n == 6 || n == 8)) {
+        const QChar sep = db::FormatSettings::current().dateSeparator;
+        QString expanded = typed.left(2) + sep + typed.mid(2, 2);
+        if (n > 4)
+            expanded += sep + typed.mid(4);
+        setText(expanded);
+    }
+    DBEdit::writeField();
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent *event)

@@ -284,6 +284,17 @@ TEST_F(ControlsTest, DateEditReadsShortDatesAndThePickedDay)
     EXPECT_EQ(query->fieldByName(u"DT_ATUALIZACAO"_s)->asDateTime(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
     EXPECT_EQ(date->text(), u"01/02/2024"_s);
 
+    // Digits alone, as a clerk types a date without its separators: day, month and year.
+    for (const auto &[typed, day] : {std::pair{u"22122026"_s, QDate(2026, 12, 22)}, std::pair{u"030425"_s, QDate(2025, 4, 3)},
+                                     std::pair{u"0705"_s, QDate(QDate::currentDate().year(), 5, 7)}}) {
+        focusOn(date);
+        date->selectAll();
+        vireo::test::typeText(date, typed);
+        leave();
+        EXPECT_EQ(query->fieldByName(u"DT_ATUALIZACAO"_s)->asDateTime().date(), day) << typed.toStdString();
+    }
+    EXPECT_TRUE(messages.errors.isEmpty());
+
     focusOn(date);
     date->selectAll();
     vireo::test::typeText(date, u"31/02/2024"_s);

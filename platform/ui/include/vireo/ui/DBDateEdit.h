@@ -24,6 +24,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void writeField() override;
 
 private:
     QFrame *m_popup;
