@@ -12,6 +12,7 @@
 #include "vireo/ui/PageControl.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -43,8 +44,10 @@ void KvxCustomViewForm::build()
     PageControl = new vireo::ui::PageControl(this);
     PageControl->setObjectName(u"PageControl"_s);
     PageControl->setTabsVisible(false);
-    // Flat-button tabs, should a descendant show them.
-    PageControl->setStyleSheet(u"QTabBar::tab { border: none; padding: 3px 8px; }"_s);
+    // Flat-button tabs, should a descendant show them. Only on its own tab bar: set on the
+    // page control, the sheet would reach every tab widget of the pages and hide which of
+    // their tabs is open.
+    PageControl->tabBar()->setStyleSheet(u"QTabBar::tab { border: none; padding: 3px 8px; }"_s);
     layout->addWidget(PageControl);
 
     tbsMain = addPage(u"tbsMain"_s, QString());

@@ -8,8 +8,11 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -44,6 +47,25 @@ TEST(KvxCustomViewForm, IsATitledPageFillingTheWindow)
     EXPECT_EQ(view->pnlTitle->palette().color(QPalette::Window), QColor(128, 128, 128));
     EXPECT_EQ(view->pnlTitle->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(view->pnlTitle->font().bold());
+}
+
+TEST(KvxCustomViewForm, TabWidgetsOnItsPagesStillShowTheOpenTab)
+{
+    QWidget page;
+    page.resize(500, 300);
+    auto *view = new KvxCustomViewForm(nullptr, &page);
+    auto *inner = new QTabWidget(view->tbsMain);
+    inner->addTab(new QWidget, u"Responsável"_s);
+    inner->addTab(new QWidget, u"Responsável"_s);
+    view->tbsMain->layout()->addWidget(inner);
+    page.show();
+    QApplication::processEvents();
+    // The same caption twice: the two tabs may differ only in how the open one is drawn.
+    const QImage bar = inner->tabBar()->grab().toImage();
+    const QRect first = inner->tabBar()->tabRect(0), second = inner->tabBar()->tabRect(1);
+    const QImage open = bar.copy(first), other = bar.copy(second).scaled(first.size());
+    EXPECT_NE(open, other);
+    EXPECT_TRUE(view->PageControl->tabBar()->styleSheet().contains(u"border: none"_s));
 }
 
 namespace {
