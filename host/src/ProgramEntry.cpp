@@ -1,6 +1,7 @@
 #include "vireo/host/ProgramEntry.h"
 
 #include "kvx/Messages.h"
+#include "vireo/db/TerminationRequest.h"
 #include "vireo/domain/TfrmStatus.h"
 #include "vireo/domain/WidgetHandlers.h"
 #include "vireo/host/StartupRules.h"
@@ -10,6 +11,8 @@
 #include "vireo/ui/UiMessages.h"
 
 #include <QApplication>
+
+#include <atomic>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -45,6 +48,20 @@ int runProgram(int argc, char **argv)
     if (!instance.isFirst())
         return 0;
 
+    // A log-out or shutdown ends the program as its own close does (views freed, the
+    // connection closed), not by the engine dropping the connection under the open windows.
+    // The request also ends a dialog's loop, so each step checks it before going on.
+    static std::atomic<bool> terminationRequested{false};
+    db::setTerminationRequestHandler([] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                terminationRequested = true;
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+    });
+
     // The widget-free libraries ask and report through the program's windows.
     domain::installWidgetHandlers();
     // The platform's controls speak through the program's message windows.
@@ -59,11 +76,15 @@ int runProgram(int argc, char **argv)
         TfrmSplash splash;
         splash.exec();
     }
+    if (terminationRequested)
+        return 0;
     // 4.-5.
     TfrmMain main;
     bringForwardOnSecondStart(instance, main);
     main.show();
     main.activateWindow();
+    if (terminationRequested)
+        return 0;
     return app.exec();
 }
 

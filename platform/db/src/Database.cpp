@@ -17,6 +17,9 @@
 #include <mutex>
 #include <thread>
 
+#include <ibase.h>
+#include <iberror.h>
+
 using namespace Qt::StringLiterals;
 
 namespace vireo::db {
@@ -52,7 +55,24 @@ void AttachmentHandle::detach()
     transactions.clear();
     Status st;
     attachment->detach(st.get());
-    st.check();
+    if (st.failed()) {
+        try {
+            st.check();
+        } catch (const FbError &e) {
+            // A connection the server or the engine already ended is gone all the same: keeping
+            // it would leave the program unable to close.
+            for (const std::intptr_t gone : {gds::NetworkError, gds::ConnectionLost, std::intptr_t(isc_net_write_err),
+                                             std::intptr_t(isc_lost_db_connection), std::intptr_t(isc_att_shutdown),
+                                             std::intptr_t(isc_shutdown)}) {
+                if (e.hasCode(gone)) {
+                    attachment->release();
+                    attachment = nullptr;
+                    return;
+                }
+            }
+            throw;
+        }
+    }
     attachment = nullptr;
 }
 

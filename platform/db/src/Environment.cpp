@@ -2,9 +2,12 @@
 
 #include "vireo/db/Database.h"
 #include "vireo/db/LockDirectory.h"
+#include "vireo/db/TerminationRequest.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <ibase.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -38,13 +41,46 @@ void prepareEnvironment()
     });
 }
 
+namespace {
+
+std::mutex terminationMutex;
+std::function<void()> terminationHandler;
+
+// Asked by the engine before it shuts down for a signal: non-zero keeps it running.
+int confirmShutdown(const int reason, const int, void *)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    std::function<void()> handler;
+    {
+        const std::lock_guard lock(terminationMutex);
+        handler = terminationHandler;
+    }
+    if (!handler)
+        return 0;
+    handler();
+    return 1;
+}
+
+} // namespace
+
+void setTerminationRequestHandler(std::function<void()> handler)
+{
+    const std::lock_guard lock(terminationMutex);
+    terminationHandler = std::move(handler);
+}
+
 namespace detail {
 
 Firebird::IMaster *master()
 {
     static Firebird::IMaster *m = [] {
         prepareEnvironment();
-        return Firebird::fb_get_master_interface();
+        Firebird::IMaster *master = Firebird::fb_get_master_interface();
+        ISC_STATUS_ARRAY status{};
+        if (fb_shutdown_callback(status, confirmShutdown, fb_shut_confirmation, nullptr) != 0)
+            qWarning("O tratamento do pedido de término não foi registrado.");
+        return master;
     }();
     return m;
 }

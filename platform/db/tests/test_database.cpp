@@ -2,6 +2,7 @@
 #include "vireo/db/FbError.h"
 #include "vireo/db/Session.h"
 #include "vireo/db/Statement.h"
+#include "vireo/db/TerminationRequest.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/db/WorkScope.h"
 #include "vireo/test/TestDatabase.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <stdexcept>
+#include <thread>
 
 #ifndef _WIN32
 #include <arpa/inet.h>
@@ -425,4 +430,21 @@ TEST_F(WorkScopeTest, ACommitActionMayStartTheNextTransaction)
     work.commit();
     EXPECT_TRUE(db.inWork());
     db.rollbackWork();
+}
+
+// A desktop log-out sends SIGTERM: the program is asked to end and its connection still
+// works until it does, instead of the engine shutting it down under the running program.
+TEST_F(DatabaseTest, ATerminationSignalAsksTheProgramAndKeepsTheConnection)
+{
+    std::atomic<bool> asked{false};
+    vireo::db::setTerminationRequestHandler([&] { asked = true; });
+    db.executeCommitted(u"INSERT INTO T (ID) VALUES (1)"_s);
+    ::raise(SIGTERM);
+    for (int i = 0; i < 2000 && !asked; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    vireo::db::setTerminationRequestHandler({});
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 1);
+    db.detach();
+    EXPECT_FALSE(db.isOpen());
 }
