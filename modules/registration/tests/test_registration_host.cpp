@@ -138,7 +138,11 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
 
     // "Salvar PDF": vector text, read back.
     const QString pdf = folder.file(u"alvara.pdf"_s);
-    vireo::domain::VireoLib::setSaveFileHook([&](const auto &) { return std::optional<QString>(pdf); });
+    QString proposto;
+    vireo::domain::VireoLib::setSaveFileHook([&](const auto &pedido) {
+        proposto = pedido.directory;
+        return std::optional<QString>(pdf);
+    });
     view->actlMainUpdate();
     ASSERT_TRUE(view->actlMain->action(u"actSalvaPdf"_s)->isEnabled());
     view->actlMain->action(u"actSalvaPdf"_s)->trigger();
@@ -146,6 +150,9 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     EXPECT_FALSE(view->actlMain->action(u"actImprimir"_s)->isEnabled()) << "until the PDF is written";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Imprimindo(); }, 20000));
     vireo::domain::VireoLib::setSaveFileHook({});
+    // The dialog proposes the document with its number, in a folder the clerk can write to.
+    EXPECT_EQ(QFileInfo(proposto).fileName(), u"Alvara 123-2007.pdf"_s);
+    EXPECT_TRUE(QFileInfo(QFileInfo(proposto).absolutePath()).isWritable()) << proposto.toStdString();
     QProcess texto;
     texto.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
     ASSERT_TRUE(texto.waitForFinished(20000));

@@ -174,6 +174,8 @@ private:
     bool m_imprimindo = false;
     bool m_carregando = false;
     QString m_documentoPersonalizado;
+    // The name "Salvar PDF" proposes for the document shown.
+    QString m_nomePdf;
     QStackedWidget *m_tipoQbe = nullptr;
     QStackedWidget *m_numeroQbe = nullptr;
     QPointer<QWidget> m_navegador;

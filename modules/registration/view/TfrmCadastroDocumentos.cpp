@@ -25,6 +25,9 @@
 #include <QBoxLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
@@ -118,6 +121,8 @@ void TfrmCadastro::actAlvaraExecute(bool habitese, bool daLista)
         kvx::ShowError(u"Arquivo "_s + TemplatePath + u" não encontrado."_s);
         return;
     }
+    m_nomePdf = habitese ? u"Habite-se "_s + numeroHabitese
+                         : u"Alvara "_s + master->fieldByName(u"ID_ALVARA"_s)->asString();
     mostraDocumento(TemplatePath, numeroHabitese);
 }
 
@@ -134,6 +139,7 @@ void TfrmCadastro::ToolButton4Click()
     pnlTitle->setStyleSheet(u"color: red;"_s);
     pnlTitle->setText(u"Visualização do Documento Personalizado - ("_s + caminho + u')');
     m_documentoPersonalizado = caminho;
+    m_nomePdf = QFileInfo(caminho).completeBaseName();
     mostraDocumento(caminho, kvxMasterQuery->fieldByName(u"ID_HABITESE"_s)->asString());
 }
 
@@ -188,7 +194,15 @@ void TfrmCadastro::SalvaPdf()
     vireo::domain::VireoLib::OpenFileRequest pedido;
     pedido.title = u"Salvar PDF"_s;
     pedido.filter = u"Documentos PDF (*.pdf)"_s;
-    pedido.directory = QFileInfo(TemplatePath).absolutePath();
+    // The clerk's documents folder (the templates' may be the program's, not writable), and
+    // the document's name with its number ("Alvara 41-2007.pdf").
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty() || !QDir(pasta).exists())
+        pasta = QDir::homePath();
+    QString nome = m_nomePdf.isEmpty() ? u"Documento"_s : m_nomePdf;
+    static const QRegularExpression proibidos(uR"([/\:*?"<>|])"_s);
+    nome.replace(proibidos, u"-"_s);
+    pedido.directory = QDir(pasta).filePath(nome.trimmed() + u".pdf"_s);
     std::optional<QString> arquivo = vireo::domain::VireoLib::EscolheArquivoParaGravar(pedido);
     if (!arquivo)
         return;
