@@ -1,4 +1,5 @@
 #include "vireo/domain/ReferenceData.h"
+#include "SampleRng.h"
 
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
@@ -6,7 +7,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -14,19 +14,7 @@ namespace vireo::domain {
 
 namespace {
 
-// std::mt19937 is fully specified, so the same seed gives the same sample everywhere; the
-// standard distributions are not, hence the plain modulo.
-class Rng
-{
-public:
-    explicit Rng(std::uint32_t seed) : m_gen(seed) {}
-    int below(int n) { return int(m_gen() % std::uint32_t(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    const QString &pick(const QStringList &list) { return list[below(int(list.size()))]; }
-
-private:
-    std::mt19937 m_gen;
-};
+using Rng = detail::SampleRng;
 
 const QStringList kMaleNames{
     u"João"_s,    u"José"_s,     u"Antônio"_s,  u"Francisco"_s, u"Pedro"_s,    u"Luiz"_s,     u"Carlos"_s,

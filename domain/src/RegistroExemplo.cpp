@@ -1,4 +1,5 @@
 #include "vireo/domain/RegistroExemplo.h"
+#include "SampleRng.h"
 
 #include "qor/CritMatricula.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -21,27 +21,7 @@ namespace vireo::domain {
 
 namespace {
 
-// std::mt19937 is fully specified, so a seed gives the same register everywhere; the
-// standard distributions are not, hence the plain modulo.
-class Rng
-{
-public:
-    explicit Rng(std::uint32_t seed) : m_gen(seed) {}
-    int below(int n) { return int(m_gen() % std::uint32_t(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    const QString &pick(const QStringList &list) { return list[below(int(list.size()))]; }
-    QString digits(int n)
-    {
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += QChar(u'0' + below(10));
-        return s;
-    }
-
-private:
-    std::mt19937 m_gen;
-};
+using Rng = detail::SampleRng;
 
 using Campos = QHash<QString, db::Value>;
 
