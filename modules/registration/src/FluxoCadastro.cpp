@@ -509,6 +509,17 @@ bool FluxoCadastro::verificaHabitese()
     return true;
 }
 
+bool FluxoCadastro::habiteseIntocado() const
+{
+    db::Query *h = d.queHabitese;
+    if (h->state() != db::DataSetState::Insert)
+        return false;
+    for (const QString &nome : {u"CS_TIP_HABITESE"_s, u"DT_HABITESE"_s, u"AREA"_s, u"TX_OBS"_s})
+        if (!h->fieldByName(nome)->isNull())
+            return false;
+    return texto(h, u"ID_HABITESE"_s) == m_habiteseProposto;
+}
+
 bool FluxoCadastro::salvaHabitese()
 {
     db::Query *h = d.queHabitese;

@@ -13,6 +13,7 @@
 #include "kvx/KvxGuard.h"
 #include "kvx/MessageRecorder.h"
 #include "kvx/TrataErrosBDE.h"
+#include "vireo/db/Abort.h"
 #include "vireo/db/FbError.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/VireoLib.h"
@@ -1065,6 +1066,132 @@ TEST_F(CadastroListaView, ACertificateTheDatabaseKeepsStaysListed)
         EXPECT_EQ(queHabitese->state(), db::DataSetState::Browse);
         EXPECT_TRUE(queHabitese->locate(u"ID_HABITESE"_s, numero));
     }
+}
+
+} // namespace
+
+} // namespace vireo::registration::test
+
+namespace vireo::registration::test {
+
+namespace {
+
+// A certificate typed into its list and not yet written by the list's own button.
+class CertidaoPendenteView : public CadastroListaView
+{
+protected:
+    // A new certificate of work A with everything typed but, when asked, its area.
+    void digitaCertidao(const QString &numero, bool comArea)
+    {
+        if (view)
+            fecha();
+        messages.clear();
+        certidoesDaObraA();
+        if (HasFatalFailure())
+            return;
+        grdHabitese->view()->setFocus();
+        QTest::mouseClick(navHabitese->button(kvx::nbInsert), Qt::LeftButton);
+        ASSERT_EQ(queHabitese->state(), db::DataSetState::Insert);
+        digitaNaCelula(grdHabitese, u"ID_HABITESE"_s, numero);
+        digitaNaCelula(grdHabitese, u"CS_TIP_HABITESE"_s, u"P"_s);
+        digitaNaCelula(grdHabitese, u"DT_HABITESE"_s, QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+        if (comArea)
+            digitaNaCelula(grdHabitese, u"AREA"_s, u"80"_s);
+        view->actlMainUpdate();
+        ASSERT_FALSE(action(u"actEmiteHabitese"_s)->isEnabled());
+        ASSERT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    }
+    int gravadas(const QString &numero)
+    {
+        return count(u"SELECT COUNT(*) FROM HABITESE WHERE ID_OBRA = ? AND ID_HABITESE = ?"_s, {obraA, numero});
+    }
+    // What the clerk goes on with after typing the certificate.
+    std::vector<std::pair<const char *, std::function<void()>>> caminhos()
+    {
+        return {
+            {"a click into another editor", [this] { QTest::mouseClick(child(u"dedDtInicio"_s), Qt::LeftButton); }},
+            {"a click on the greyed Emitir Habite-se",
+             [this] { QTest::mouseClick(child<QToolButton>(u"tbtEmiteHabiteseForm"_s), Qt::LeftButton); }},
+            {"back to the list", [this] { action(u"actAlternaFormGrid"_s)->trigger(); }},
+            {"a new work for the owner", [this] { action(u"actNovoRegistro"_s)->trigger(); }},
+            {"saving the work", [this] {
+                 kvx::KvxQuery *obra = query(u"queObra"_s);
+                 obra->edit();
+                 obra->fieldByName(u"NM_OBRA"_s)->setValue(u"OBRA A2"_s);
+                 view->actlMainUpdate();
+                 ASSERT_TRUE(action(u"actSalvaRegistro"_s)->isEnabled());
+                 action(u"actSalvaRegistro"_s)->trigger();
+             }},
+            {"closing the view", [this] {
+                 try {
+                     view->CloseView();
+                 } catch (const db::Abort &) {
+                 }
+             }},
+        };
+    }
+};
+
+TEST_F(CertidaoPendenteView, ATypedCertificateIsWrittenWhenTheClerkGoesOn)
+{
+    int n = 10;
+    for (const auto &[caminho, segue] : caminhos()) {
+        SCOPED_TRACE(caminho);
+        const QString numero = u"%1/2026"_s.arg(++n);
+        digitaCertidao(numero, true);
+        if (HasFatalFailure())
+            return;
+        segue();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gravadas(numero), 1) << messages.summary().toStdString();
+        db.executeCommitted(u"DELETE FROM HABITESE WHERE ID_HABITESE = ?"_s, {numero});
+    }
+    // Still on the certificates: the one written is current, so "Emitir Habite-se" can take it.
+    digitaCertidao(u"30/2026"_s, true);
+    if (HasFatalFailure())
+        return;
+    QTest::mouseClick(child(u"dedDtInicio"_s), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queHabitese->state(), db::DataSetState::Browse);
+    EXPECT_EQ(queHabitese->fieldByName(u"ID_HABITESE"_s)->asString(), u"30/2026"_s);
+}
+
+TEST_F(CertidaoPendenteView, ACertificateItsChecksRefuseKeepsTheClerkOnIt)
+{
+    int n = 20;
+    for (const auto &[caminho, segue] : caminhos()) {
+        SCOPED_TRACE(caminho);
+        const QString numero = u"%1/2026"_s.arg(++n);
+        digitaCertidao(numero, false);
+        if (HasFatalFailure())
+            return;
+        QPointer<kvx::KvxDBViewForm> aberta(view);
+        segue();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(aberta && aberta->isVisible()) << "the view stays open";
+        EXPECT_EQ(messages.texts(), QStringList{u"Deve ser informado a Área do Habite-se."_s});
+        EXPECT_EQ(queHabitese->state(), db::DataSetState::Insert);
+        EXPECT_EQ(queHabitese->fieldByName(u"ID_HABITESE"_s)->asString(), numero) << "nothing typed is lost";
+        EXPECT_EQ(view->PageControl->activePage(), child(u"tshForm"_s));
+        EXPECT_TRUE(grdHabitese->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grdHabitese->view());
+        EXPECT_EQ(gravadas(numero), 0);
+    }
+}
+
+TEST_F(CertidaoPendenteView, ANewCertificateNothingWasTypedIntoGoesQuietly)
+{
+    certidoesDaObraA();
+    if (HasFatalFailure())
+        return;
+    grdHabitese->view()->setFocus();
+    QTest::mouseClick(navHabitese->button(kvx::nbInsert), Qt::LeftButton);
+    ASSERT_EQ(queHabitese->state(), db::DataSetState::Insert);
+    QTest::mouseClick(child(u"dedDtInicio"_s), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queHabitese->state(), db::DataSetState::Browse);
+    EXPECT_EQ(queHabitese->recordCount(), 2);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM HABITESE"_s), 2);
 }
 
 } // namespace

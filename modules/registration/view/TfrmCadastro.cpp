@@ -55,6 +55,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
@@ -1165,6 +1166,74 @@ void TfrmCadastro::ligaHabitese()
     };
     h->fieldByName(u"CS_TIP_HABITESE"_s)->onChange = [this](db::Field &) { m_fluxo->tipoHabiteseMudou(); };
     h->fieldByName(u"AREA"_s)->onSetText = [this](db::Field &, const QString &texto) { m_fluxo->textoDaArea(texto); };
+
+    // Leaving the certificate list for another control of the view writes the row typed
+    // there, as moving to another row would; "Emitir Habite-se" waits for a written one.
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        if (!antes || !agora || foraDasCertidoes(antes) || !foraDasCertidoes(agora) || !isAncestorOf(agora))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            QWidget *foco = QApplication::focusWidget();
+            if (foco && isAncestorOf(foco) && foraDasCertidoes(foco))
+                gravaHabitesePendente();
+        });
+    });
+}
+
+bool TfrmCadastro::foraDasCertidoes(const QWidget *w) const
+{
+    return w != grdHabitese && !grdHabitese->isAncestorOf(w) && w != navHabitese && !navHabitese->isAncestorOf(w);
+}
+
+void TfrmCadastro::mostraHabitese()
+{
+    PageControl->setActivePage(tshForm);
+    pgcCadastro->setCurrentIndex(1);
+    if (auto *pagina = findChild<QWidget *>(u"tshDadosObra"_s))
+        pgcObra->setCurrentWidget(pagina);
+    grdHabitese->view()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmCadastro::gravaHabitesePendente()
+{
+    db::Query *h = m_dados->queHabitese;
+    if (m_gravandoHabitese || !h->isActive() || !h->isEditing())
+        return true;
+    const QScopedValueRollback<bool> gravando(m_gravandoHabitese, true);
+    if (!grdHabitese->closeEditor()) {
+        mostraHabitese();
+        return false;
+    }
+    if (m_fluxo->habiteseIntocado()) {
+        kvx::RunGuarded([h] { h->cancel(); });
+        return true;
+    }
+    kvx::RunGuarded([h] { h->post(); });
+    if (!h->isEditing())
+        return true;
+    mostraHabitese();
+    return false;
+}
+
+bool TfrmCadastro::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click anywhere else in the view, a greyed button included, writes the certificate
+    // first; a refused one keeps the click from acting.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && !m_gravandoHabitese
+        && m_dados->queHabitese->isEditing()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (isAncestorOf(w) && foraDasCertidoes(w) && !gravaHabitesePendente())
+            return true;
+    }
+    return KvxDBViewForm::eventFilter(watched, event);
+}
+
+void TfrmCadastro::FormCloseQuery(bool &canClose)
+{
+    KvxDBViewForm::FormCloseQuery(canClose);
+    if (canClose && !gravaHabitesePendente())
+        canClose = false;
 }
 
 bool TfrmCadastro::formularioEmFoco()
@@ -1205,6 +1274,8 @@ void TfrmCadastro::voltaParaLista()
 void TfrmCadastro::tbtExtra2_TabListaClick()
 {
     if (PageControl->activePage() == tshForm) {
+        if (!gravaHabitesePendente())
+            return;
         voltaParaLista();
         return;
     }
@@ -1252,6 +1323,8 @@ void TfrmCadastro::medMatriculaQBEExit()
 
 void TfrmCadastro::ToolButton43Click()
 {
+    if (!gravaHabitesePendente())
+        return;
     m_fluxo->novaObra();
     pgcCadastro->setCurrentIndex(1);
 }
@@ -1266,7 +1339,7 @@ void TfrmCadastro::tbtExclui_TabListaClick() { m_fluxo->apagaDaLista(); }
 
 void TfrmCadastro::ToolButton46Click()
 {
-    if (!formularioEmFoco())
+    if (!formularioEmFoco() || !gravaHabitesePendente())
         return;
     if (!m_fluxo->salva())
         return;

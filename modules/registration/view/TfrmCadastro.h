@@ -128,10 +128,17 @@ public:
     void ToolButton30Click();
     bool Imprimindo() const { return m_imprimindo; }
 
+    // A certificate row still being typed is written (its checks run) before the clerk goes on
+    // elsewhere; one nothing was typed into goes. False when its checks kept it: the clerk is
+    // taken back to it.
+    bool gravaHabitesePendente();
+
 protected:
     void FormCreate() override;
     void kvxViewFormShow() override;
+    void FormCloseQuery(bool &canClose) override;
     void FormClose(kvx::TCloseAction &action) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void montaAcoes();
@@ -159,6 +166,8 @@ private:
 
     void ligaFluxo();
     void ligaHabitese();
+    bool foraDasCertidoes(const QWidget *w) const;
+    void mostraHabitese();
     bool formularioEmFoco();
     void voltaParaLista();
 
@@ -181,4 +190,5 @@ private:
     QPointer<QWidget> m_navegador;
     QPointer<QWidget> m_casaNavegador;
     bool m_filtrando = false;
+    bool m_gravandoHabitese = false;
 };

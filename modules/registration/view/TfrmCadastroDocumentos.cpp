@@ -81,6 +81,8 @@ QWebEngineView *TfrmCadastro::navegador() const { return qobject_cast<QWebEngine
 
 void TfrmCadastro::actAlvaraExecute(bool habitese, bool daLista)
 {
+    if (!daLista && !gravaHabitesePendente())
+        return;
     pnlTitle->setProperty(kTag, daLista ? 1 : 2);
     vireo::db::DataSet *master = kvxMasterQuery;
     QString numeroHabitese;

@@ -100,6 +100,9 @@ public:
     // The checks, then the certificate written in its own transaction with its number drawn;
     // the list reopened on it. False when a check or the number stopped it.
     bool salvaHabitese();
+    // A new certificate the clerk typed nothing into: only what its insert filled in (the
+    // work, the proposed number).
+    bool habiteseIntocado() const;
     qint64 expectedCertificateSeq = 0;
 
     // --- kinds and areas, at idle
