@@ -3,6 +3,7 @@
 
 #include "kvx/KvxDBViewForm.h"
 #include "kvx/KvxQuery.h"
+#include "kvx/KvxdxDBGrid.h"
 #include "kvx/MessageRecorder.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/FileDialogHook.h"
@@ -12,12 +13,14 @@
 #include "vireo/ui/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+#include <QTreeView>
 #include <QTabWidget>
 #include <QWebEngineView>
 
@@ -61,6 +64,20 @@ TEST(RegistrationInTheHost, CadastramentoOpensTheRegistrationView)
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(view->isAncestorOf(browser));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+
+    // The list has the keyboard from the start: Enter opens the form, and back on the list
+    // it has it again.
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(view->kvxDBGrid->view()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // Enter also moves on as Tab does, in the form by then
+    EXPECT_EQ(view->PageControl->activePage(), view->findChild<QWidget *>(u"tshForm"_s));
+    view->findChild<QAction *>(u"actAlternaFormGrid"_s)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(view->kvxDBGrid->view()));
 
     view->actClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

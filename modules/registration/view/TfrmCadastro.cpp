@@ -818,6 +818,14 @@ void TfrmCadastro::kvxViewFormShow()
     aplicaAcesso();
     aplicaCores();
     kvxDBGrid->setDataSource(kvxMasterSource);
+    // The list takes the keyboard once the host has shown its page, so Enter opens the form.
+    QTimer::singleShot(0, this, [this] { focoNaLista(); });
+}
+
+void TfrmCadastro::focoNaLista()
+{
+    if (PageControl->activePage() == tbsGrid && kvxDBGrid->view()->isVisible())
+        kvxDBGrid->view()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmCadastro::FormClose(kvx::TCloseAction &action)
@@ -1269,6 +1277,7 @@ void TfrmCadastro::voltaParaLista()
     PageControl->setActivePage(tbsGrid);
     if (!kvxMasterQuery->isEmpty())
         kvxDBGrid->view()->scrollTo(kvxDBGrid->view()->currentIndex());
+    focoNaLista();
 }
 
 void TfrmCadastro::tbtExtra2_TabListaClick()

@@ -170,6 +170,7 @@ private:
     void mostraHabitese();
     bool formularioEmFoco();
     void voltaParaLista();
+    void focoNaLista();
 
     void montaAcoesDocumentos();
     QWebEngineView *navegador() const;

@@ -231,4 +231,5 @@ void TfrmCadastro::ToolButton30Click()
         QFile::remove(PreencheGabarito::caminhoCopia(m_documentoPersonalizado));
     PageControl->setActivePage(pnlTitle->property(kTag).toInt() == 1 ? tbsGrid : tshForm);
     pnlTitle->setProperty(kTag, 0);
+    focoNaLista();
 }
