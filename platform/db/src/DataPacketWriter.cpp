@@ -80,6 +80,8 @@ QString DataPacketWriter::valueText(const PacketField &field, const Value &value
     case PacketFieldType::String:
     case PacketFieldType::FixedChar:
     case PacketFieldType::TextBlob:
+        if (value.typeId() == QMetaType::QByteArray)
+            return vireo::fromWindows1252(*static_cast<const QByteArray *>(value.constData()));
         return value.toString();
     case PacketFieldType::I2:
     case PacketFieldType::I4:
@@ -155,6 +157,25 @@ void DataPacketWriter::appendEscaped(QStringView text)
     }
 }
 
+void DataPacketWriter::appendEscaped(QByteArrayView bytes)
+{
+    // Every byte of the code page stands for itself; only the XML specials and the controls
+    // change, exactly as the same text decoded would.
+    const qsizetype antes = m_buffer.size();
+    m_buffer.resize(antes + bytes.size());
+    char *d = m_buffer.data() + antes;
+    qsizetype i = 0;
+    for (; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20 || b == '&' || b == '<' || b == '>' || b == '"')
+            break;
+        *d++ = char(b);
+    }
+    m_buffer.resize(antes + i);
+    if (i < bytes.size())
+        appendEscaped(vireo::fromWindows1252(bytes.sliced(i)));
+}
+
 void DataPacketWriter::appendValue(const PacketField &field, const Value &value)
 {
     // The common types without a text in between: the same characters valueText gives.
@@ -164,6 +185,10 @@ void DataPacketWriter::appendValue(const PacketField &field, const Value &value)
     case PacketFieldType::TextBlob:
         if (value.typeId() == QMetaType::QString) {
             appendEscaped(*static_cast<const QString *>(value.constData()));
+            return;
+        }
+        if (value.typeId() == QMetaType::QByteArray) {
+            appendEscaped(QByteArrayView(*static_cast<const QByteArray *>(value.constData())));
             return;
         }
         break;

@@ -132,7 +132,8 @@ void putCredentials(Xpb &dpb, const ConnectionParams &p)
     if (!p.password.isEmpty())
         dpb.str(isc_dpb_password, p.password.toUtf8());
     // The program's text is UTF-8; the engine transliterates to the columns' WIN1252.
-    dpb.str(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    dpb.str(isc_dpb_lc_ctype, p.characterSet == CharacterSet::Win1252 ? QByteArrayLiteral("WIN1252")
+                                                                      : QByteArrayLiteral("UTF8"));
     // Over the network: SRP logins only, and no session without wire encryption, whatever
     // the client's firebird.conf says.
     if (p.isRemote())

@@ -2,6 +2,7 @@
 
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/Windows1252.h"
 
 #include <QDateTime>
 #include <QStringEncoder>
@@ -167,6 +168,8 @@ struct StatementImpl
     QHash<QString, int> columnByAlias;
     IResultSet *cursor = nullptr;
     std::shared_ptr<TransactionHandle> tr;
+    bool win1252 = false;   // the attachment's text is Windows-1252
+    bool textAsBytes = false;
     bool singleton = false; // a one-row result is waiting for fetch()
     bool hasRow = false;
     Row current;
@@ -215,6 +218,7 @@ struct StatementImpl
     void prepare(Transaction &t, const QString &text)
     {
         sql = text;
+        win1252 = db->params.characterSet == CharacterSet::Win1252;
         ParsedSql parsed = parseNamedParameters(text);
         marks = parsed.marks;
         for (const QString &m : marks)
@@ -283,8 +287,17 @@ struct StatementImpl
     {
         straight = 0;
         const ParamShape &d = described[i];
-        if (isNull(v) || d.type == SQL_BLOB)
+        if (isNull(v))
             return d;
+        if (d.type == SQL_BLOB) {
+            // A text goes as UTF-8 (below) whatever the attachment: the engine translates it.
+            if (win1252 && d.subType == 1 && v.typeId() != QMetaType::QByteArray) {
+                ParamShape s = d;
+                s.charSet = kCharsetUtf8;
+                return s;
+            }
+            return d;
+        }
         ParamShape s;
         switch (v.typeId()) {
         case QMetaType::Bool:
@@ -349,7 +362,9 @@ struct StatementImpl
             bytes = v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->toUtf8()
                                                      : v.toString().toUtf8();
             s.type = SQL_VARYING;
-            s.charSet = (d.type == SQL_TEXT || d.type == SQL_VARYING) && d.charSet != kCharsetOctets ? d.charSet : kCharsetUtf8;
+            s.charSet = !win1252 && (d.type == SQL_TEXT || d.type == SQL_VARYING) && d.charSet != kCharsetOctets
+                            ? d.charSet
+                            : kCharsetUtf8;
             break;
         }
         // Room for at least the described width keeps the message shape stable between runs;
@@ -519,6 +534,13 @@ struct StatementImpl
         return data;
     }
 
+    Value text(const char *s, qsizetype n) const
+    {
+        if (textAsBytes)
+            return QByteArray(s, n);
+        return win1252 ? fromWindows1252(QByteArrayView(s, n)) : QString::fromUtf8(s, n);
+    }
+
     void decodeRow()
     {
         const bool bcd = db->params.enableBcd;
@@ -545,7 +567,7 @@ struct StatementImpl
                 qsizetype e = qsizetype(len);
                 while (e > 0 && s[e - 1] == ' ')
                     --e;
-                current[i] = QString::fromUtf8(s, e);
+                current[i] = text(s, e);
                 break;
             }
             case SQL_VARYING: {
@@ -555,7 +577,7 @@ struct StatementImpl
                 if (c.charSet == kCharsetOctets)
                     current[i] = QByteArray(s, l);
                 else
-                    current[i] = QString::fromUtf8(s, l);
+                    current[i] = text(s, l);
                 break;
             }
             case SQL_SHORT: {
@@ -613,11 +635,11 @@ struct StatementImpl
             case SQL_BLOB: {
                 ISC_QUAD id;
                 std::memcpy(&id, p, sizeof id);
-                const QByteArray data = readBlob(id);
-                if (c.subType == 1)
-                    current[i] = QString::fromUtf8(data);
+                QByteArray data = readBlob(id);
+                if (c.subType == 1 && !textAsBytes)
+                    current[i] = win1252 ? fromWindows1252(data) : QString::fromUtf8(data);
                 else
-                    current[i] = data;
+                    current[i] = std::move(data);
                 break;
             }
             default:
@@ -708,6 +730,8 @@ void Statement::clearParams()
 
 const std::vector<ColumnInfo> &Statement::columns() const { return impl(m_impl).columns; }
 int Statement::columnCount() const { return int(impl(m_impl).columns.size()); }
+
+void Statement::setTextAsBytes(bool on) { impl(m_impl).textAsBytes = on; }
 
 int Statement::columnIndex(const QString &alias) const
 {

@@ -1,6 +1,7 @@
 #include "vireo/db/DataPacketError.h"
 #include "vireo/db/DataPacketReader.h"
 #include "vireo/db/DataPacketWriter.h"
+#include "vireo/Windows1252.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -229,4 +230,32 @@ TEST(DataPacket, WriterRefusesWhatXmlCannotCarry)
     }
     DataPacketWriter r8(buf, {{u"VL"_s, PacketFieldType::R8, 0, false}});
     EXPECT_THROW(r8.writeRow({std::nan("")}), DataPacketError);
+}
+
+// Windows-1252 bytes handed over as they are must write exactly what the same text decoded
+// writes: every byte alone and beside the characters XML escapes, and the same refusals.
+TEST(DataPacket, WritesWindows1252BytesAsTheirText)
+{
+    std::vector<QByteArray> values;
+    for (int b = 0; b < 256; ++b)
+        values.push_back(QByteArray(1, char(b)) + "x&<>\"\r\n\t" + QByteArray(1, char(b)) + "\xE7\x80");
+    values.push_back(QByteArray());
+    values.push_back("Ac\xE7\xE3o S\xE3o Jo\xE3o \x80 \x81\x8D\x8F\x90\x9D \x7F \xFF");
+    for (const PacketFieldType type : {PacketFieldType::String, PacketFieldType::FixedChar, PacketFieldType::TextBlob}) {
+        const std::vector<PacketField> fields{{u"TX"_s, type, 300, false}, {u"ID"_s, PacketFieldType::I4, 0, false}};
+        for (const QByteArray &bytes : values) {
+            const auto outcome = [&](const Value &v) {
+                try {
+                    return write(fields, {{v, 7}});
+                } catch (const DataPacketError &e) {
+                    return "refused: " + e.message().toUtf8();
+                }
+            };
+            const QByteArray asText = outcome(vireo::fromWindows1252(bytes));
+            EXPECT_EQ(outcome(bytes), asText) << bytes.toHex().toStdString();
+            if (!asText.startsWith("refused")) {
+                EXPECT_EQ(readAll(asText).front().front().toString(), vireo::fromWindows1252(bytes));
+            }
+        }
+    }
 }

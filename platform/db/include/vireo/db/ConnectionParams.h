@@ -4,6 +4,12 @@
 
 namespace vireo::db {
 
+// The character set of an attachment: the one in which the engine hands over and takes text.
+// The program's text is UTF-8; a Windows-1252 attachment gets the register's text columns and
+// text BLOBs as they are stored, without the engine translating each value (a table copy reads
+// its text BLOBs several times faster that way). The layer decodes and encodes either right.
+enum class CharacterSet { Utf8, Win1252 };
+
 // The five connection parameters of the register's one connection.
 struct ConnectionParams
 {
@@ -18,6 +24,7 @@ struct ConnectionParams
     // Seconds the embedded engine may take to open a local file before the attach fails with
     // EngineTimeout instead of waiting forever (0: no limit).
     int engineTimeout = 30;
+    CharacterSet characterSet = CharacterSet::Utf8;
 
     // True when serverName names a Firebird server rather than a local file.
     bool isRemote() const;

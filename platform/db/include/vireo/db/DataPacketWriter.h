@@ -26,7 +26,8 @@ public:
     DataPacketWriter &operator=(const DataPacketWriter &) = delete;
 
     const std::vector<PacketField> &fields() const { return m_fields; }
-    // One value per field, in the fields' order; a null value is left out.
+    // One value per field, in the fields' order; a null value is left out. A text field's
+    // value is a QString, or a QByteArray of Windows-1252 bytes (written as they are).
     void writeRow(const std::vector<Value> &row);
     // Closes the packet and hands the rest to the device.
     void finish();
@@ -37,6 +38,7 @@ public:
 
 private:
     void appendEscaped(QStringView text);
+    void appendEscaped(QByteArrayView windows1252);
     void appendValue(const PacketField &field, const Value &value);
     // yyyymmdd of a valid date of a four-digit year; false (nothing written) otherwise.
     bool appendDate(const QDate &date);

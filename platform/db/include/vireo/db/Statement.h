@@ -49,6 +49,11 @@ public:
     // Index of a column by alias (case-insensitive), -1 when absent.
     int columnIndex(const QString &alias) const;
 
+    // Text columns and text BLOBs arrive as QByteArray holding the attachment's own bytes
+    // (a CHAR without its trailing blanks) instead of QString: on a Windows-1252 attachment,
+    // the register's bytes as stored, with nothing decoded.
+    void setTextAsBytes(bool on);
+
     // Runs the statement in tr. A select opens a cursor (read it with fetch); a statement
     // that returns one row (INSERT ... RETURNING, EXECUTE PROCEDURE) makes that row current
     // and fetch() then returns true once.
