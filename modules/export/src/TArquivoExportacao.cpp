@@ -13,10 +13,12 @@
 #include <QIODevice>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -366,7 +368,12 @@ QString idObra(const TArquivoExportacao::Registro &obra) { return comoTexto(obra
 
 } // namespace
 
-TArquivoExportacao::TArquivoExportacao(QIODevice &saida) : m_saida(saida) { m_bytes.reserve(TamanhoReg2 + 2); }
+TArquivoExportacao::TArquivoExportacao(QIODevice &saida, qsizetype lote) : m_saida(saida), m_tamanhoLote(lote)
+{
+    m_bytes.reserve(TamanhoReg2 + 2);
+    if (m_tamanhoLote > 0)
+        m_lote.reserve(m_tamanhoLote + TamanhoReg2 + 2);
+}
 
 QString TArquivoExportacao::Maiusculas(const QString &texto)
 {
@@ -434,17 +441,58 @@ QString TArquivoExportacao::NomeArquivo(const QString &idPrefeitura, const QDate
     return idPrefeitura + u'.' + momento.toString(u"yyyyMMddHHmmss"_s);
 }
 
-void TArquivoExportacao::gravaLinha()
+void TArquivoExportacao::gravaLinha(QString &erro)
 {
     m_bytes.append("\r\n", 2);
+    if (m_tamanhoLote <= 0) {
+        envia(m_bytes);
+        ++m_linhas;
+        return;
+    }
+    m_lote.append(m_bytes);
+    m_fimDasLinhas.push_back({m_lote.size(), erro});
+    ++m_linhas;
+    if (m_lote.size() >= m_tamanhoLote)
+        Descarrega(erro);
+}
+
+void TArquivoExportacao::Descarrega(QString &erro)
+{
+    try {
+        descarrega();
+    } catch (const ErroGravacao &) {
+        erro = m_erroDoLote;
+        throw;
+    }
+}
+
+void TArquivoExportacao::descarrega()
+{
+    // Gone even when the device refuses them: the run that meets the failure ends.
+    const QByteArray lote = std::exchange(m_lote, {});
+    const std::vector<FimDeLinha> fins = std::exchange(m_fimDasLinhas, {});
+    m_lote.reserve(m_tamanhoLote + TamanhoReg2 + 2);
+    try {
+        envia(lote);
+    } catch (const ErroGravacao &) {
+        // The failure names the first line that did not reach the device, as without a batch.
+        const qsizetype feito = m_enviados;
+        const auto linha = std::find_if(fins.begin(), fins.end(), [feito](const FimDeLinha &f) { return f.fim > feito; });
+        m_linhas -= int(fins.end() - linha);
+        m_erroDoLote = linha == fins.end() ? QString() : linha->erro;
+        throw;
+    }
+}
+
+void TArquivoExportacao::envia(const QByteArray &bytes)
+{
     // A short write (the disk filling up) is followed by one that reports why.
-    for (qsizetype feito = 0; feito < m_bytes.size();) {
-        const qint64 n = m_saida.write(m_bytes.constData() + feito, m_bytes.size() - feito);
+    for (m_enviados = 0; m_enviados < bytes.size();) {
+        const qint64 n = m_saida.write(bytes.constData() + m_enviados, bytes.size() - m_enviados);
         if (n <= 0)
             throw ErroGravacao(m_saida.errorString());
-        feito += qsizetype(n);
+        m_enviados += qsizetype(n);
     }
-    ++m_linhas;
 }
 
 void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, const QDateTime &momento, int ano, int mes,
@@ -467,7 +515,7 @@ void TArquivoExportacao::GravaHeader(QString &erro, const Registro &prefeitura, 
         else
             anexaCampo(m_bytes, prefeitura(nome), campo, preparoDe(nome));
     }
-    gravaLinha();
+    gravaLinha(erro);
     erro.clear();
 }
 
@@ -479,7 +527,7 @@ void TArquivoExportacao::GravaReg2(QString &erro, const Registro &obra)
     m_bytes.append('2');
     for (const CampoDaLinha &c : camposReg2())
         anexaCampo(m_bytes, obra(c.nome), *c.campo, c.preparo);
-    gravaLinha();
+    gravaLinha(erro);
     erro.clear();
 }
 
@@ -492,7 +540,7 @@ void TArquivoExportacao::GravaReg2(QString &erro, const db::Row &linha, const st
     const std::vector<CampoDaLinha> &campos = camposReg2();
     for (size_t i = 0; i < campos.size(); ++i)
         anexaCampo(m_bytes, linha.at(size_t(colunas.at(i + 1))), *campos[i].campo, campos[i].preparo);
-    gravaLinha();
+    gravaLinha(erro);
     erro.clear();
 }
 
@@ -510,7 +558,7 @@ int TArquivoExportacao::GravaReg3(QString &erro, const Registro &obra, FonteHabi
     m_bytes.append('3');
     for (size_t i = 1; i < aRegTipo3.size(); ++i)
         anexaCampo(m_bytes, habitese->at(i - 1), aRegTipo3[i], Preparo::Nenhum);
-    gravaLinha();
+    gravaLinha(erro);
     erro.clear();
     return 1;
 }
@@ -519,7 +567,8 @@ void TArquivoExportacao::GravaFechamento(QString &erro, int qtLinhas)
 {
     erro = u"Erro na Gravação do fechamento no arquivo de transmissão."_s;
     m_bytes = qor::toWindows1252(u'4' + qor::Strzero(qtLinhas, aRegTipo4[1].Tamanho));
-    gravaLinha();
+    gravaLinha(erro);
+    Descarrega(erro);
     erro.clear();
 }
 

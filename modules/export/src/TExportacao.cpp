@@ -14,6 +14,7 @@
 #include "vireo/export/THabitesesDaLista.h"
 
 #include "vireo/domain/Paths.h"
+#include "vireo/domain/Schema.h"
 
 #include "qor/QorFileVersion.h"
 
@@ -50,6 +51,9 @@ bool serveDeNomeDeArquivo(const QString &texto)
             return false;
     return true;
 }
+
+// Bytes of lines the run gathers before each write to the file.
+constexpr qsizetype kLoteDoArquivo = 64 * 1024;
 
 // Seconds after the run's own that it tries before it gives up on a name.
 constexpr int kSegundosLivres = 60;
@@ -108,15 +112,6 @@ void fechaEmDisco(QFile &arquivo, const QString &nomeFinal)
     arquivo.close();
     if (arquivo.error() != QFileDevice::NoError)
         throw falha(arquivo.errorString());
-}
-
-// The columns the work line reads, and the work's key.
-QString colunasDaLinha()
-{
-    QStringList nomes{u"IDENTIFICACAO_OBRA"_s};
-    for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i)
-        nomes << aRegTipo2[i].nome();
-    return nomes.join(u", "_s);
 }
 
 // A stored row of the list read by column name; the columns are looked up once, not for
@@ -230,23 +225,26 @@ QDateTime TExportacao::InicioDoPeriodo(int mes, int ano) { return QDateTime(QDat
 
 QDateTime TExportacao::FimDoPeriodo(int mes, int ano) { return QDateTime(QDate(ano, mes, 1).addMonths(1), QTime(0, 0)); }
 
-QString TExportacao::SqlListaObras(const QString &colunas, bool ordenada, const QString &juncao)
+QString TExportacao::SqlObrasDoPeriodo()
 {
     // "Updated in the period or its latest certificate dated in it" as a union of two index
-    // range scans instead of an OR over the whole view: a work of the period appears once,
-    // and the view's rows of the works found are exactly those the OR would take. The outer
-    // join makes the engine read the view by the works found (an inner join is hashed
-    // against a full scan); the permit condition drops the rows it adds for works without a
-    // link.
-    QString sql = u"SELECT "_s + colunas +
-                  u"\nFROM (SELECT OBRA.ID_OBRA FROM OBRA\n"
-                   "      WHERE OBRA.DT_ATUALIZACAO >= :DT_INICIO AND OBRA.DT_ATUALIZACAO < :DT_FIM\n"
-                   "      UNION\n"
-                   "      SELECT CERTIFICADO.ID_OBRA FROM HABITESE CERTIFICADO\n"
-                   "      WHERE CERTIFICADO.DT_HABITESE >= :DT_INICIO AND CERTIFICADO.DT_HABITESE < :DT_FIM\n"
-                   "        AND CERTIFICADO.SEQUENCIAL_HABITESE = (SELECT MAX(ULTIMO.SEQUENCIAL_HABITESE)\n"
-                   "          FROM HABITESE ULTIMO WHERE ULTIMO.ID_OBRA = CERTIFICADO.ID_OBRA)) PERIODO\n"
-                   "  LEFT OUTER JOIN V_DADOS_EXPORTACAO V_dados_exportacao\n"
+    // range scans instead of an OR over the whole view: a work of the period appears once.
+    return u"(SELECT OBRA.ID_OBRA FROM OBRA\n"
+            "      WHERE OBRA.DT_ATUALIZACAO >= :DT_INICIO AND OBRA.DT_ATUALIZACAO < :DT_FIM\n"
+            "      UNION\n"
+            "      SELECT CERTIFICADO.ID_OBRA FROM HABITESE CERTIFICADO\n"
+            "      WHERE CERTIFICADO.DT_HABITESE >= :DT_INICIO AND CERTIFICADO.DT_HABITESE < :DT_FIM\n"
+            "        AND CERTIFICADO.SEQUENCIAL_HABITESE = (SELECT MAX(ULTIMO.SEQUENCIAL_HABITESE)\n"
+            "          FROM HABITESE ULTIMO WHERE ULTIMO.ID_OBRA = CERTIFICADO.ID_OBRA)) PERIODO\n"_s;
+}
+
+QString TExportacao::SqlListaObras(const QString &colunas, bool ordenada, const QString &juncao)
+{
+    // The view's rows of the works found are exactly those the OR would take. The outer join
+    // makes the engine read the view by the works found (an inner join is hashed against a
+    // full scan); the permit condition drops the rows it adds for works without a link.
+    QString sql = u"SELECT "_s + colunas + u"\nFROM "_s + SqlObrasDoPeriodo() +
+                  u"  LEFT OUTER JOIN V_DADOS_EXPORTACAO V_dados_exportacao\n"
                    "    ON (V_dados_exportacao.IDENTIFICACAO_OBRA = PERIODO.ID_OBRA)\n"_s +
                   juncao +
                   u"WHERE (V_dados_exportacao.numero_alvara is not null) and\n"
@@ -254,6 +252,30 @@ QString TExportacao::SqlListaObras(const QString &colunas, bool ordenada, const 
     if (ordenada)
         sql += u"\nORDER BY V_dados_exportacao.IDENTIFICACAO_OBRA, V_dados_exportacao.IDENTIFICACAO_RESPONSAVEL"_s;
     return sql;
+}
+
+QString TExportacao::SqlLinhasDaExportacao()
+{
+    // The view joins every link with the work's latest certificate, which costs a lookup per
+    // row that the work line never reads: the run reads the view's tables with the view's
+    // own definitions of the line's columns instead, and the certificates apart.
+    QHash<QString, QString> definicoes;
+    for (const domain::ViewColumn &c : domain::Schema::colunasExportacao())
+        definicoes.insert(c.name, c.source);
+    QStringList colunas{definicoes.value(u"IDENTIFICACAO_OBRA"_s) + u" IDENTIFICACAO_OBRA"_s};
+    for (size_t i = 1; i + 1 < aRegTipo2.size(); ++i) {
+        const QString nome = aRegTipo2[i].nome();
+        const QString definicao = definicoes.value(nome);
+        if (definicao.isEmpty() || definicao.contains(u"HABITESE."_s))
+            throw db::DbUsageError(u"Campo %1 não encontrado."_s.arg(nome));
+        colunas << definicao + u' ' + nome;
+    }
+    return u"SELECT "_s + colunas.join(u",\n  "_s) + u"\nFROM "_s + SqlObrasDoPeriodo() +
+           u"  INNER JOIN VINCULO ON (VINCULO.ID_OBRA = PERIODO.ID_OBRA)\n"
+            "  INNER JOIN OBRA ON (OBRA.ID_OBRA = VINCULO.ID_OBRA)\n"
+            "  INNER JOIN RESPONSAVEL ON (RESPONSAVEL.ID_RESPONSAVEL = VINCULO.ID_RESPONSAVEL)\n"
+            "WHERE (OBRA.ID_ALVARA is not null) and (OBRA.ID_ALVARA <> '')\n"
+            "ORDER BY VINCULO.ID_OBRA, VINCULO.ID_RESPONSAVEL"_s;
 }
 
 QString TExportacao::SqlPrefeitura()
@@ -367,29 +389,25 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             s.closeCursor();
         }
 
-        // The list, with each work's certificate line, is read whole first: its size goes
-        // into the header and the progress.
-        db::Statement lista = m_db.prepare(
-            t, SqlListaObras(colunasDaLinha() + u", "_s + THabitesesDaLista::SqlColunas(), true,
-                             THabitesesDaLista::SqlJuncao(u"V_dados_exportacao.IDENTIFICACAO_OBRA"_s)));
+        // The list is read whole first: its size goes into the header and the progress.
+        QElapsedTimer relogio;
+        relogio.start();
+        db::Statement lista = m_db.prepare(t, SqlLinhasDaExportacao());
         lista.setParam(u"DT_INICIO"_s, inicio);
         lista.setParam(u"DT_FIM"_s, fim);
         std::vector<db::Row> linhas;
-        QElapsedTimer relogio;
-        relogio.start();
         lista.execute(t);
         while (lista.fetch())
             linhas.push_back(lista.row());
         lista.closeCursor();
+        THabitesesDaLista habiteses;
+        habiteses.le(m_db, t, inicio, fim);
         r.tempos.lista = double(relogio.nsecsElapsed()) / 1e6;
         relogio.restart();
         qint64 emMarcas = 0;
         const int total = int(linhas.size());
         LinhaDaLista obra(lista);
-        std::vector<size_t> colunasHabitese;
-        for (const QString &c : THabitesesDaLista::Colunas())
-            colunasHabitese.push_back(size_t(lista.columnIndex(c)));
-        const size_t colunaSequencial = size_t(lista.columnIndex(u"H3_SEQUENCIAL"_s));
+        const size_t colunaObra = size_t(lista.columnIndex(u"IDENTIFICACAO_OBRA"_s));
         const std::vector<int> colunasReg2 =
             TArquivoExportacao::ColunasReg2([&lista](const QString &c) { return lista.columnIndex(c); });
 
@@ -419,23 +437,15 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         criaTemporario(arquivo, r.diretorio);
         criado = true;
 
-        TArquivoExportacao gravador(arquivo);
+        TArquivoExportacao gravador(arquivo, kLoteDoArquivo);
         try {
             gravador.GravaHeader(
                 erro, [&](const QString &campo) { return prefeitura.value(campo); }, momento, ano, mes, total > 0, versao);
 
-            THabitesesDaLista habiteses;
             const TArquivoExportacao::Registro registro = [&obra](const QString &campo) { return obra(campo); };
             for (const db::Row &linha : linhas) {
                 obra.setLinha(linha);
-                const int id = obra(u"IDENTIFICACAO_OBRA"_s).toInt();
-                std::optional<db::Row> habitese;
-                if (!db::isNull(linha[colunaSequencial])) {
-                    habitese.emplace();
-                    for (size_t c : colunasHabitese)
-                        habitese->push_back(linha[c]);
-                }
-                habiteses.guarda(id, std::move(habitese));
+                const int id = linha[colunaObra].toInt();
                 gravador.GravaReg2(erro, linha, colunasReg2);
                 r.habiteses += gravador.GravaReg3(erro, registro, habiteses);
                 erro = kErroMarca;

@@ -1,39 +1,42 @@
 #include "vireo/export/THabitesesDaLista.h"
 
-#include <QStringList>
+#include "vireo/db/Statement.h"
+#include "vireo/db/Transaction.h"
+#include "vireo/export/TExportacao.h"
 
 using namespace Qt::StringLiterals;
 
 namespace vireo::exportacao {
 
-QString THabitesesDaLista::SqlColunas()
+QString THabitesesDaLista::Sql()
 {
-    return u"LINHA3.ID_HABITESE H3_NUMERO, LINHA3.DT_HABITESE H3_DATA, LINHA3.AREA H3_AREA, "
-            "LINHA3.CS_TIP_HABITESE H3_TIPO, LINHA3.SEQUENCIAL_HABITESE H3_SEQUENCIAL"_s;
+    // Latest date first; of two on the same date, the one saved last. The works' certificates
+    // are found by the foreign-key index.
+    return u"SELECT H3.ID_OBRA, H3.ID_HABITESE, H3.DT_HABITESE, H3.AREA, H3.CS_TIP_HABITESE\nFROM "_s +
+           TExportacao::SqlObrasDoPeriodo() +
+           u"  INNER JOIN HABITESE H3 ON (H3.ID_OBRA = PERIODO.ID_OBRA)\n"
+            "ORDER BY H3.ID_OBRA, H3.DT_HABITESE DESC, H3.SEQUENCIAL_HABITESE DESC"_s;
 }
 
-QString THabitesesDaLista::SqlJuncao(const QString &colunaObra)
+void THabitesesDaLista::le(db::Database &db, db::Transaction &t, const QDateTime &inicio, const QDateTime &fim)
 {
-    // Latest date first; of two on the same date, the one saved last. The work's
-    // certificates are found by its foreign-key index.
-    return u"  LEFT OUTER JOIN HABITESE LINHA3 ON (LINHA3.SEQUENCIAL_HABITESE = "
-            "(SELECT FIRST 1 H3.SEQUENCIAL_HABITESE FROM HABITESE H3 WHERE H3.ID_OBRA = "_s +
-           colunaObra + u" ORDER BY H3.DT_HABITESE DESC, H3.SEQUENCIAL_HABITESE DESC))\n"_s;
-}
-
-const QStringList &THabitesesDaLista::Colunas()
-{
-    static const QStringList c{u"H3_NUMERO"_s, u"H3_DATA"_s, u"H3_AREA"_s,
-                               u"H3_TIPO"_s};
-    return c;
-}
-
-void THabitesesDaLista::guarda(int idObra, std::optional<db::Row> habitese)
-{
-    if (habitese)
-        m_habitese.insert(idObra, std::move(*habitese));
-    else
-        m_habitese.remove(idObra);
+    m_habitese.clear();
+    db::Statement s = db.prepare(t, Sql());
+    s.setParam(u"DT_INICIO"_s, inicio);
+    s.setParam(u"DT_FIM"_s, fim);
+    s.execute(t);
+    int anterior = 0;
+    bool primeira = true;
+    while (s.fetch()) {
+        db::Row linha = s.row();
+        const int id = linha.front().toInt();
+        if (!primeira && id == anterior)
+            continue;
+        primeira = false;
+        anterior = id;
+        linha.erase(linha.begin());
+        m_habitese.insert(id, std::move(linha));
+    }
 }
 
 std::optional<db::Row> THabitesesDaLista::ultimoHabitese(int idObra)

@@ -175,7 +175,103 @@ vireo::db::Value obra7(const QString &campo)
     return campo == u"IDENTIFICACAO_OBRA" ? vireo::db::Value(7) : vireo::db::Value();
 }
 
+vireo::db::Value obra8(const QString &campo)
+{
+    return campo == u"IDENTIFICACAO_OBRA" ? vireo::db::Value(8) : vireo::db::Value();
+}
+
+// A device that takes its first limite bytes and then fails, like a disk filling up.
+class DispositivoLimitado : public QIODevice
+{
+public:
+    explicit DispositivoLimitado(qint64 limite) : m_limite(limite)
+    {
+        open(QIODevice::WriteOnly);
+        setErrorString(u"No space left on device"_s);
+    }
+    QByteArray recebido;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *dados, qint64 n) override
+    {
+        const qint64 cabe = std::min(n, m_limite - qint64(recebido.size()));
+        if (cabe <= 0)
+            return -1;
+        recebido.append(dados, cabe);
+        return cabe;
+    }
+
+private:
+    qint64 m_limite;
+};
+
+struct Gravacao
+{
+    QByteArray recebido;
+    QString erro; // of the step that failed; empty when every step went through
+    int linhas = 0;
+};
+
+// Header, two works (the first with its certificate) and the closing line into a device that
+// takes limite bytes, with lines gathered in batches of lote bytes.
+Gravacao grava(qint64 limite, qsizetype lote)
+{
+    DispositivoLimitado d(limite);
+    TArquivoExportacao w(d, lote);
+    Gravacao g;
+    QString erro;
+    const auto vazio = [](const QString &) { return vireo::db::Value(); };
+    UmHabitese um;
+    try {
+        w.GravaHeader(erro, vazio, QDateTime(QDate(2026, 4, 2), QTime(10, 0)), 2026, 3, true, u"1.0"_s);
+        w.GravaReg2(erro, obra7);
+        w.GravaReg3(erro, obra7, um);
+        w.GravaReg2(erro, obra8);
+        w.GravaFechamento(erro, 5);
+    } catch (const ErroGravacao &) {
+        g.erro = erro;
+    }
+    g.recebido = d.recebido;
+    g.linhas = w.linhas();
+    return g;
+}
+
 } // namespace
+
+TEST(ArquivoExportacao, BatchedLinesFailAtTheLineThatDidNotReachTheDevice)
+{
+    const qint64 cabecalho = TamanhoHeader + 2, obra = TamanhoReg2 + 2, habitese = TamanhoReg3 + 2;
+    struct Caso
+    {
+        qint64 limite;
+        QString erro;
+        int linhas;
+    };
+    const QString obra8 = u"Erro na Gravação do registro tipo 2 da obra (8) no arquivo de transmissão."_s;
+    const Caso casos[] = {
+        {0, u"Erro na Gravação do Reader no arquivo de transmissão."_s, 0},
+        {cabecalho - 1, u"Erro na Gravação do Reader no arquivo de transmissão."_s, 0},
+        {cabecalho, u"Erro na Gravação do registro tipo 2 da obra (7) no arquivo de transmissão."_s, 1},
+        {cabecalho + obra + 10, u"Erro na Gravação do registro tipo 3 da obra (7) no arquivo de transmissão."_s, 2},
+        {cabecalho + obra + habitese, obra8, 3},
+        {cabecalho + 2 * obra + habitese + 8, u"Erro na Gravação do fechamento no arquivo de transmissão."_s, 4},
+        {1 << 20, QString(), 5},
+    };
+    for (const Caso &c : casos) {
+        const Gravacao linhaALinha = grava(c.limite, 0);
+        EXPECT_EQ(linhaALinha.erro, c.erro) << c.limite;
+        EXPECT_EQ(linhaALinha.linhas, c.linhas) << c.limite;
+        for (qsizetype lote : {qsizetype(1), qsizetype(500), qsizetype(64 * 1024)}) {
+            const Gravacao emLotes = grava(c.limite, lote);
+            EXPECT_EQ(emLotes.erro, c.erro) << c.limite << " " << lote;
+            EXPECT_EQ(emLotes.linhas, c.linhas) << c.limite << " " << lote;
+            EXPECT_EQ(emLotes.recebido, linhaALinha.recebido.left(emLotes.recebido.size())) << c.limite << " " << lote;
+        }
+    }
+    EXPECT_EQ(grava(1 << 20, 64 * 1024).recebido, grava(1 << 20, 0).recebido);
+    EXPECT_EQ(grava(1 << 20, 0).recebido.size(), cabecalho + 2 * obra + habitese + TamanhoReg4 + 2);
+}
 
 TEST(ArquivoExportacao, EachStepLeavesItsFailureTextPendingWhenTheDeviceFails)
 {

@@ -321,6 +321,32 @@ TEST_F(ExportRun, WorkLineFieldsByPosition)
     EXPECT_EQ(linhas[3], u"4000004"_s);
 }
 
+TEST_F(ExportRun, AddressesFilledToEveryColumnsWidthAreWritten)
+{
+    // Street, number and complement at their full widths join to 79 characters with the two
+    // separators, more than the view declares for the joined column.
+    const QString rua = u"r"_s.repeated(55), numero = u"1234567890"_s, complemento = u"ABCDEFGHIJ"_s;
+    QVariantMap cheio;
+    for (const QString &sufixo : {u""_s, u"_CORR"_s}) {
+        cheio.insert(u"NM_ENDERECO"_s + sufixo, rua);
+        cheio.insert(u"NU_ENDERECO"_s + sufixo, numero);
+        cheio.insert(u"COMPL_ENDERECO"_s + sufixo, complemento);
+    }
+    addOwner(u"12345678901"_s, cheio);
+    QVariantMap obra{{u"NM_ENDERECO"_s, rua}, {u"NU_ENDERECO"_s, numero}, {u"COMPL_ENDERECO"_s, complemento},
+                     {u"NM_ENDERECO_SOL"_s, rua}, {u"NU_ENDERECO_SOL"_s, numero}, {u"COMPL_ENDERECO_SOL"_s, complemento}};
+    addWork(u"12345678901"_s, at(2026, 3, 10, 9), obra);
+
+    const TResultadoExportacao r = exporta(3, 2026);
+    ASSERT_TRUE(r.sucesso) << r.detalhe.toStdString();
+    const QStringList linhas = readLines(r.arquivo);
+    ASSERT_EQ(linhas.size(), 3);
+    const QHash<QString, QString> f = campos(linhas[1], kObra);
+    const QString ajustado = u"R"_s.repeated(33) + u" 1234567890 ABCDEFGHIJ"_s;
+    for (const char *campo : {"ENDERECO_RESPONSAVEL", "ENDERECO_CORR_RESPONSAVEL", "ENDERECO_OBRA", "ENDERECO_RESPONSAVEL_SOLIDARIO"})
+        EXPECT_EQ(f[QString::fromLatin1(campo)], ajustado) << campo;
+}
+
 TEST_F(ExportRun, CertificateLineCarriesTheLatestDatedCertificate)
 {
     addOwner(u"12345678901"_s);

@@ -96,11 +96,28 @@ TEST_F(ExportList, IndexedListGivesTheRowsOfTheViewsCondition)
     // A work without an owner is in no row of the view.
     insert(u"OBRA"_s, {{u"NM_OBRA"_s, u"sem vinculo"_s}, {u"ID_ALVARA"_s, u"999/2026"_s}, {u"DT_ATUALIZACAO"_s, at(2026, 3, 12)}});
 
+    // The run's own list reads the view's tables: the same rows as the view gives for its
+    // columns.
+    QString colunasDaVisao;
     {
         vireo::db::Transaction t = db.startTransaction();
         nameColumn = db.prepare(t, kListaPelaVisao).columnIndex(u"NOME_OBRA"_s);
+        QStringList nomes;
+        const std::vector<vireo::db::ColumnInfo> daExportacao =
+            db.prepare(t, TExportacao::SqlLinhasDaExportacao()).columns();
+        for (const vireo::db::ColumnInfo &c : daExportacao)
+            nomes << u"V_dados_exportacao."_s + c.alias;
+        colunasDaVisao = nomes.join(u", "_s);
+        const std::vector<vireo::db::ColumnInfo> daVisao = db.prepare(t, TExportacao::SqlListaObras(colunasDaVisao)).columns();
+        ASSERT_EQ(daVisao.size(), daExportacao.size());
+        for (size_t i = 0; i < daVisao.size(); ++i) {
+            EXPECT_EQ(daExportacao[i].alias, daVisao[i].alias);
+            EXPECT_EQ(daExportacao[i].type, daVisao[i].type) << daVisao[i].alias.toStdString();
+            EXPECT_EQ(daExportacao[i].scale, daVisao[i].scale) << daVisao[i].alias.toStdString();
+        }
     }
     ASSERT_GE(nameColumn, 0);
+    ASSERT_TRUE(colunasDaVisao.contains(u"V_dados_exportacao.ENDERECO_OBRA"_s));
     struct Caso
     {
         int mes, ano;
@@ -124,5 +141,9 @@ TEST_F(ExportList, IndexedListGivesTheRowsOfTheViewsCondition)
         EXPECT_EQ(names(pelaVisao), c.esperadas) << c.mes << "/" << c.ano;
         EXPECT_TRUE(indexada == pelaVisao) << c.mes << "/" << c.ano << ": "
                                            << names(indexada).join(u", "_s).toStdString();
+        const std::vector<vireo::db::Row> daExportacao = rows(TExportacao::SqlLinhasDaExportacao(), c.mes, c.ano);
+        EXPECT_EQ(daExportacao.size(), pelaVisao.size()) << c.mes << "/" << c.ano;
+        EXPECT_TRUE(daExportacao == rows(TExportacao::SqlListaObras(colunasDaVisao), c.mes, c.ano))
+            << c.mes << "/" << c.ano;
     }
 }

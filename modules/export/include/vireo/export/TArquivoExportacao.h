@@ -25,7 +25,10 @@ public:
     // A record read by column name: the city hall, a row of the export list.
     using Registro = std::function<db::Value(const QString &campo)>;
 
-    explicit TArquivoExportacao(QIODevice &saida);
+    // lote: bytes of whole lines gathered before they go to the device, so that a long file
+    // is not a system call per line (0: each line at once). The closing line and Descarrega()
+    // send what is gathered.
+    explicit TArquivoExportacao(QIODevice &saida, qsizetype lote = 0);
 
     // momento: when the run began; ano and mes: the month of reference.
     void GravaHeader(QString &erro, const Registro &prefeitura, const QDateTime &momento, int ano, int mes, bool temObras,
@@ -39,6 +42,9 @@ public:
     // The work's certificate line when it has a certificate; returns the lines written (0 or 1).
     int GravaReg3(QString &erro, const Registro &obra, FonteHabitese &habiteses);
     void GravaFechamento(QString &erro, int qtLinhas);
+    // Sends the lines gathered so far to the device; a failure sets erro to the text of the
+    // first line that did not reach it.
+    void Descarrega(QString &erro);
 
     // Lines written so far.
     int linhas() const { return m_linhas; }
@@ -53,11 +59,25 @@ public:
     static QString Maiusculas(const QString &texto);
 
 private:
-    // Writes m_bytes with the line's end.
-    void gravaLinha();
+    // Ends m_bytes with the line's end and writes it, or gathers it into the batch with erro,
+    // its failure text.
+    void gravaLinha(QString &erro);
+    void descarrega();
+    void envia(const QByteArray &bytes);
+
+    struct FimDeLinha
+    {
+        qsizetype fim; // where the line ends in the batch
+        QString erro;
+    };
 
     QIODevice &m_saida;
     QByteArray m_bytes; // the line being formatted
+    QByteArray m_lote;  // whole lines not yet sent
+    std::vector<FimDeLinha> m_fimDasLinhas;
+    qsizetype m_tamanhoLote = 0;
+    qsizetype m_enviados = 0; // bytes of the last write that reached the device
+    QString m_erroDoLote;
     int m_linhas = 0;
 };
 

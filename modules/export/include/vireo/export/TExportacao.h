@@ -66,6 +66,11 @@ public:
     // joins more tables to it.
     static QString SqlListaObras(const QString &colunas = u"V_dados_exportacao.*"_s, bool ordenada = true,
                                  const QString &juncao = QString());
+    // The run's list: the rows of SqlListaObras with the work's key and the columns of a work
+    // line (each defined as the view defines it), in the same order.
+    static QString SqlLinhasDaExportacao();
+    // The works of the period, a derived table PERIODO of ID_OBRA, each work once.
+    static QString SqlObrasDoPeriodo();
     static QString SqlPrefeitura();
     // The month the view starts on (its first day): the month before today's, which in
     // January is December of the year before.

@@ -3,26 +3,24 @@
 #include "vireo/db/Database.h"
 #include "vireo/export/FonteHabitese.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 namespace vireo::exportacao {
 
-// The certificate lines of an export list, read together with the list: the run's statement
-// joins each listed work with its certificate of the latest date (of two on the same date,
-// the one saved last), so the month's filter runs once.
+// The certificate lines of an export run: each work of the period with its certificate of
+// the latest date (of two on the same date, the one saved last), read by one statement
+// beside the list, so that the list's rows carry no lookup of their own.
 class THabitesesDaLista : public FonteHabitese
 {
 public:
-    // The columns the join adds, named H3_*, and the join itself for the work's key column.
-    static QString SqlColunas();
-    static QString SqlJuncao(const QString &colunaObra);
-    // Column names of the joined certificate, in the order of a certificate line's row.
-    static const QStringList &Colunas();
+    // The certificates of the period's works (:DT_INICIO, :DT_FIM): ID_OBRA, then the columns
+    // of a certificate line's row; by work, the one to write first.
+    static QString Sql();
 
-    // Keeps the certificate read with a listed row (none when the work has none).
-    void guarda(int idObra, std::optional<db::Row> habitese);
+    // Reads the certificates of the period's works in the run's transaction.
+    void le(db::Database &db, db::Transaction &t, const QDateTime &inicio, const QDateTime &fim);
 
     std::optional<db::Row> ultimoHabitese(int idObra) override;
 
