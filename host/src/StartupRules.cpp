@@ -88,6 +88,13 @@ QString userPanel(const QString &login) { return u" Usuário conectado: "_s + lo
 
 QString cepPanel(const QString &updateDate) { return u" Tabela CEP atualizada em: "_s + updateDate; }
 
+QString cityHallMissingText()
+{
+    return u"A Prefeitura ainda não está configurada: o Cadastramento e a Geração de Arquivo para "
+           u"Exportação ficam indisponíveis até que um usuário com nível de acesso 2 ou 3 faça a "
+           u"Configuração do Sistema."_s;
+}
+
 db::FormatSettings regionalSettings(db::FormatSettings base)
 {
     // The program's pictures write the year as "yyyy" whatever letters the system's own

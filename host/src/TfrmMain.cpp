@@ -500,8 +500,13 @@ void TfrmMain::ConnectAndLogin(const QString &account, const std::optional<QStri
         updateActions();
         if (!isConnected() || accessLevel() == 0)
             Terminate();
-        if (!cityHallConfigured())
-            runConfiguration();
+        if (!cityHallConfigured()) {
+            // Level 1 may only look at the configuration: told who can do it instead.
+            if (accessLevel() > 1)
+                runConfiguration();
+            else
+                kvx::ShowMessage(StartupRules::cityHallMissingText());
+        }
         return;
     }
 

@@ -17,6 +17,7 @@
 #include "vireo/host/UserAccounts.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/ui/SingleInstance.h"
+#include "vireo/host/StartupRules.h"
 #include "vireo/test/TestDatabase.h"
 
 #include <QAction>
@@ -280,20 +281,30 @@ TEST_F(MainWindow, ActionsFollowTheLevelAndTheCityHall)
         int level;
         bool configured;
     };
-    for (const Case c : {Case{1, true}, Case{1, false}, Case{3, true}, Case{3, false}}) {
+    for (const Case c : {Case{1, true}, Case{1, false}, Case{2, false}, Case{3, true}, Case{3, false}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << (c.configured ? " configured" : ""));
         const QString path = folder.createDatabase();
         if (c.configured)
             configureCityHall(path);
         addUser(path, u"CONSULTA"_s, 1, UserAccounts::storedPassword(u"consulta"_s));
+        addUser(path, u"CADASTRO"_s, 2, UserAccounts::storedPassword(u"cadastro"_s));
         if (c.level == 1)
             script.login(u"consulta"_s, u"consulta"_s);
+        else if (c.level == 2)
+            script.login(u"cadastro"_s, u"cadastro"_s);
         else
             script.login(u"ADMIN"_s, u"segredo"_s);
         configurations = 0;
+        messages.clear();
         start().FormActivate();
         ASSERT_EQ(main->accessLevel(), c.level);
-        EXPECT_EQ(configurations, c.configured ? 0 : 1) << "an unconfigured city hall asks for the configuration";
+        // An unconfigured city hall asks for the configuration; a user who may only look at
+        // it is told who can do it.
+        const bool pede = !c.configured && c.level > 1;
+        EXPECT_EQ(configurations, pede ? 1 : 0);
+        EXPECT_EQ(messages.texts(), !c.configured && c.level == 1 ? QStringList{StartupRules::cityHallMissingText()}
+                                                                   : QStringList{})
+            << messages.summary().toStdString();
         main->updateActions();
         EXPECT_EQ(main->action(u"actCadastro"_s)->isEnabled(), c.configured);
         EXPECT_EQ(main->action(u"actWorksExport"_s)->isEnabled(), c.configured);

@@ -31,6 +31,10 @@ QString connectedDatabasePanel(const QString &databasePath);
 QString userPanel(const QString &login = QString());
 QString cepPanel(const QString &updateDate = QString());
 
+// After the login of a user who may only look at the configuration while the city hall is
+// not configured: who can do it, instead of a window the user cannot change.
+QString cityHallMissingText();
+
 // The program's own regional settings: "/" between the parts of a date, day/month/year
 // with four digits.
 db::FormatSettings regionalSettings(db::FormatSettings base = {});
