@@ -84,6 +84,13 @@ HostSession::Login HostSession::login(const QString &user, const QString &passwo
     return result;
 }
 
+void HostSession::logout()
+{
+    m_level = 0;
+    m_user.clear();
+    m_loginPassword.clear();
+}
+
 bool HostSession::changePassword(const QString &user, const QString &newPassword, QString *refusal)
 {
     return UserAccounts(m_db).ChangePassword(user, newPassword, refusal);

@@ -40,4 +40,10 @@ QString LoginRules::message(PasswordChange result)
     return QString();
 }
 
+QString LoginRules::initialPasswordText()
+{
+    return u"Esta é a senha inicial, atribuída na inclusão do usuário. Para continuar, informe uma "
+           u"nova senha (até 8 caracteres), que somente você conhecerá."_s;
+}
+
 } // namespace vireo::host

@@ -27,6 +27,7 @@
 #include "vireo/host/TfrmConfig.h"
 #include "vireo/host/TfrmLogin.h"
 #include "vireo/host/TfrmSobre.h"
+#include "vireo/host/LoginRules.h"
 #include "vireo/host/TfrmUserChangePassword.h"
 #include "vireo/host/WindowActivation.h"
 #include "vireo/os/IniError.h"
@@ -531,6 +532,10 @@ void TfrmMain::loginLoop(TfrmLogin &login, bool askForLogin)
             return;
         domain::frmStatus()->ShowMessage(u"Autorizando..."_s);
         if (CheckLogin(login.user(), login.password()) != 0) {
+            if (login.password() == m_settings.initialPassword && !replaceInitialPassword()) {
+                m_session.logout();
+                continue;
+            }
             domain::frmStatus()->ShowMessage(u"Autorização concedida, carregando..."_s);
             stbMain->setPanelText(1, StartupRules::userPanel(m_session.user()));
             stbMain->setPanelText(0, StartupRules::connectedDatabasePanel(m_databasePath));
@@ -563,16 +568,33 @@ bool TfrmMain::ChangePassword(const QString &login, const QString &newPassword)
     return changed;
 }
 
-void TfrmMain::runPasswordChange()
+bool TfrmMain::replaceInitialPassword()
+{
+    // Every new user starts with the same word, known to whoever was ever given it: it is only
+    // good for the first login.
+    domain::frmStatus()->ShowMessage(QString());
+    for (;;) {
+        kvx::ShowMessage(LoginRules::initialPasswordText());
+        QString chosen;
+        if (!runPasswordChange(&chosen))
+            return false;
+        if (chosen != m_settings.initialPassword)
+            return true;
+    }
+}
+
+bool TfrmMain::runPasswordChange(QString *chosen)
 {
     auto *window = new TfrmUserChangePassword(loginPassword(), this);
     if (window->exec() != QDialog::Accepted) {
         delete window;
-        return;
+        return false;
     }
     bool changed = false;
     try {
         changed = ChangePassword(loggedUser(), window->newPassword());
+        if (chosen)
+            *chosen = window->newPassword();
     } catch (const std::exception &e) {
         delete window;
         qWarning().noquote() << kvx::ErrorText(e);
@@ -582,6 +604,7 @@ void TfrmMain::runPasswordChange()
     delete window;
     if (changed)
         kvx::ShowMessage(u"Senha alterada com sucesso."_s);
+    return changed;
 }
 
 // ---------------------------------------------------------------- configuration

@@ -17,6 +17,7 @@
 #include "vireo/host/UserAccounts.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/ui/SingleInstance.h"
+#include "vireo/host/LoginRules.h"
 #include "vireo/host/StartupRules.h"
 #include "vireo/test/TestDatabase.h"
 
@@ -464,6 +465,55 @@ TEST_F(MainWindow, ClosingTheWindowLogsOff)
     script.cancel();
     trigger("actFim");
     EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(script.unexpected(), 0);
+}
+
+// The initial password every new user gets is good for the first login only: the user
+// chooses his own before going on, and closing the password window goes back to the login.
+TEST_F(MainWindow, TheInitialPasswordIsReplacedAtTheFirstLogin)
+{
+    databasePath = folder.createDatabase();
+    configureCityHall(databasePath);
+    const QString inicial = QString::fromLatin1(ProgramFolder::InitialPassword);
+    addUser(databasePath, u"DORA"_s, 1, UserAccounts::storedPassword(inicial));
+    const auto troca = [this, inicial](const QString &nova) {
+        script.then([inicial, nova](QWidget *w) {
+            ASSERT_EQ(w->objectName(), u"frmUserChangePassword"_s);
+            if (nova.isEmpty()) {
+                qobject_cast<QDialog *>(w)->reject();
+                return;
+            }
+            QTest::keyClicks(w->findChild<QLineEdit *>(u"edtSenhaAtual"_s), inicial);
+            QTest::keyClicks(w->findChild<QLineEdit *>(u"edtNovaSenha"_s), nova);
+            QTest::keyClicks(w->findChild<QLineEdit *>(u"edtRedigite"_s), nova);
+            QMetaObject::invokeMethod(w, "confirm");
+        });
+    };
+    script.login(u"dora"_s, inicial);
+    troca(inicial); // the same word again is asked again
+    troca(QString());
+    script.login(u"dora"_s, inicial);
+    troca(u"minha"_s);
+    start().FormActivate();
+
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_EQ(terminations, 0);
+    ASSERT_EQ(main->accessLevel(), 1) << messages.summary().toStdString();
+    EXPECT_EQ(main->loggedUser(), u"DORA"_s);
+    const QString pede = LoginRules::initialPasswordText();
+    EXPECT_EQ(messages.texts(), (QStringList{pede, u"Senha alterada com sucesso."_s, pede, pede,
+                                             u"Senha alterada com sucesso."_s}));
+    withDatabase(databasePath, [&](db::Database &db) {
+        EXPECT_EQ(UserAccounts(db).CheckLogin(u"DORA"_s, u"minha"_s), 1);
+        EXPECT_EQ(UserAccounts(db).CheckLogin(u"DORA"_s, inicial), 0);
+    });
+
+    // With his own password nothing more is asked.
+    messages.clear();
+    script.login(u"dora"_s, u"minha"_s);
+    trigger("actFim");
+    EXPECT_EQ(main->accessLevel(), 1);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
     EXPECT_EQ(script.unexpected(), 0);
 }
 

@@ -55,6 +55,8 @@ public:
     // Checks the user on the open connection; success logs him in (level, user and the
     // password typed are remembered until all is closed).
     Login login(const QString &user, const QString &password);
+    // Nobody logged in any more; the connection stays.
+    void logout();
     int accessLevel() const { return m_level; }
     const QString &user() const { return m_user; }
     const QString &loginPassword() const { return m_loginPassword; }

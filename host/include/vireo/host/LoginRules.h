@@ -20,6 +20,8 @@ public:
     static PasswordChange passwordChange(const QString &current, const QString &loginPassword,
                                          const QString &newPassword, const QString &retype);
     static QString message(PasswordChange result);
+    // Shown before the password window to a user who logged in with the initial password.
+    static QString initialPasswordText();
 };
 
 } // namespace vireo::host

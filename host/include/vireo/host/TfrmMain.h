@@ -158,7 +158,11 @@ private:
     void runTransmitter();
     void openHelp();
     void showAbout();
-    void runPasswordChange();
+    // The password window, then the new password stored; true when it was changed.
+    bool runPasswordChange(QString *chosen = nullptr);
+    // A user who logged in with the installation's initial password chooses his own before
+    // going on; false when he closed the window instead.
+    bool replaceInitialPassword();
     void openUserWindow();
     QString vireoIni() const;
 
