@@ -27,6 +27,7 @@
 #include "vireo/host/TfrmConfig.h"
 #include "vireo/host/TfrmLogin.h"
 #include "vireo/host/TfrmSobre.h"
+#include "vireo/host/ConnectionWait.h"
 #include "vireo/host/LoginRules.h"
 #include "vireo/host/TfrmUserChangePassword.h"
 #include "vireo/host/WindowActivation.h"
@@ -443,7 +444,12 @@ bool TfrmMain::SetConnectionParams(const QString &account, const QString &passwo
     domain::ConnectionOverrides overrides;
     overrides.userName = account;
     overrides.password = password;
-    if (m_session.connect(m_databasePath, m_settings.connectionSettings(), overrides))
+    bool connected = false;
+    {
+        const ConnectionWait wait;
+        connected = m_session.connect(m_databasePath, m_settings.connectionSettings(), overrides);
+    }
+    if (connected)
         return true;
     // The user gets the plain message; why the engine refused goes to the diagnostic output.
     qWarning().noquote() << m_session.connectionError();

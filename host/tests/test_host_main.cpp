@@ -17,6 +17,8 @@
 #include "vireo/host/UserAccounts.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/ui/SingleInstance.h"
+#include "vireo/domain/TfrmStatus.h"
+#include "vireo/host/ConnectionWait.h"
 #include "vireo/host/LoginRules.h"
 #include "vireo/host/StartupRules.h"
 #include "vireo/test/TestDatabase.h"
@@ -24,7 +26,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -118,6 +123,27 @@ protected:
     std::function<int()> configuration;
 };
 
+// Runs a function each time an object gets an event of one type.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> fn)
+        : m_type(type), m_fn(std::move(fn))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_fn();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_fn;
+};
+
 // Copies a folder's files, subfolders included.
 void copyFolder(const QString &from, const QString &to)
 {
@@ -157,6 +183,33 @@ TEST_F(MainWindow, FirstStartFindsTheDatabaseOfTheDataFolder)
     for (const char *name : {"stbMain", "wbrMain", "lblMain", "actTabCep", "imlMain", "QorFileVersion"})
         EXPECT_NE(domain::VireoLib::PegaComponenteDoMain(main->PageControl, QString::fromLatin1(name)), nullptr) << name;
     EXPECT_NE(qobject_cast<QWebEngineView *>(main->wbrMain), nullptr);
+}
+
+// Attaching may wait on the engine's lock directory: the hourglass and the status window say
+// so before the attach starts, and both go once it has ended.
+TEST_F(MainWindow, TheWaitForTheDatabaseIsShown)
+{
+    struct Seen
+    {
+        QString text;
+        bool waitCursor;
+        bool connected;
+    };
+    std::vector<Seen> seen;
+    QWidget *status = domain::frmStatus();
+    EventWatch watch(status, QEvent::Show, [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        seen.push_back({status->findChild<QLabel *>(u"lblStatus"_s)->text(),
+                        cursor && cursor->shape() == Qt::WaitCursor, main && main->isConnected()});
+    });
+    loggedIn();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().text, ConnectionWait::text());
+    EXPECT_TRUE(seen.front().waitCursor);
+    EXPECT_FALSE(seen.front().connected);
+    EXPECT_TRUE(main->isConnected());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(status->isVisible());
 }
 
 TEST_F(MainWindow, TheCepPanelShowsTheLastUpdate)
