@@ -2,9 +2,11 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace vireo::host {
 
-TStatusBar::TStatusBar(const QList<int> &widths, QWidget *parent) : QStatusBar(parent)
+TStatusBar::TStatusBar(const QList<int> &widths, QWidget *parent) : QStatusBar(parent), m_widths(widths)
 {
     setSizeGripEnabled(false);
     for (const int width : widths) {
@@ -23,8 +25,16 @@ QString TStatusBar::panelText(int index) const
 
 void TStatusBar::setPanelText(int index, const QString &text)
 {
-    if (index >= 0 && index < m_panels.size())
-        m_panels.at(index)->setText(text);
+    if (index < 0 || index >= m_panels.size())
+        return;
+    QLabel *panel = m_panels.at(index);
+    panel->setText(text);
+    // A panel keeps its width unless its text needs more (a date, a server's name), which
+    // would otherwise be cut off.
+    const QMargins m = panel->contentsMargins();
+    const int needed = panel->fontMetrics().horizontalAdvance(text) + m.left() + m.right()
+                       + 2 * (panel->frameWidth() + panel->margin()) + 2;
+    panel->setFixedWidth(std::max(m_widths.at(index), needed));
 }
 
 QStringList TStatusBar::panels() const

@@ -26,6 +26,7 @@
 #include "vireo/host/UserWindowRules.h"
 #include "vireo/host/ProductPicture.h"
 #include "vireo/host/TStretchedPicture.h"
+#include "vireo/host/TStatusBar.h"
 #include "vireo/host/WindowActivation.h"
 #include "vireo/ui/DBEdit.h"
 #include "vireo/ui/DataGrid.h"
@@ -52,6 +53,42 @@ using namespace vireo;
 using namespace vireo::host;
 using namespace vireo::host::test;
 using qor::TTipo;
+
+// ---------------------------------------------------------------- status bar
+
+// The main window's panels: the date of the postal table, a login of eight wide letters and a
+// server's name must not be cut off; a short text keeps the panel's own width.
+TEST(StatusBar, EveryPanelShowsItsWholeText)
+{
+    QWidget window;
+    window.resize(1366, 40);
+    auto *bar = new TStatusBar({400, 200, 200}, &window);
+    bar->setGeometry(0, 0, 1366, 40);
+    window.show();
+    const QList<QLabel *> panels = bar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panels.size(), 3);
+    const struct
+    {
+        int panel;
+        QString text;
+        int width;
+    } cases[] = {
+        {2, u" Tabela CEP atualizada em: 22/12/2026"_s, 0},
+        {1, u" Usuário conectado: WWWWWWWW"_s, 0},
+        {0, u" BD: SERVIDOR-DA-SECRETARIA-DE-OBRAS/3050 (REGISTRO)"_s, 0},
+        {2, u" Tabela CEP atualizada em: "_s, 200},
+        {1, QString(), 200},
+    };
+    for (const auto &c : cases) {
+        bar->setPanelText(c.panel, c.text);
+        QLabel *label = panels.at(c.panel);
+        EXPECT_EQ(bar->panelText(c.panel), c.text);
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(c.text))
+            << c.text.toStdString();
+        if (c.width)
+            EXPECT_EQ(label->width(), c.width) << c.text.toStdString();
+    }
+}
 
 // ---------------------------------------------------------------- login and password windows
 

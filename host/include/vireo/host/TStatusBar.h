@@ -8,7 +8,7 @@ class QLabel;
 
 namespace vireo::host {
 
-// A status bar of text panels of fixed widths. The panels' texts are the property "Panels",
+// A status bar of text panels of given widths, each widened when its text needs more. The panels' texts are the property "Panels",
 // which the library's helpers read without knowing this class.
 class TStatusBar : public QStatusBar
 {
@@ -24,6 +24,7 @@ public:
     QStringList panels() const;
 
 private:
+    QList<int> m_widths;
     QList<QLabel *> m_panels;
 };
 
