@@ -163,6 +163,62 @@ TEST_F(JanelaBackup, CopyModeWritesTheArchiveChosenInTheSaveDialog)
     EXPECT_TRUE(rec.messages()[0].text.startsWith(u"Falha na Cópia."_s)) << rec.summary().toStdString();
 }
 
+// A name typed instead of chosen in the save dialog gets what the dialog would give it.
+TEST_F(JanelaBackup, ATypedNameGetsTheExtensionAndReplacesAFileOnlyWhenConfirmed)
+{
+    kvx::KvxViewForm *v = abre(1);
+    auto *confirma = parte<QAction>(v, u"actConfirma"_s);
+    const QString antigo = u"cópia anterior"_s;
+    const QString pergunta = u"O arquivo "_s + QDir::toNativeSeparators(dir.file(u"noite.bks"_s))
+                             + u" já existe.\rDeseja substituí-lo?"_s;
+    const struct
+    {
+        QString digitado;
+        bool existe;          // noite.bks holds an older file first
+        kvx::ModalResult resposta; // to the question, when it is asked
+        bool gravou;          // noite.bks is a new copy afterwards
+        QStringList mensagens;
+    } casos[] = {
+        {u"noite"_s, false, kvx::mrNone, true, {u"Cópia gerada."_s}},
+        {u"noite.bks"_s, true, kvx::mrNo, false, {pergunta}},
+        {u"noite"_s, true, kvx::mrYes, true, {pergunta, u"Cópia gerada."_s}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        QFile::remove(dir.file(u"noite.bks"_s));
+        if (c.existe) {
+            QFile f(dir.file(u"noite.bks"_s));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(antigo.toUtf8());
+        }
+        campo(v, u"lfsArquivo"_s)->setText(dir.file(c.digitado));
+        atualiza(v);
+        kvx::MessageRecorder rec;
+        rec.setStrict();
+        if (c.resposta != kvx::mrNone)
+            rec.answerNext(c.resposta);
+        if (c.gravou)
+            rec.answerNext(kvx::mrOk);
+        confirma->trigger();
+        EXPECT_EQ(rec.texts(), c.mensagens) << rec.summary().toStdString();
+        EXPECT_FALSE(rec.unexpected()) << rec.summary().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file(u"noite"_s)));
+        QFile f(dir.file(u"noite.bks"_s));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll() != antigo.toUtf8(), c.gravou);
+    }
+
+    // A folder typed as the name: refused, nothing written beside it.
+    campo(v, u"lfsArquivo"_s)->setText(dir.path());
+    kvx::MessageRecorder rec;
+    rec.answerNext(kvx::mrOk);
+    confirma->trigger();
+    ASSERT_EQ(rec.messages().size(), 1);
+    EXPECT_EQ(rec.messages()[0].kind, kvx::MessageKind::Error);
+    EXPECT_TRUE(rec.messages()[0].text.startsWith(u"Falha na Cópia."_s));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + u".bks"_s));
+}
+
 TEST_F(JanelaBackup, RestoreModeAsksForTheAutomaticCopyAndReportsIt)
 {
     const QString copia = dir.file(u"restaurar.bks"_s);

@@ -54,6 +54,8 @@ std::unique_ptr<QFileDialog> TNomeArquivoEdit::criaDialogo() const
 void TNomeArquivoEdit::escolhe()
 {
     const std::unique_ptr<QFileDialog> d = criaDialogo();
-    if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty())
+    if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty()) {
         setFileName(QDir::toNativeSeparators(d->selectedFiles().constFirst()));
+        m_escolhido = FileName();
+    }
 }

@@ -21,6 +21,9 @@ public:
 
     QString FileName() const;
     void setFileName(const QString &nome);
+    // Whether the name in the field is the one last taken from the dialog (whose save mode
+    // already asked before overwriting it).
+    bool escolhidoNoDialogo() const { return !m_escolhido.isEmpty() && m_escolhido == FileName(); }
     QLineEdit *edit() const { return m_edit; }
     QToolButton *botao() const { return m_botao; }
 
@@ -35,6 +38,7 @@ private:
 
     Tipo m_tipo;
     QString m_titulo;
+    QString m_escolhido;
     QLineEdit *m_edit = nullptr;
     QToolButton *m_botao = nullptr;
 };

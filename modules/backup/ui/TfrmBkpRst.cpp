@@ -214,8 +214,24 @@ backup::EventosBackup eventosDaJanela(QLabel *lblMsg, QProgressBar *bar)
 
 void TfrmBkpRst::copia()
 {
+    // A typed name gets what the save dialog would give it: the extension, and the question
+    // before an existing file is replaced.
+    QString nome = lfsArquivo->FileName();
+    const QFileInfo info(nome);
+    if (info.isDir()) {
+        kvx::ShowError(comDetalhe(u"Falha na Cópia."_s, QDir::toNativeSeparators(nome)
+                                                            + u" é uma pasta: informe o nome do arquivo da cópia."_s));
+        return;
+    }
+    const bool escolhido = lfsArquivo->escolhidoNoDialogo();
+    if (!escolhido && info.suffix().isEmpty() && !nome.endsWith(u'.'))
+        nome += u".bks"_s;
+    if (!escolhido && QFileInfo::exists(nome)
+        && kvx::ShowConfirmation(u"O arquivo "_s + QDir::toNativeSeparators(nome)
+                                 + u" já existe.\rDeseja substituí-lo?"_s) != kvx::mrYes)
+        return;
     db::Database db = db::Session::first();
-    const backup::ResultadoCopia r = backup::CopiaBanco(db, eventosDaJanela(lblMsg, ProgressBar)).copia(lfsArquivo->FileName());
+    const backup::ResultadoCopia r = backup::CopiaBanco(db, eventosDaJanela(lblMsg, ProgressBar)).copia(nome);
     if (r.sucesso)
         kvx::ShowMessage(u"Cópia gerada."_s);
     else
