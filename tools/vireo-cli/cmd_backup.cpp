@@ -23,6 +23,13 @@ namespace {
 // The program's messages break lines with CR.
 QString linhas(QString texto) { return texto.replace(u'\r', u'\n'); }
 
+// The failure, and why on a line of its own.
+QString comDetalhe(const QString &mensagem, const QString &detalhe)
+{
+    const QString porque = detalhe.trimmed();
+    return porque.isEmpty() ? linhas(mensagem) : linhas(mensagem) + u'\n' + linhas(porque);
+}
+
 vireo::db::Database conecta(const Args &a, Io &io)
 {
     return openDatabase(connectionParams(a.positional().constFirst(), a, io));
@@ -64,7 +71,7 @@ int copiar(const QStringList &args, Io &io)
     mostraProgresso(ev, io);
     const ResultadoCopia r = CopiaBanco(db, ev).copia(arquivo);
     if (!r.sucesso)
-        throw Failed(r.mensagem + u' ' + r.detalhe);
+        throw Failed(comDetalhe(r.mensagem, r.detalhe));
     io.out << "Título: " << r.titulo << '\n';
     for (const LinhasTabela &t : r.tabelas)
         io.out << "  " << t.tabela.leftJustified(12) << ' ' << t.linhas << " registros\n";
@@ -136,7 +143,7 @@ int restaurar(const QStringList &args, Io &io)
         return Failure;
     }
     if (!r.sucesso) {
-        io.err << linhas(r.mensagem) << ' ' << r.detalhe << '\n';
+        io.err << comDetalhe(r.mensagem, r.detalhe) << '\n';
         return Failure;
     }
     for (const ValorGenerator &g : r.generators)
@@ -175,7 +182,7 @@ const bool restaurarRegistrado = registerCommand({
      "Uma pergunta sem a sua opção termina com código 1 e nada é alterado. Outros usuários\n"
      "conectados impedem a restauração, a menos que se use --forcar. --simular recarrega tudo\n"
      "e desfaz no fim. Escreve os registros lidos, incluídos e descartados de cada tabela e\n"
-     "os generators; termina com código 0 só depois de gravar.\n\n"_s
+     "os geradores; termina com código 0 só depois de gravar.\n\n"_s
         + kConnectionHelp,
     restaurar,
 });

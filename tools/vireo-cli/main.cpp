@@ -19,7 +19,7 @@ static void printCommandList(QTextStream &s)
     auto list = commands();
     std::sort(list.begin(), list.end(), [](const Command &a, const Command &b) { return a.name < b.name; });
     for (const Command &c : list)
-        s << "  " << c.name.leftJustified(18) << ' ' << c.summary << '\n';
+        s << "  " << c.name.leftJustified(20) << ' ' << c.summary << '\n';
     s << "\n\"vireo-cli COMANDO --help\" mostra os argumentos de cada comando.\n";
 }
 

@@ -117,3 +117,32 @@ TEST_F(CliBackup, OtherConnectedUsersStopTheRestoreUnlessForced)
     EXPECT_EQ(forcada.codigo, 0) << forcada.err.toStdString();
     remoto.drop();
 }
+
+// A damaged archive (cut short, or a block that does not expand): exit 1, the failure and why
+// on lines of their own, the register untouched.
+TEST_F(CliBackup, ADamagedArchiveChangesNothing)
+{
+    const QString inteiro = dir.file(u"inteiro.bks"_s);
+    ASSERT_EQ(executa({u"copiar-banco"_s, banco(), inteiro}).codigo, 0);
+    QFile f(inteiro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QByteArray trocado = bytes;
+    for (qsizetype i = trocado.size() / 2; i < trocado.size() / 2 + 16; ++i)
+        trocado[i] = char(~trocado[i]);
+    const int antes = obras();
+    for (const QByteArray &conteudo : {bytes.left(bytes.size() / 2), trocado}) {
+        QFile d(dir.file(u"danificado.bks"_s));
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(conteudo);
+        d.close();
+        const Saida r = executa({u"restaurar-banco"_s, banco(), d.fileName(), u"--sem-copia"_s});
+        EXPECT_EQ(r.codigo, 1);
+        const QStringList linhas = r.err.trimmed().split(u'\n');
+        ASSERT_GE(linhas.size(), 2) << r.err.toStdString();
+        EXPECT_EQ(linhas.first(), u"Falha na descompactação do arquivo."_s) << r.err.toStdString();
+        EXPECT_TRUE(linhas.last().endsWith(u"Nenhum dado foi alterado."_s)) << r.err.toStdString();
+        EXPECT_EQ(obras(), antes);
+    }
+}
