@@ -85,8 +85,9 @@ TEST(StatusBar, EveryPanelShowsItsWholeText)
         EXPECT_EQ(bar->panelText(c.panel), c.text);
         EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(c.text))
             << c.text.toStdString();
-        if (c.width)
+        if (c.width) {
             EXPECT_EQ(label->width(), c.width) << c.text.toStdString();
+        }
     }
 }
 
