@@ -335,7 +335,7 @@ QString ImportacaoCep::leiaute()
         "  TE_DESCRICAO_CEP  logradouro, até 70 caracteres (gravado em maiúsculas, como a consulta pesquisa)\n"
         "  NM_BAIRRO     bairro, até 60 caracteres\n"
         "  SG_UF         sigla de uma das 27 unidades da federação, obrigatória\n"
-        "  ID_MUNI_PREV  código do município (5 caracteres), obrigatório\n"
+        "  ID_MUNI_PREV  código do município (até 5 caracteres), obrigatório\n"
         "  ID_PAF        até 8 caracteres\n"
         "Codificação UTF-8 ou Latin-1 (Windows-1252), reconhecida sozinha. A primeira linha pode\n"
         "ser um cabeçalho com os nomes dos campos (começando por NU_CEP). Linhas em branco são\n"

@@ -266,8 +266,8 @@ TEST_F(CepView, PrintingAsksThroughThePrintDialog)
     EXPECT_EQ(seen, u"QPrintDialog"_s);
 }
 
-// The picture of the lookup that the README shows: written to the file VIREO_SCREENSHOT_CEP
-// names, when set.
+// The picture of the lookup that the README shows: written as lookup.png into the folder
+// VIREO_SCREENSHOT_DIR names, when set.
 TEST_F(CepView, PictureWithAResult)
 {
     search(u"830"_s);
@@ -275,8 +275,8 @@ TEST_F(CepView, PictureWithAResult)
     QApplication::processEvents();
     const QImage shot = page->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(1000, 600));
-    const QString target = qEnvironmentVariable("VIREO_SCREENSHOT_CEP");
+    const QString target = qEnvironmentVariable("VIREO_SCREENSHOT_DIR");
     if (!target.isEmpty()) {
-        EXPECT_TRUE(shot.save(target, "PNG"));
+        EXPECT_TRUE(shot.save(target + u"/lookup.png"_s, "PNG"));
     }
 }

@@ -513,10 +513,21 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
     return r;
 }
 
-QString TExportacao::MensagemTransmissao(Transmissao t, const QString &arquivo)
+QString TExportacao::MensagemTransmissao(Transmissao t, const QString &arquivo, const QString &programa)
 {
-    if (t != Transmissao::CaminhoRecusado)
+    switch (t) {
+    case Transmissao::Executada:
         return {};
+    case Transmissao::ProgramaAusente: {
+        // Without a word the clerk would take the file for sent.
+        const QFileInfo info(arquivo);
+        return u"O programa de transmissão não foi encontrado ("_s + programa + u").\r\rO arquivo "_s +
+               info.fileName() + u" não foi enviado e permanece na pasta "_s +
+               QDir::toNativeSeparators(info.absolutePath()) + u'.';
+    }
+    case Transmissao::CaminhoRecusado:
+        break;
+    }
     return u"O caminho contém aspas e não pode ser passado ao programa de transmissão: "_s + arquivo;
 }
 

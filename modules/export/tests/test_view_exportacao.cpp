@@ -9,6 +9,7 @@
 #include "kvx/KvxdxDBGrid.h"
 #include "vireo/db/Abort.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/domain/FileDialogHook.h"
 #include "vireo/host/TfrmMain.h"
 #include "vireo/test/TestDatabase.h"
 #include "vireo/ui/ActionList.h"
@@ -26,6 +27,7 @@
 #include <QTreeView>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -381,6 +383,49 @@ TEST_F(ExportView, TheTransmitterTakesTheFileAndAPathItCannotTakeIsReported)
     EXPECT_EQ(messages.texts().value(2),
               u"O caminho contém aspas e não pode ser passado ao programa de transmissão: "_s + arquivo);
     EXPECT_EQ(mark(ids[0]), u"S"_s) << "the file is complete whatever the transmitter does";
+}
+
+TEST_F(ExportView, WithoutATransmitterTheClerkIsToldTheFileWasNotSent)
+{
+    // No "VireoNet.exe" in its folder: the clerk is asked where it is, and cancels.
+    QStringList perguntas;
+    domain::VireoLib::setOpenFileHook([&](const domain::VireoLib::OpenFileRequest &pedido) {
+        perguntas << pedido.title;
+        return std::optional<QString>();
+    });
+    const auto semGancho = qScopeGuard([] { domain::VireoLib::setOpenFileHook({}); });
+    escolhe(3, 2026);
+    messages.answerNext(kvx::mrOk);
+    messages.answerNext(kvx::mrYes);
+    exporta(out.path());
+    ASSERT_EQ(files(out.path()).size(), 1) << messages.summary().toStdString();
+    EXPECT_EQ(perguntas, QStringList{u"Informe o caminho para o VireoNet.exe"_s});
+    const QString nome = files(out.path())[0];
+    EXPECT_EQ(messages.texts().value(2),
+              u"O programa de transmissão não foi encontrado ("_s +
+                  QDir::toNativeSeparators(folder.file(u"VireoNet/VireoNet.exe"_s)) + u").\r\rO arquivo "_s + nome +
+                  u" não foi enviado e permanece na pasta "_s + QDir::toNativeSeparators(out.path()) + u'.')
+        << messages.summary().toStdString();
+    EXPECT_EQ(messages.texts().size(), 3);
+    EXPECT_EQ(mark(ids[0]), u"S"_s) << "the file is complete whatever the transmitter does";
+}
+
+// The picture of the view that the README shows: written as export-view.png into the folder
+// VIREO_SCREENSHOT_DIR names, when set.
+TEST_F(ExportView, PictureWithAMonthListed)
+{
+    escolhe(6, 2019);
+    const QImage outroMes = view()->grab().toImage();
+    escolhe(3, 2026);
+    child<QLineEdit>(u"edtDiretorio"_s)->setText(u"/home/prefeitura/exportacao/"_s);
+    idle();
+    const QImage shot = view()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_NE(shot, outroMes) << "the month's rows are in the picture";
+    if (const QString target = qEnvironmentVariable("VIREO_SCREENSHOT_DIR"); !target.isEmpty()) {
+        EXPECT_TRUE(shot.save(target + u"/export-view.png"_s, "PNG"));
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
 }
 
 TEST_F(ExportView, WhileARunIsBusyNothingClosesAndTheBarMoves)

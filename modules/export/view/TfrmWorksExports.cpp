@@ -9,6 +9,7 @@
 #include "kvx/Messages.h"
 
 #include "vireo/db/Field.h"
+#include "vireo/domain/FileDialogHook.h"
 #include "vireo/export/TExportacao.h"
 #include "vireo/ui/ActionList.h"
 #include "vireo/ui/GridColumn.h"
@@ -401,7 +402,10 @@ void TfrmWorksExports::Transmite(const QString &arquivo)
     // The works are already marked as exported: a transmitter that fails to start is only
     // reported.
     try {
-        const QString aviso = TExportacao::MensagemTransmissao(TExportacao::Transmite(arquivo), arquivo);
+        // Not in its folder: the clerk is asked where it is, as the main window's own start of it.
+        QString programa;
+        const TExportacao::Transmissao t = TExportacao::Transmite(arquivo, &programa, domain::VireoLib::EscolheArquivo);
+        const QString aviso = TExportacao::MensagemTransmissao(t, arquivo, programa);
         if (!aviso.isEmpty())
             kvx::ShowMessage(aviso);
     } catch (const std::exception &e) {

@@ -107,9 +107,9 @@ public:
         ProgramaAusente, // no "VireoNet.exe" in the transmitter's folder: nothing was started
         CaminhoRecusado, // a double quote in a path would break the command line
     };
-    // What to tell the user about a transmitter that was not run; empty when it ran or is
-    // not installed (which the user is not told about).
-    static QString MensagemTransmissao(Transmissao t, const QString &arquivo);
+    // What to tell the user about a transmitter that was not run (programa: the program
+    // looked for); empty when it ran.
+    static QString MensagemTransmissao(Transmissao t, const QString &arquivo, const QString &programa = QString());
     // Starts "VireoNet.exe" of the transmitter's folder (VireoNetPath) with the file's full
     // path in double quotes and waits until it ends. programa receives the program's path.
     // When the program is not in its folder, escolha (if given; a window passes
