@@ -513,6 +513,10 @@ ResumoExemplo RegistroExemplo::grava(db::Database &db, int obras, const QString 
     }
 
     // The next numbers proposed are the year's next ones.
+    // The postal table counts as updated on the sample's day, as an import records it, so the
+    // status bar has its date.
+    tr.execute(u"UPDATE OR INSERT INTO VIREO_INI (ID_ITEM, TX_DESCRICAO) VALUES ('DT_ATU_CEP', ?) MATCHING (ID_ITEM)"_s,
+               {referencia.toString(u"dd/MM/yyyy"_s)});
     // Generators ignore the transaction: set them last, just before the commit.
     tr.scalar(u"SELECT GEN_ID(GEN_ALVARA, %1) FROM RDB$DATABASE"_s.arg(alvarasDoAno.value(referencia.year())));
     tr.scalar(u"SELECT GEN_ID(GEN_HABITESE, %1) FROM RDB$DATABASE"_s.arg(habitesesDoAno.value(referencia.year())));

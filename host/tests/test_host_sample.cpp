@@ -4,6 +4,7 @@
 
 #include "kvx/MessageRecorder.h"
 #include "vireo/domain/RegistroExemplo.h"
+#include "vireo/host/TStatusBar.h"
 #include "vireo/host/TfrmMain.h"
 #include "vireo/ui/DataGrid.h"
 
@@ -49,6 +50,9 @@ TEST(SampleRegister, AfterTheFirstLoginTheRegistrationListShowsWorks)
     }
     ASSERT_EQ(main->accessLevel(), 3) << messages.summary().toStdString();
     ASSERT_TRUE(main->cityHallConfigured()) << "the sample brings its city hall";
+    EXPECT_EQ(main->stbMain->panelText(2),
+              u" Tabela CEP atualizada em: "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s))
+        << "and the date of its postal table";
 
     main->action(u"actCadastro"_s)->trigger();
     ASSERT_EQ(main->PageControl->tabText(main->PageControl->currentIndex()), u"Cadastramento de Obras"_s)

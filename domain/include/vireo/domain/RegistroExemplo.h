@@ -21,7 +21,8 @@ struct ResumoExemplo
 
 // A sample register for a new database: the city hall of the postal sample's main
 // municipality and a number of works with their owners, links, permits and partial or total
-// certificates, spread over the two years up to a reference day. The same count, seed and
+// certificates, spread over the two years up to a reference day, which is also the day its
+// postal table counts as updated (DT_ATU_CEP). The same count, seed and
 // reference day always give the same rows, so benchmarks and tests can rely on them; every
 // owner and work passes the register's rules and every CPF and CNPJ has valid check digits.
 class RegistroExemplo
