@@ -167,13 +167,21 @@ void TfrmCadUser::updateActions()
     edtUsuario->setEnabled(isInserting());
 }
 
-void TfrmCadUser::showEvent(QShowEvent *event)
+void TfrmCadUser::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    if (!m_centred) {
+    // Sized and placed before the window system maps it: a window moved from its own show
+    // event keeps a stale position in Qt under some window managers (openbox), and its
+    // drop-down lists and popups open at the screen's corner.
+    if (visible && !m_centred) {
         m_centred = true;
         centreOnScreen(this);
     }
+    QWidget::setVisible(visible);
+}
+
+void TfrmCadUser::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     grdUsuarios->setGroupPanelText(u"Arraste o cabeçalho de uma coluna para agrupar por esta coluna."_s);
     grdUsuarios->setColumnChooserCaption(u"Seletor de campos"_s);
     grdUsuarios->setColumnChooserHeadersCaption(u"Campos"_s);

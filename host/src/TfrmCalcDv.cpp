@@ -120,13 +120,22 @@ void TfrmCalcDv::setKind(qor::TTipo kind)
 
 bool TfrmCalcDv::isResultShown() const { return !pnlResultado->isHidden(); }
 
+void TfrmCalcDv::setVisible(bool visible)
+{
+    // Sized and placed before the window system maps it: a window moved from its own show
+    // event keeps a stale position in Qt under some window managers (openbox), and its
+    // drop-down lists and popups open at the screen's corner.
+    if (visible && !m_centred) {
+        m_centred = true;
+        adjustSize();
+        centreOnScreen(this);
+    }
+    QWidget::setVisible(visible);
+}
+
 void TfrmCalcDv::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        centreOnScreen(this);
-    }
     if (!m_activated) {
         m_activated = true;
         setKind(qor::TTipo::CNPJ);

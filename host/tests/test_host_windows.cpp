@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
+#include <QScreen>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -715,6 +716,38 @@ TEST_F(UserWindow, GridColumnsAndTexts)
     EXPECT_EQ(window->queUsuarios->fieldByName(u"DT_ATUALIZACAO"_s)->displayLabel(), u"Dt. Atualização"_s);
     EXPECT_EQ(window->titleBar->title(), u"Cadastramento de Usuários do Sistema"_s);
     EXPECT_TRUE(window->rgpAcesso->toolTip().startsWith(u"Níveis de Acesso:\n1 - Consulta"_s));
+}
+
+// The tool windows are centred before the window system maps them: one moved from its own
+// show event keeps a stale position under some window managers, and its drop-downs open at
+// the screen's corner.
+TEST_F(UserWindow, ToolWindowsAreCentredBeforeTheyAreShown)
+{
+    struct Placed : QObject
+    {
+        QRect atShow;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show)
+                atShow = static_cast<QWidget *>(o)->frameGeometry();
+            return false;
+        }
+    };
+    const std::vector<std::pair<const char *, std::function<QWidget *()>>> windows{
+        {"check digits", [] { return new TfrmCalcDv; }},
+        {"users", [] { return new TfrmCadUser(u"ADMIN"_s, u"inicio"_s); }},
+    };
+    for (const auto &[name, make] : windows) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QWidget> w(make());
+        Placed placed;
+        w->installEventFilter(&placed);
+        w->show();
+        ASSERT_FALSE(placed.atShow.isNull());
+        QRect centred(QPoint(), placed.atShow.size());
+        centred.moveCenter(w->screen()->availableGeometry().center());
+        EXPECT_EQ(placed.atShow.topLeft(), centred.topLeft());
+    }
 }
 
 // The small windows as the README shows them (white titles on the navy bars); with

@@ -62,6 +62,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+public:
+    void setVisible(bool visible) override;
+
+protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

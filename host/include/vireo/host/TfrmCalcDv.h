@@ -49,6 +49,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+public:
+    void setVisible(bool visible) override;
+
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Esc closes the window.
     void keyPressEvent(QKeyEvent *event) override;
