@@ -5,6 +5,8 @@
 #include "BackupFileCollector.h"
 #include "BackupFileDosTime.h"
 #include "BackupFileReplacingFile.h"
+#include "PackedFileState.h"
+#include "qor/PackedFile.h"
 #include "qor/CodePages.h"
 
 #include <QBuffer>
@@ -391,19 +393,12 @@ QString TBackupFile::VolumeFileName(const QString &archiveName, int volume)
 // ---------------------------------------------------------------------------------------
 // Writing
 
-int TBackupFile::zlibLevel() const
+int TBackupFile::zlibLevel() const { return detail::zlibLevel(m_compressionLevel); }
+
+void TBackupFile::usePacked(const PackedFile &file)
 {
-    switch (m_compressionLevel) {
-    case TCompressionLevel::clFastest:
-        return Z_BEST_SPEED;
-    case TCompressionLevel::clNone:
-        return Z_NO_COMPRESSION;
-    case TCompressionLevel::clDefault:
-        return Z_DEFAULT_COMPRESSION;
-    case TCompressionLevel::clMax:
-        return Z_BEST_COMPRESSION;
-    }
-    return Z_DEFAULT_COMPRESSION;
+    if (!m_packed.contains(&file))
+        m_packed.append(&file);
 }
 
 bool TBackupFile::Backup(const QStringList &specs, const QString &archiveName)
@@ -515,6 +510,22 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
             fail(ErrReadFile, u"ler %1: %2"_s.arg(e.path, in.errorString()));
             break;
         }
+        // Blocks packed while the file was written take the place of reading and packing it.
+        const detail::PackedFileState *packed = nullptr;
+        QFile packedBlocks;
+        size_t nextBlock = 0;
+        for (const PackedFile *p : std::as_const(m_packed)) {
+            const detail::PackedFileState &s = *p->m_state;
+            if (s.complete && s.zlibLevel == zlibLevel() && s.size == e.size
+                && qint64(s.packedLengths.size()) == (e.size + kBlockSize - 1) / kBlockSize
+                && QFileInfo(s.file.fileName()).absoluteFilePath() == QFileInfo(e.path).absoluteFilePath()
+                && in.fileTime(QFileDevice::FileModificationTime) == s.modified) {
+                packedBlocks.setFileName(s.blocks.fileName());
+                if (packedBlocks.open(QIODevice::ReadOnly))
+                    packed = &s;
+                break;
+            }
+        }
         // Exactly the bytes the title counts: a file that grows meanwhile is cut there, one
         // that shrinks ends the run.
         qint64 remaining = e.size;
@@ -536,6 +547,23 @@ bool TBackupFile::backupTo(const QStringList &specs, const QString &archiveName,
                 break;
             m_bytesWritten += 4;
             while (remaining > 0 && m_continue && out.roomForBlock(m_maxSize)) {
+                if (packed) {
+                    const qint32 stored = packed->packedLengths[nextBlock++];
+                    const qint32 len = stored < 0 ? -stored : stored;
+                    const qint64 n = std::min<qint64>(kBlockSize, remaining);
+                    if (packedBlocks.skip(4) != 4 || packedBlocks.read(m_codec->input(), len) != len) {
+                        fail(ErrReadFile, u"ler %1: %2"_s.arg(packedBlocks.fileName(), packedBlocks.errorString()));
+                        break;
+                    }
+                    remaining -= n;
+                    m_bytesProcessed += n;
+                    if (!(out.writeInt32(stored) && out.write(m_codec->input(), len)))
+                        break;
+                    m_bytesWritten += len + 4;
+                    pumpEvents();
+                    progress(m_currentName, m_bytesProcessed);
+                    continue;
+                }
                 const qint64 n = in.read(m_codec->input(), std::min<qint64>(kBlockSize, remaining));
                 if (n <= 0) {
                     fail(ErrReadFile, n < 0 ? u"ler %1: %2"_s.arg(e.path, in.errorString())

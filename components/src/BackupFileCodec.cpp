@@ -1,6 +1,23 @@
 #include "BackupFileCodec.h"
 
+#include "qor/BackupFile.h"
+
 namespace qor::detail {
+
+int zlibLevel(TCompressionLevel level)
+{
+    switch (level) {
+    case TCompressionLevel::clFastest:
+        return Z_BEST_SPEED;
+    case TCompressionLevel::clNone:
+        return Z_NO_COMPRESSION;
+    case TCompressionLevel::clDefault:
+        return Z_DEFAULT_COMPRESSION;
+    case TCompressionLevel::clMax:
+        return Z_BEST_COMPRESSION;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
 
 BlockCodec::BlockCodec() = default;
 

@@ -4,7 +4,14 @@
 
 #include <zlib.h>
 
+namespace qor {
+enum class TCompressionLevel;
+}
+
 namespace qor::detail {
+
+// zlib's level for an archive's compression level.
+int zlibLevel(TCompressionLevel level);
 
 // Bytes of file data per block, and the largest block (stored or compressed) an archive holds.
 constexpr int kBlockSize = 16384;

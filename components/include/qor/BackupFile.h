@@ -22,6 +22,7 @@ class BlockCodec;
 }
 
 class TBackupFile;
+class PackedFile;
 
 enum class TBackupMode { bmAll, bmIncremental };
 enum class TRestoreMode { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingNewer };
@@ -117,6 +118,11 @@ public:
     // archive was completed. An archive that is not completed is discarded, leaving a file
     // of that name as it was.
     bool Backup(const QStringList &specs, const QString &archiveName);
+    // The next backups store the blocks that file packed while it was written instead of
+    // compressing it again, as long as it is complete, unchanged since and packed at the
+    // archive's compression level (otherwise it is packed as any other file). The file object
+    // must outlive those backups.
+    void usePacked(const PackedFile &file);
     // How many files the specifications name (what Backup would pack, the archive itself left
     // out), without writing anything.
     static int MatchingFileCount(const QStringList &specs, const QString &archiveName);
@@ -209,6 +215,7 @@ private:
     QString m_errorDetail;
     qint32 m_compressionRate = 0;
     std::unique_ptr<detail::BlockCodec> m_codec;
+    QList<const PackedFile *> m_packed;
 };
 
 } // namespace qor
