@@ -11,6 +11,7 @@
 #include "vireo/db/Transaction.h"
 
 #include "qor/BackupFile.h"
+#include "qor/PackedFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ struct Falha
     QString detalhe;
 };
 
-void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela, const QString &caminho,
+void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela, qor::PackedFile &arquivo,
                    const EventosBackup &ev, LinhasTabela &linhas)
 {
     const qint64 total = tr.scalar(u"SELECT COUNT(*) FROM "_s + tabela).toLongLong();
@@ -38,6 +39,8 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
     if (ev.progresso)
         ev.progresso(0, total);
     db::Statement st = db.prepare(tr, u"SELECT * FROM "_s + tabela);
+    // The Windows-1252 bytes the packet file holds, as the attachment hands them over.
+    st.setTextAsBytes(true);
     std::vector<db::PacketField> campos;
     for (const db::ColumnInfo &c : st.columns()) {
         const auto f = db::PacketField::fromColumn(c);
@@ -45,9 +48,8 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
             throw Falha{u"A coluna %1 da tabela %2 tem um tipo que a cópia não comporta."_s.arg(c.name, tabela)};
         campos.push_back(*f);
     }
-    QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
-        throw Falha{u"Não foi possível criar %1: %2"_s.arg(caminho, arquivo.errorString())};
+        throw Falha{u"Não foi possível criar %1: %2"_s.arg(arquivo.fileName(), arquivo.failure())};
     db::DataPacketWriter escritor(arquivo, std::move(campos));
     st.execute(tr);
     while (st.fetch()) {
@@ -59,11 +61,9 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
             ev.processaEventos();
     }
     escritor.finish();
-    if (!arquivo.flush())
-        throw Falha{u"Erro na gravação de %1: %2"_s.arg(caminho, arquivo.errorString())};
     arquivo.close();
-    if (arquivo.error() != QFileDevice::NoError)
-        throw Falha{u"Erro na gravação de %1: %2"_s.arg(caminho, arquivo.errorString())};
+    if (!arquivo.failure().isEmpty())
+        throw Falha{u"Erro na gravação de %1: %2"_s.arg(arquivo.fileName(), arquivo.failure())};
 }
 
 } // namespace
@@ -86,25 +86,38 @@ ResultadoCopia CopiaBanco::copia(const QString &arquivo)
         if (!temp.isValid())
             throw Falha{u"Não foi possível criar uma pasta temporária: %1"_s.arg(temp.errorString())};
 
+        // The copy reads through an attachment of its own in the register's code page: the
+        // engine then hands text BLOBs over as stored instead of translating each one.
+        if (!m_db.isOpen())
+            throw Falha{u"O banco de dados não está aberto."_s};
+        db::ConnectionParams paginaCodigo = m_db.params();
+        paginaCodigo.characterSet = db::CharacterSet::Win1252;
+        db::Database leitor = db::Database::attach(paginaCodigo);
+
         // One snapshot for everything: a work in the copy has its links and certificates, and
         // the numbers of the title are those of the moment the copy began.
         db::TransactionOptions leitura;
         leitura.isolation = db::TransactionOptions::Isolation::Snapshot;
         leitura.readOnly = true;
-        db::Transaction tr = m_db.startTransaction(leitura);
+        db::Transaction tr = leitor.startTransaction(leitura);
         const std::int32_t alvara = detail::valorGenerator(tr, u"GEN_ALVARA"_s);
         const std::int32_t habitese = detail::valorGenerator(tr, u"GEN_HABITESE"_s);
         const detail::Prefeitura pref = detail::prefeitura(tr);
         r.titulo = TituloBackup::monta(pref.cnpj, pref.departamento, detail::versaoBanco(tr), alvara, habitese);
 
+        // Each table file is compressed into the archive's blocks on a second thread while the
+        // next rows are read.
         QStringList arquivos;
+        std::vector<std::unique_ptr<qor::PackedFile>> empacotados;
         for (const QString &tabela : TabelasBackup::nomes()) {
             const QString caminho = QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela));
             r.tabelas.push_back({tabela, 0});
-            escreveTabela(m_db, tr, tabela, caminho, m_eventos, r.tabelas.back());
+            empacotados.push_back(std::make_unique<qor::PackedFile>(caminho, qor::TCompressionLevel::clDefault));
+            escreveTabela(leitor, tr, tabela, *empacotados.back(), m_eventos, r.tabelas.back());
             arquivos << caminho;
         }
         tr.commit();
+        leitor.detach();
         if (m_eventos.status)
             m_eventos.status(QString());
 
@@ -114,6 +127,8 @@ ResultadoCopia CopiaBanco::copia(const QString &arquivo)
         bf.setSaveFileID(true);
         bf.setStoreFileNamesOnly(true);
         bf.setBackupTitle(r.titulo);
+        for (const auto &p : empacotados)
+            bf.usePacked(*p);
         QString erroArquivo;
         bf.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { erroArquivo = texto; });
         bf.setOnProgress([&](qor::TBackupFile &, const QString &, qor::TPercentage, bool &) {
