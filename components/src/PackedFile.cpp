@@ -106,7 +106,8 @@ bool PackedFile::open(OpenMode mode)
     s.size = 0;
     s.packedLengths.clear();
     s.closing = false;
-    if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The writers hand over large pieces: a buffer of the file would only copy them once more.
+    if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         fail(u"criar %1: %2"_s.arg(s.file.fileName(), s.file.errorString()));
         return false;
     }

@@ -39,8 +39,9 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
     if (ev.progresso)
         ev.progresso(0, total);
     db::Statement st = db.prepare(tr, u"SELECT * FROM "_s + tabela);
-    // The Windows-1252 bytes the packet file holds, as the attachment hands them over.
-    st.setTextAsBytes(true);
+    // The rows go from the engine's message into the packet file without values in between:
+    // the Windows-1252 bytes the file holds are those the attachment hands over.
+    st.setDecodeOnDemand(true);
     std::vector<db::PacketField> campos;
     for (const db::ColumnInfo &c : st.columns()) {
         const auto f = db::PacketField::fromColumn(c);
@@ -53,7 +54,7 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
     db::DataPacketWriter escritor(arquivo, std::move(campos));
     st.execute(tr);
     while (st.fetch()) {
-        escritor.writeRow(st.row());
+        escritor.writeRow(st);
         ++linhas.linhas;
         if (ev.progresso)
             ev.progresso(linhas.linhas, total);

@@ -1,6 +1,9 @@
 #include "vireo/db/DataPacketWriter.h"
 
+#include "Internal.h"
+
 #include "vireo/db/DataPacketError.h"
+#include "vireo/db/Statement.h"
 #include "vireo/Windows1252.h"
 
 #include <QDateTime>
@@ -10,6 +13,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#include <ibase.h>
 
 using namespace Qt::StringLiterals;
 
@@ -268,6 +274,125 @@ void DataPacketWriter::writeRow(const std::vector<Value> &row)
     m_buffer += "/>";
     ++m_rows;
     flush(false);
+}
+
+void DataPacketWriter::writeRow(const Statement &st)
+{
+    // Only a Windows-1252 attachment hands over the packet's own bytes.
+    if (!detail::windows1252(st)) {
+        writeRow(st.row());
+        return;
+    }
+    if (m_finished)
+        throw DataPacketError(u"O arquivo de dados já foi fechado."_s);
+    if (st.columnCount() != int(m_fields.size()))
+        throw DataPacketError(u"A linha tem %1 valores para %2 colunas."_s.arg(st.columnCount()).arg(m_fields.size()));
+    m_buffer += "<ROW";
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const detail::RawColumn c = detail::rawColumn(st, int(i));
+        if (c.null)
+            continue;
+        m_buffer += ' ';
+        m_buffer += m_attrNames[i];
+        m_buffer += "=\"";
+        try {
+            if (!appendRaw(m_fields[i], st, c))
+                appendValue(m_fields[i], detail::decodedColumn(st, int(i)));
+        } catch (const DataPacketError &e) {
+            throw DataPacketError(u"Linha %1, coluna %2: %3"_s.arg(m_rows + 1).arg(m_fields[i].name, e.message()));
+        }
+        m_buffer += '"';
+    }
+    m_buffer += "/>";
+    ++m_rows;
+    flush(false);
+}
+
+bool DataPacketWriter::appendRaw(const PacketField &field, const Statement &st, const detail::RawColumn &c)
+{
+    const auto *p = reinterpret_cast<const char *>(c.data);
+    switch (field.type) {
+    case PacketFieldType::String:
+    case PacketFieldType::FixedChar:
+        if (c.octets)
+            return false;
+        if (c.type == SQL_TEXT) {
+            // A CHAR's blanks are not part of its value.
+            qsizetype e = qsizetype(c.length);
+            while (e > 0 && p[e - 1] == ' ')
+                --e;
+            appendEscaped(QByteArrayView(p, e));
+            return true;
+        }
+        if (c.type == SQL_VARYING) {
+            unsigned short len;
+            std::memcpy(&len, p, sizeof len);
+            appendEscaped(QByteArrayView(p + sizeof len, len));
+            return true;
+        }
+        return false;
+    case PacketFieldType::TextBlob:
+        if (c.type != SQL_BLOB || c.subType != 1)
+            return false;
+        appendEscaped(QByteArrayView(detail::blobBytes(st, c)));
+        return true;
+    case PacketFieldType::I2:
+    case PacketFieldType::I4:
+    case PacketFieldType::I8: {
+        if (c.scale != 0)
+            return false;
+        qint64 x = 0;
+        if (c.type == SQL_SHORT) {
+            qint16 v;
+            std::memcpy(&v, p, sizeof v);
+            x = v;
+        } else if (c.type == SQL_LONG) {
+            qint32 v;
+            std::memcpy(&v, p, sizeof v);
+            x = v;
+        } else if (c.type == SQL_INT64) {
+            std::memcpy(&x, p, sizeof x);
+        } else {
+            return false;
+        }
+        std::array<char, 24> digitos{};
+        const char *fim = std::to_chars(digitos.data(), digitos.data() + digitos.size(), x).ptr;
+        m_buffer.append(digitos.data(), fim - digitos.data());
+        return true;
+    }
+    case PacketFieldType::DateTime: {
+        // The day and the wall-clock time as stored: a time that the local zone skips (the
+        // hour a change to summer time leaves out) is a stored value like any other.
+        if (c.type != SQL_TIMESTAMP)
+            return false;
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        const quint32 t = ts.timestamp_time;
+        const unsigned hora = t / 36000000u;
+        if (hora > 23)
+            return false;
+        if (!appendDate(QDate::fromJulianDay(qint64(ts.timestamp_date) + 2400001)))
+            return false;
+        const unsigned minuto = t / 600000u % 60;
+        const unsigned segundo = t / 10000u % 60;
+        const unsigned ms = t % 10000u / 10;
+        const std::array<char, 13> texto{'T', char('0' + hora / 10), char('0' + hora % 10), ':',
+                                         char('0' + minuto / 10), char('0' + minuto % 10), ':',
+                                         char('0' + segundo / 10), char('0' + segundo % 10),
+                                         char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10), 0};
+        m_buffer.append(texto.data(), 12);
+        return true;
+    }
+    case PacketFieldType::Date: {
+        if (c.type != SQL_TYPE_DATE)
+            return false;
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        return appendDate(QDate::fromJulianDay(qint64(d) + 2400001));
+    }
+    default:
+        return false;
+    }
 }
 
 void DataPacketWriter::finish()

@@ -41,6 +41,18 @@ FbError makeError(Firebird::IStatus *status);
 
 QByteArray toUtf8Checked(const QString &s);
 
+// A column of a statement's current row as it lies in the engine's message.
+struct RawColumn
+{
+    unsigned type = 0;   // SQL_TEXT, SQL_VARYING, SQL_LONG, ...
+    int scale = 0;
+    int subType = 0;
+    bool octets = false; // OCTETS text: bytes, not characters
+    bool null = true;
+    const unsigned char *data = nullptr;
+    unsigned length = 0;
+};
+
 } // namespace vireo::db::detail
 
 namespace vireo::db {

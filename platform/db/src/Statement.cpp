@@ -170,6 +170,8 @@ struct StatementImpl
     std::shared_ptr<TransactionHandle> tr;
     bool win1252 = false;   // the attachment's text is Windows-1252
     bool textAsBytes = false;
+    bool decodeOnDemand = false;
+    bool decoded = false;   // current holds the row fetched last
     bool singleton = false; // a one-row result is waiting for fetch()
     bool hasRow = false;
     Row current;
@@ -543,108 +545,97 @@ struct StatementImpl
 
     void decodeRow()
     {
-        const bool bcd = db->params.enableBcd;
         const unsigned n = unsigned(columns.size());
-        current.assign(n, Value());
+        current.resize(n);
+        for (unsigned i = 0; i < n; ++i)
+            current[i] = decodeColumn(i);
+        decoded = true;
+    }
+
+    Value decodeColumn(unsigned i)
+    {
+        const bool bcd = db->params.enableBcd;
         const unsigned char *buf = outBuffer.data();
-        for (unsigned i = 0; i < n; ++i) {
-            const unsigned off = outSlots[i].offset;
-            const unsigned nullOff = outSlots[i].nullOffset;
-            const unsigned type = outSlots[i].type;
-            const unsigned len = outSlots[i].length;
-            if (*reinterpret_cast<const short *>(buf + nullOff))
-                continue;
-            const unsigned char *p = buf + off;
-            const ColumnInfo &c = columns[i];
-            switch (type) {
-            case SQL_TEXT: {
-                const char *s = reinterpret_cast<const char *>(p);
-                if (c.charSet == kCharsetOctets) {
-                    current[i] = QByteArray(s, qsizetype(len));
-                    break;
-                }
-                // Blank-padded CHAR: a blank code reads as empty.
-                qsizetype e = qsizetype(len);
-                while (e > 0 && s[e - 1] == ' ')
-                    --e;
-                current[i] = text(s, e);
-                break;
-            }
-            case SQL_VARYING: {
-                unsigned short l;
-                std::memcpy(&l, p, sizeof l);
-                const char *s = reinterpret_cast<const char *>(p + sizeof l);
-                if (c.charSet == kCharsetOctets)
-                    current[i] = QByteArray(s, l);
-                else
-                    current[i] = text(s, l);
-                break;
-            }
-            case SQL_SHORT: {
-                short x;
-                std::memcpy(&x, p, sizeof x);
-                current[i] = c.scale ? scaled(x, c.scale, bcd) : Value(int(x));
-                break;
-            }
-            case SQL_LONG: {
-                ISC_LONG x;
-                std::memcpy(&x, p, sizeof x);
-                current[i] = c.scale ? scaled(x, c.scale, bcd) : Value(int(x));
-                break;
-            }
-            case SQL_INT64: {
-                ISC_INT64 x;
-                std::memcpy(&x, p, sizeof x);
-                current[i] = scaled(x, c.scale, bcd);
-                break;
-            }
-            case SQL_FLOAT: {
-                float x;
-                std::memcpy(&x, p, sizeof x);
-                current[i] = double(x);
-                break;
-            }
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT: {
-                double x;
-                std::memcpy(&x, p, sizeof x);
-                current[i] = x;
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP ts;
-                std::memcpy(&ts, p, sizeof ts);
-                current[i] = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                ISC_DATE d;
-                std::memcpy(&d, p, sizeof d);
-                current[i] = decodeDate(d);
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                ISC_TIME t;
-                std::memcpy(&t, p, sizeof t);
-                current[i] = decodeTime(t);
-                break;
-            }
-            case SQL_BOOLEAN:
-                current[i] = bool(*p);
-                break;
-            case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, p, sizeof id);
-                QByteArray data = readBlob(id);
-                if (c.subType == 1 && !textAsBytes)
-                    current[i] = win1252 ? fromWindows1252(data) : QString::fromUtf8(data);
-                else
-                    current[i] = std::move(data);
-                break;
-            }
-            default:
-                break;
-            }
+        const unsigned off = outSlots[i].offset;
+        const unsigned nullOff = outSlots[i].nullOffset;
+        const unsigned type = outSlots[i].type;
+        const unsigned len = outSlots[i].length;
+        if (*reinterpret_cast<const short *>(buf + nullOff))
+            return Value();
+        const unsigned char *p = buf + off;
+        const ColumnInfo &c = columns[i];
+        switch (type) {
+        case SQL_TEXT: {
+            const char *s = reinterpret_cast<const char *>(p);
+            if (c.charSet == kCharsetOctets)
+                return QByteArray(s, qsizetype(len));
+            // Blank-padded CHAR: a blank code reads as empty.
+            qsizetype e = qsizetype(len);
+            while (e > 0 && s[e - 1] == ' ')
+                --e;
+            return text(s, e);
+        }
+        case SQL_VARYING: {
+            unsigned short l;
+            std::memcpy(&l, p, sizeof l);
+            const char *s = reinterpret_cast<const char *>(p + sizeof l);
+            if (c.charSet == kCharsetOctets)
+                return QByteArray(s, l);
+            return text(s, l);
+        }
+        case SQL_SHORT: {
+            short x;
+            std::memcpy(&x, p, sizeof x);
+            return c.scale ? scaled(x, c.scale, bcd) : Value(int(x));
+        }
+        case SQL_LONG: {
+            ISC_LONG x;
+            std::memcpy(&x, p, sizeof x);
+            return c.scale ? scaled(x, c.scale, bcd) : Value(int(x));
+        }
+        case SQL_INT64: {
+            ISC_INT64 x;
+            std::memcpy(&x, p, sizeof x);
+            return scaled(x, c.scale, bcd);
+        }
+        case SQL_FLOAT: {
+            float x;
+            std::memcpy(&x, p, sizeof x);
+            return double(x);
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double x;
+            std::memcpy(&x, p, sizeof x);
+            return x;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, p, sizeof ts);
+            return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE d;
+            std::memcpy(&d, p, sizeof d);
+            return decodeDate(d);
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME t;
+            std::memcpy(&t, p, sizeof t);
+            return decodeTime(t);
+        }
+        case SQL_BOOLEAN:
+            return bool(*p);
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            QByteArray data = readBlob(id);
+            if (c.subType == 1 && !textAsBytes)
+                return win1252 ? fromWindows1252(data) : QString::fromUtf8(data);
+            return data;
+        }
+        default:
+            return Value();
         }
     }
 };
@@ -732,6 +723,7 @@ const std::vector<ColumnInfo> &Statement::columns() const { return impl(m_impl).
 int Statement::columnCount() const { return int(impl(m_impl).columns.size()); }
 
 void Statement::setTextAsBytes(bool on) { impl(m_impl).textAsBytes = on; }
+void Statement::setDecodeOnDemand(bool on) { impl(m_impl).decodeOnDemand = on; }
 
 int Statement::columnIndex(const QString &alias) const
 {
@@ -791,7 +783,10 @@ bool Statement::fetch()
         d.closeCursor();
         return false;
     }
-    d.decodeRow();
+    if (d.decodeOnDemand)
+        d.decoded = false;
+    else
+        d.decodeRow();
     d.hasRow = true;
     return true;
 }
@@ -809,6 +804,8 @@ Value Statement::value(int column) const
     auto &d = impl(m_impl);
     if (!d.hasRow)
         throw DbUsageError(u"Nenhuma linha corrente."_s);
+    if (!d.decoded)
+        d.decodeRow();
     if (column < 0 || column >= int(d.current.size()))
         throw DbUsageError(u"Coluna %1 inexistente."_s.arg(column));
     return d.current[size_t(column)];
@@ -827,6 +824,8 @@ Row Statement::row() const
     auto &d = impl(m_impl);
     if (!d.hasRow)
         throw DbUsageError(u"Nenhuma linha corrente."_s);
+    if (!d.decoded)
+        d.decodeRow();
     return d.current;
 }
 
@@ -891,6 +890,45 @@ ParsedSql parseNamedParameters(const QString &sql)
     }
     return r;
 }
+
+namespace detail {
+
+RawColumn rawColumn(const Statement &st, int column)
+{
+    StatementImpl &d = impl(st.m_impl);
+    if (!d.hasRow)
+        throw DbUsageError(u"Nenhuma linha corrente."_s);
+    const FieldSlot &slot = d.outSlots.at(size_t(column));
+    const ColumnInfo &c = d.columns[size_t(column)];
+    RawColumn r;
+    r.type = slot.type;
+    r.scale = c.scale;
+    r.subType = c.subType;
+    r.octets = c.charSet == kCharsetOctets;
+    r.null = *reinterpret_cast<const short *>(d.outBuffer.data() + slot.nullOffset) != 0;
+    r.data = d.outBuffer.data() + slot.offset;
+    r.length = slot.length;
+    return r;
+}
+
+QByteArray blobBytes(const Statement &st, const RawColumn &column)
+{
+    ISC_QUAD id;
+    std::memcpy(&id, column.data, sizeof id);
+    return impl(st.m_impl).readBlob(id);
+}
+
+Value decodedColumn(const Statement &st, int column)
+{
+    StatementImpl &d = impl(st.m_impl);
+    if (d.decoded)
+        return d.current.at(size_t(column));
+    return d.decodeColumn(unsigned(column));
+}
+
+bool windows1252(const Statement &st) { return impl(st.m_impl).win1252; }
+
+} // namespace detail
 
 QString columnTypeName(ColumnType t)
 {

@@ -12,6 +12,11 @@ class QIODevice;
 
 namespace vireo::db {
 
+class Statement;
+namespace detail {
+struct RawColumn;
+}
+
 // Writes one table as an XML data packet in the client data set's own form: Windows-1252
 // bytes without an encoding declaration, the fields in the order given, then one ROW
 // element per row with an attribute per non-null value. Rows are written as they come, so
@@ -29,6 +34,10 @@ public:
     // One value per field, in the fields' order; a null value is left out. A text field's
     // value is a QString, or a QByteArray of Windows-1252 bytes (written as they are).
     void writeRow(const std::vector<Value> &row);
+    // The statement's current row, its columns those of the fields: on a Windows-1252
+    // attachment straight from the engine's message (with Statement::setDecodeOnDemand, no
+    // value is made), otherwise as writeRow(st.row()).
+    void writeRow(const Statement &st);
     // Closes the packet and hands the rest to the device.
     void finish();
     qint64 rowsWritten() const { return m_rows; }
@@ -42,6 +51,9 @@ private:
     void appendValue(const PacketField &field, const Value &value);
     // yyyymmdd of a valid date of a four-digit year; false (nothing written) otherwise.
     bool appendDate(const QDate &date);
+    // A value of the engine's message; false (nothing written) for what only its decoded
+    // value can write.
+    bool appendRaw(const PacketField &field, const Statement &st, const detail::RawColumn &c);
     void flush(bool force);
 
     QIODevice &m_out;

@@ -13,7 +13,18 @@
 namespace vireo::db {
 
 class Transaction;
+class Statement;
 struct StatementImpl;
+
+// The layer's own access to a fetched row as the engine sent it (a writer that formats the
+// values itself skips the QVariants).
+namespace detail {
+struct RawColumn;
+RawColumn rawColumn(const Statement &st, int column);
+QByteArray blobBytes(const Statement &st, const RawColumn &column);
+Value decodedColumn(const Statement &st, int column);
+bool windows1252(const Statement &st);
+} // namespace detail
 
 enum class StatementKind { Select, SelectForUpdate, Insert, Update, Delete, Ddl, ExecProcedure, Other };
 
@@ -53,6 +64,10 @@ public:
     // (a CHAR without its trailing blanks) instead of QString: on a Windows-1252 attachment,
     // the register's bytes as stored, with nothing decoded.
     void setTextAsBytes(bool on);
+    // fetch() leaves the row as the engine sent it; value() and row() decode it when first
+    // asked (while the transaction is active). For DataPacketWriter::writeRow(Statement &),
+    // which takes the row without making values of it.
+    void setDecodeOnDemand(bool on);
 
     // Runs the statement in tr. A select opens a cursor (read it with fetch); a statement
     // that returns one row (INSERT ... RETURNING, EXECUTE PROCEDURE) makes that row current
@@ -70,6 +85,10 @@ public:
 
 private:
     friend class Database;
+    friend detail::RawColumn detail::rawColumn(const Statement &, int);
+    friend QByteArray detail::blobBytes(const Statement &, const detail::RawColumn &);
+    friend Value detail::decodedColumn(const Statement &, int);
+    friend bool detail::windows1252(const Statement &);
     explicit Statement(std::unique_ptr<StatementImpl> impl);
     std::unique_ptr<StatementImpl> m_impl;
 };
