@@ -284,18 +284,23 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
                         repetida ? u"O arquivo contém uma tabela mais de uma vez."_s
                                  : erroArquivo.isEmpty() ? u"Faltam tabelas no arquivo."_s : erroArquivo};
 
-        // All or nothing: the deletes, the reload and the generators in one transaction.
+        // All or nothing: the deletes, the reload and the generators in one transaction, on an
+        // attachment of our own in the register's code page: the texts go in as its bytes, so
+        // the engine translates no value and keeps no translated copy of each text BLOB.
+        db::ConnectionParams paramsCarga = m_db.params();
+        paramsCarga.characterSet = db::CharacterSet::Win1252;
+        db::Database carga = db::Database::attach(paramsCarga);
         db::TransactionOptions escrita;
         escrita.lockTimeout = 10;
-        db::Transaction tr = m_db.startTransaction(escrita);
+        db::Transaction tr = carga.startTransaction(escrita);
         std::vector<TabelaArquivo> tabelas;
         for (const QString &tabela : TabelasBackup::nomes())
-            tabelas.push_back(abre(m_db, tr, tabela, QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela))));
+            tabelas.push_back(abre(carga, tr, tabela, QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela))));
         for (const QString &tabela : TabelasBackup::nomes())
             tr.execute(u"DELETE FROM "_s + tabela);
         for (auto it = tabelas.rbegin(); it != tabelas.rend(); ++it) {
             r.tabelas.push_back({it->tabela});
-            recarrega(m_db, tr, *it, m_eventos, r.tabelas.back(), r.descartes);
+            recarrega(carga, tr, *it, m_eventos, r.tabelas.back(), r.descartes);
             it->leitor.reset();
             it->arquivo.reset();
         }
@@ -326,6 +331,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
             return r;
         }
         tr.commit();
+        carga.detach();
         // The reloaded rows went into indexes built for the old contents (or none).
         domain::RecalculaEstatisticas(m_db);
         r.sucesso = true;

@@ -24,6 +24,35 @@ namespace {
 constexpr unsigned kDialect = 1;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetWin1252 = 53;
+
+// Text in the code page, into out's own storage (reused between runs); false when a character
+// has no byte there. The five bytes the code page leaves undefined count as none, so that the
+// engine judges those characters as it does when they come as UTF-8.
+bool encodeWindows1252(QStringView text, QByteArray &out)
+{
+    out.resize(text.size());
+    char *p = out.data();
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) {
+            *p++ = char(u);
+            continue;
+        }
+        const int b = windows1252Byte(u);
+        if (b < 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            return false;
+        *p++ = char(b);
+    }
+    return true;
+}
+
+// How a parameter's value reaches the message besides its shape.
+enum Delivery : char {
+    Bytes = 0,       // the prepared bytes, or the value itself
+    StraightUtf8,    // a text encoded into the message as it is written
+    CodePageBlob,    // a text BLOB whose prepared bytes are already in the code page
+};
 
 int bytesPerChar(unsigned charSet)
 {
@@ -292,8 +321,15 @@ struct StatementImpl
         if (isNull(v))
             return d;
         if (d.type == SQL_BLOB) {
-            // A text goes as UTF-8 (below) whatever the attachment: the engine translates it.
             if (win1252 && d.subType == 1 && v.typeId() != QMetaType::QByteArray) {
+                // A text the code page holds goes in as its bytes, and the engine stores them as
+                // they are (translating a text BLOB makes a temporary copy of it, which lives in
+                // memory until the transaction ends); any other goes as UTF-8 for the engine to judge.
+                if (d.charSet == kCharsetWin1252 && v.typeId() == QMetaType::QString
+                    && encodeWindows1252(*static_cast<const QString *>(v.constData()), bytes)) {
+                    straight = CodePageBlob;
+                    return d;
+                }
                 ParamShape s = d;
                 s.charSet = kCharsetUtf8;
                 return s;
@@ -357,8 +393,18 @@ struct StatementImpl
             // is encoded into the message itself when it is written.
             if (v.typeId() == QMetaType::QString && d.type == SQL_VARYING && d.charSet == kCharsetUtf8
                 && static_cast<const QString *>(v.constData())->size() * 3 <= qsizetype(d.length)) {
-                straight = 1;
+                straight = StraightUtf8;
                 return d;
+            }
+            // On a Windows-1252 attachment a text for a column of the code page goes as its
+            // bytes, with nothing for the engine to translate.
+            if (win1252 && v.typeId() == QMetaType::QString && d.charSet == kCharsetWin1252
+                && (d.type == SQL_VARYING || d.type == SQL_TEXT)
+                && encodeWindows1252(*static_cast<const QString *>(v.constData()), bytes)) {
+                s.type = SQL_VARYING;
+                s.charSet = kCharsetWin1252;
+                s.length = std::max<unsigned>({unsigned(bytes.size()), d.length, 1u});
+                return s;
             }
             // A text is encoded where it lies, without a copy of the QString.
             bytes = v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->toUtf8()
@@ -467,7 +513,7 @@ struct StatementImpl
                 break;
             }
             case SQL_VARYING: {
-                if (direct[i]) {
+                if (direct[i] == StraightUtf8) {
                     char *start = reinterpret_cast<char *>(p + sizeof(unsigned short));
                     const char *end = utf8.appendToBuffer(start, *static_cast<const QString *>(v.constData()));
                     const auto len = static_cast<unsigned short>(end - start);
@@ -480,7 +526,9 @@ struct StatementImpl
                 break;
             }
             case SQL_BLOB: {
-                const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                const QByteArray data = direct[i] == CodePageBlob               ? bytes[i]
+                                        : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                              : v.toString().toUtf8();
                 ISC_QUAD id;
                 IBlob *blob = db->attachment->createBlob(st.get(), t.handle()->transaction, &id, 0, nullptr);
                 st.check();

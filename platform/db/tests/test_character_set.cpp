@@ -130,3 +130,44 @@ TEST_F(CharacterSetTest, EitherAttachmentReadsAndWritesTheSameText)
     EXPECT_EQ(rowOf(program, 2)[2].toString(), u"bytes: ç€"_s);
     EXPECT_EQ(program.scalar(u"SELECT COUNT(*) FROM T"_s).toInt(), 2);
 }
+
+// A Windows-1252 attachment hands the engine the code page's bytes itself: what it stores for
+// any text, column or BLOB, is what the program's attachment stores, and what one refuses the
+// other refuses.
+TEST_F(CharacterSetTest, CodePageBytesSentDirectlyStoreWhatTheProgramStores)
+{
+    const QString tabela = everyCharacter();
+    const QStringList textos{u"Ação nº 1 — São João € ™"_s, tabela.left(300), u""_s, u"Ω"_s, u"a\u0081b"_s,
+                             u"x\u009Dy"_s, u"antes ✓ depois"_s, u"\U0001F600"_s};
+    Database program = attach(CharacterSet::Utf8);
+    Database win = attach(CharacterSet::Win1252);
+    int id = 0;
+    for (const QString &t : textos) {
+        for (bool blob : {false, true}) {
+            const int a = ++id, b = ++id;
+            const Value nm = blob ? Value() : Value(t), tx = blob ? Value(t) : Value(), cs = blob ? Value() : Value(t.left(8));
+            bool refusedByProgram = false, refusedByWin = false;
+            try {
+                insert(program, a, nm, cs, tx);
+            } catch (const FbError &) {
+                refusedByProgram = true;
+            }
+            try {
+                insert(win, b, nm, cs, tx);
+            } catch (const FbError &) {
+                refusedByWin = true;
+            }
+            ASSERT_EQ(refusedByProgram, refusedByWin) << t.toStdString() << " blob " << blob;
+            if (refusedByProgram)
+                continue;
+            const Row ra = rowOf(win, a, true), rb = rowOf(win, b, true);
+            EXPECT_EQ(ra, rb) << t.toStdString() << " blob " << blob;
+            EXPECT_EQ(rowOf(program, b), rowOf(program, a)) << t.toStdString() << " blob " << blob;
+        }
+    }
+    // A long text BLOB in the code page, several segments long.
+    const QString longo = (u"Página longa, à mão "_s + tabela).repeated(400);
+    insert(win, 1000, {}, {}, longo);
+    EXPECT_EQ(rowOf(program, 1000)[2].toString(), longo);
+    EXPECT_EQ(rowOf(win, 1000, true)[2].toByteArray(), *vireo::toWindows1252(longo));
+}
