@@ -5,6 +5,7 @@
 #include "vireo/backup/TituloBackup.h"
 #include "vireo/domain/Estatisticas.h"
 #include "DadosBanco.h"
+#include "LeitorAntecipado.h"
 
 #include "vireo/db/DataPacketError.h"
 #include "vireo/db/DataPacketReader.h"
@@ -124,9 +125,10 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
         ev.progresso(0, total);
     std::vector<db::Value> campos;
     std::vector<db::Value> valores(size_t(t.colunas));
+    detail::LeitorAntecipado leitor(*t.leitor);
     for (;;) {
         try {
-            if (!t.leitor->next(campos))
+            if (!leitor.next(campos))
                 break;
         } catch (const db::DataPacketError &e) {
             throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(t.tabela) + u": "_s + e.message()};

@@ -406,3 +406,58 @@ TEST_F(CopiaRestauracao, TheAutomaticCopyComesFirstAndAFailedOneStopsTheRestore)
     EXPECT_EQ(rf.mensagem, u"Falha na Cópia."_s);
     EXPECT_EQ(estado(db), agora);
 }
+
+// A fault far down a long data file (rows are read ahead of the inserts) is reported with the
+// file, its line and row, as the reader words it, and nothing changes; the rows before it are
+// read and the last good file restores whole.
+TEST_F(CopiaRestauracao, AFaultDeepInALongFileIsReportedWithItsPlaceAndChangesNothing)
+{
+    auto arquivos = desempacota(copia());
+    QByteArray obra = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                      "<FIELD attrname=\"ID_OBRA\" fieldtype=\"i4\" required=\"true\"/>"
+                      "<FIELD attrname=\"NM_OBRA\" fieldtype=\"string\" WIDTH=\"55\"/>"
+                      "<FIELD attrname=\"TX_OBS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+                      "</FIELDS><PARAMS/></METADATA><ROWDATA>\n";
+    constexpr int kObras = 3000;
+    for (int i = 1; i <= kObras; ++i)
+        obra += "<ROW ID_OBRA=\"" + QByteArray::number(i) + "\" NM_OBRA=\"Obra n\xBA " + QByteArray::number(i)
+                + "\" TX_OBS=\"Observa\xE7\xE3o " + QByteArray::number(i) + "\"/>\n";
+    obra += "</ROWDATA></DATAPACKET>";
+    // The links of the copy point to works 1 to 3, which stay.
+    const auto restaura = [&](const QByteArray &conteudo) {
+        arquivos[u"OBRA.XML"_s] = conteudo;
+        const QString arquivo = dir.file(u"longa.bks"_s);
+        QFile::remove(arquivo);
+        empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 1, 2),
+                 arquivos);
+        Respostas r;
+        return RestauracaoBanco(db, r.eventos()).restaura(arquivo);
+    };
+    const auto antes = estado(db);
+    const struct
+    {
+        QByteArray de, para;
+        QString onde;
+    } casos[] = {
+        {"ID_OBRA=\"2500\"", "ID_OBRA=\"25x0\"", u"OBRA.XML: Arquivo de dados inválido (linha 2501, registro 2500): coluna ID_OBRA"_s},
+        {"ID_OBRA=\"2999\"", "ID_OBRA=\"99999999999\"", u"(linha 3000, registro 2999): coluna ID_OBRA: valor 99999999999 fora"_s},
+        {"<ROW ID_OBRA=\"1300\"", "<ROW RowState=\"4\" ID_OBRA=\"1300\"", u"(linha 1301, registro 1300): o arquivo contém um registro de alterações pendentes (RowState)"_s},
+        {"</ROWDATA></DATAPACKET>", "", u"OBRA.XML: Arquivo de dados inválido (linha 3002, registro 3000): Premature end of document."_s},
+    };
+    for (const auto &c : casos) {
+        QByteArray defeito = obra;
+        ASSERT_GT(defeito.indexOf(c.de), 0) << c.de.constData();
+        defeito.replace(defeito.indexOf(c.de), c.de.size(), c.para);
+        const ResultadoRestauracao rr = restaura(defeito);
+        EXPECT_FALSE(rr.sucesso) << c.de.constData();
+        EXPECT_EQ(rr.mensagem, u"Falha na Restauração."_s);
+        EXPECT_TRUE(rr.detalhe.contains(c.onde)) << rr.detalhe.toStdString();
+        EXPECT_TRUE(rr.detalhe.contains(u"Nenhum dado foi alterado."_s));
+        EXPECT_EQ(estado(db), antes);
+    }
+    const ResultadoRestauracao rr = restaura(obra);
+    ASSERT_TRUE(rr.sucesso) << rr.detalhe.toStdString();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), kObras);
+    EXPECT_EQ(db.scalar(u"SELECT TX_OBS FROM OBRA WHERE ID_OBRA = 2999"_s).toString(), u"Observação 2999"_s);
+    EXPECT_EQ(db.scalar(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 3000"_s).toString(), u"Obra nº 3000"_s);
+}
