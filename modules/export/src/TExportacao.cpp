@@ -219,6 +219,24 @@ private:
 
 TExportacao::TExportacao() : m_db(db::Session::first()) {}
 
+db::Database TExportacao::AnexoDaExportacao(const db::Database &db)
+{
+    // The file is Windows-1252 like the register: through an attachment of that character set
+    // the engine hands the text over as stored instead of translating every text column of
+    // the list to UTF-8 (a tenth of the list's time, a quarter of its bytes).
+    if (db.params().characterSet == db::CharacterSet::Win1252)
+        return db;
+    db::ConnectionParams p = db.params();
+    p.characterSet = db::CharacterSet::Win1252;
+    try {
+        return db::Database::attach(p);
+    } catch (const db::FbError &e) {
+        // No second attachment to be had (a server's limit): the run goes on the given one.
+        qWarning("Exportação pela conexão do programa: %s", e.what());
+        return db;
+    }
+}
+
 TExportacao::TExportacao(const db::Database &db) : m_db(db) {}
 
 QDateTime TExportacao::InicioDoPeriodo(int mes, int ano) { return QDateTime(QDate(ano, mes, 1), QTime(0, 0)); }
@@ -369,8 +387,9 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
     // The run's own transaction: its "G" marks stay invisible to other workstations until
     // the run has settled them, and a work that another transaction holds fails the run at
     // once instead of waiting for it.
-    db::Transaction t = m_db.startTransaction();
-    MarcasDaExportacao marcas(m_db, t);
+    db::Database banco = AnexoDaExportacao(m_db);
+    db::Transaction t = banco.startTransaction();
+    MarcasDaExportacao marcas(banco, t);
     // The file is written under a temporary name of the directory and takes its final name
     // only once complete and flushed: a killed run leaves no partial file under a name the
     // transmitter would take, and an existing file is never replaced.
@@ -381,7 +400,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         erro = kErroSelecao;
         QHash<QString, db::Value> prefeitura;
         {
-            db::Statement s = m_db.prepare(t, SqlPrefeitura());
+            db::Statement s = banco.prepare(t, SqlPrefeitura());
             s.execute(t);
             if (s.fetch())
                 for (int i = 0; i < s.columnCount(); ++i)
@@ -392,7 +411,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         // The list is read whole first: its size goes into the header and the progress.
         QElapsedTimer relogio;
         relogio.start();
-        db::Statement lista = m_db.prepare(t, SqlLinhasDaExportacao());
+        db::Statement lista = banco.prepare(t, SqlLinhasDaExportacao());
         lista.setParam(u"DT_INICIO"_s, inicio);
         lista.setParam(u"DT_FIM"_s, fim);
         std::vector<db::Row> linhas;
@@ -401,7 +420,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
             linhas.push_back(lista.row());
         lista.closeCursor();
         THabitesesDaLista habiteses;
-        habiteses.le(m_db, t, inicio, fim);
+        habiteses.le(banco, t, inicio, fim);
         r.tempos.lista = double(relogio.nsecsElapsed()) / 1e6;
         relogio.restart();
         qint64 emMarcas = 0;

@@ -89,6 +89,9 @@ public:
     // Called after each work is written, with the works written and the works listed.
     void setProgresso(std::function<void(int feitas, int total)> progresso) { m_progresso = std::move(progresso); }
 
+    // The attachment a run works through: a Windows-1252 one to the same database (db itself
+    // when it is one, or when no other can be had).
+    static db::Database AnexoDaExportacao(const db::Database &db);
     // Writes the file of the month into the directory and settles the marks. On failure the
     // unfinished file is deleted.
     TResultadoExportacao ProcessaExportacao(const QString &diretorio, int mes, int ano);
