@@ -312,6 +312,17 @@ TEST_F(CadastroView, EnterAndDoubleClickOpenTheForm)
     EXPECT_EQ(numero->displayText(), u"123.456.789-01"_s);
 }
 
+// The owner's number takes his kind's form also when the form first opens on him.
+TEST_F(CadastroView, TheFirstOwnerShownHasTheFormOfHisKind)
+{
+    db.executeCommitted(u"DELETE FROM OBRA WHERE ID_OBRA = ?"_s, {obraA});
+    open(u"BETO"_s);
+    ASSERT_EQ(masterRows(), 1);
+    QTest::keyClick(view->kvxDBGrid->view(), Qt::Key_Return);
+    ASSERT_EQ(view->PageControl->activePage(), child(u"tshForm"_s));
+    EXPECT_EQ(child<QLineEdit>(u"dmtIdResponsavel"_s)->displayText(), u"123.456.789-01"_s);
+}
+
 TEST_F(CadastroView, CepEditorsTakeTheClipboardLookUpAndRefuseUnknownCodes)
 {
     open(u"BETO"_s);

@@ -442,6 +442,8 @@ void TfrmCadastro::segueTipo(qor::TDBMatricula *edit, db::DataSource *fonte, con
     connect(fonte, &db::DataSource::dataChanged, edit, acerta);
     connect(fonte, &db::DataSource::rowChanged, edit, [acerta] { acerta(nullptr); });
     connect(fonte, &db::DataSource::rowsReset, edit, [acerta] { acerta(nullptr); });
+    // Opening the data set shows its first row without moving to it.
+    connect(fonte, &db::DataSource::activeChanged, edit, [acerta] { acerta(nullptr); });
 }
 
 QWidget *TfrmCadastro::montaProprietario()
@@ -463,7 +465,6 @@ QWidget *TfrmCadastro::montaProprietario()
     tipo->setListField(u"NM_ELEM"_s);
     auto *numero = new qor::TDBMatricula(id);
     numero->setObjectName(u"dmtIdResponsavel"_s);
-    numero->setInputMask(u"99\\.999\\.999\\/9999\\-99;0; "_s);
     numero->setDataSource(m_dados->dsrResponsavel);
     numero->setDataField(u"ID_RESPONSAVEL"_s);
     // Query by example: the list's own fields take the same place.
