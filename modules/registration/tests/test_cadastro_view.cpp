@@ -1189,6 +1189,49 @@ TEST_F(CertidaoPendenteView, ACertificateItsChecksRefuseKeepsTheClerkOnIt)
     }
 }
 
+// Typed with the keyboard alone: Tab moves from cell to cell without writing the half-typed
+// row; past the last cell the focus leaves the list and the certificate is written.
+TEST_F(CertidaoPendenteView, TabGoesFromCellToCellAndPastTheLastOneWrites)
+{
+    certidoesDaObraA();
+    if (HasFatalFailure())
+        return;
+    QTreeView *v = grdHabitese->view();
+    v->setFocus();
+    QTest::mouseClick(navHabitese->button(kvx::nbInsert), Qt::LeftButton);
+    ASSERT_EQ(queHabitese->state(), db::DataSetState::Insert);
+    const auto coluna = [this](const QString &campo) { return grdHabitese->treeModel()->columnOfField(campo); };
+    // Into the cell's editor: the one Tab opened, else the first key opens it.
+    const auto digita = [&](const QString &texto) {
+        QWidget *editor = QApplication::focusWidget();
+        QString resto = texto;
+        if (!editor || editor == v || !v->isAncestorOf(editor)) {
+            QTest::keyClicks(v, texto.left(1));
+            editor = QApplication::focusWidget();
+            resto = texto.mid(1);
+        }
+        ASSERT_TRUE(editor && v->isAncestorOf(editor));
+        QTest::keyClicks(editor, resto);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    v->setCurrentIndex(v->currentIndex().siblingAtColumn(coluna(u"ID_HABITESE"_s)));
+    digita(u"40/2026"_s);
+    EXPECT_EQ(v->currentIndex().column(), coluna(u"CS_TIP_HABITESE"_s));
+    digita(u"P"_s);
+    EXPECT_EQ(v->currentIndex().column(), coluna(u"DT_HABITESE"_s));
+    digita(QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+    EXPECT_EQ(v->currentIndex().column(), coluna(u"AREA"_s));
+    digita(u"80"_s);
+    EXPECT_EQ(v->currentIndex().column(), coluna(u"TX_OBS"_s));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    EXPECT_EQ(queHabitese->state(), db::DataSetState::Insert);
+    QTest::keyClick(v, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grdHabitese->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(gravadas(u"40/2026"_s), 1) << messages.summary().toStdString();
+}
+
 TEST_F(CertidaoPendenteView, ANewCertificateNothingWasTypedIntoGoesQuietly)
 {
     certidoesDaObraA();

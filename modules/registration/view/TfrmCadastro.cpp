@@ -588,6 +588,9 @@ QWidget *TfrmCadastro::montaDadosObra()
     grdHabitese->addColumn(u"ID_OBRA"_s)->setVisible(false);
     grdHabitese->addColumn(u"SEQUENCIAL_HABITESE"_s)->setVisible(false);
     grdHabitese->setMinimumHeight(110);
+    // Tab (and Enter, which moves on as Tab) goes from cell to cell of the certificate being
+    // typed; only past its last cell does the focus leave the list, which writes it.
+    grdHabitese->view()->setTabKeyNavigation(true);
     navHabitese = new kvx::KvxDBNavigator(page);
     navHabitese->setObjectName(u"navHabitese"_s);
     navHabitese->SetDataSource(m_dados->dsrHabitese);

@@ -55,6 +55,21 @@ void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, co
     painter->restore();
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!tabKeyNavigation() || !current.isValid() || (action != MoveNext && action != MovePrevious))
+        return QTreeView::moveCursor(action, modifiers);
+    const QHeaderView *h = header();
+    const int step = action == MoveNext ? 1 : -1;
+    for (int visual = h->visualIndex(current.column()) + step; visual >= 0 && visual < h->count(); visual += step) {
+        const int logical = h->logicalIndex(visual);
+        if (!h->isSectionHidden(logical))
+            return current.siblingAtColumn(logical);
+    }
+    return {};
+}
+
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());

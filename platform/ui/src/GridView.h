@@ -23,6 +23,9 @@ signals:
     void dataRowDoubleClicked(int sourceRow);
 
 protected:
+    // With Tab navigation on, Tab moves along the row (the next shown column), not down to
+    // the next row; past the row's last cell it gives nothing, so the focus moves on.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
