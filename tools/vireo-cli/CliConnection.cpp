@@ -76,11 +76,30 @@ QString pathShown(const db::ConnectionParams &p)
     return p.isRemote() ? p.serverName : QDir::toNativeSeparators(p.serverName);
 }
 
+db::Database attachDatabase(const db::ConnectionParams &p)
+{
+    // isc_already_opened: another process holds the local file with its own engine.
+    constexpr std::intptr_t kAlreadyOpened = 335545107;
+    try {
+        return db::Database::attach(p);
+    } catch (const db::FbError &e) {
+        // What a person can act on, in plain words; the engine's own below for whoever
+        // looks further.
+        if (e.hasCode(db::gds::LoginFailed))
+            throw Failed(u"O servidor recusou o usuário %1 ou a sua senha.\n%2"_s.arg(p.userName, e.message()));
+        if (e.hasCode(kAlreadyOpened))
+            throw Failed(u"O banco de dados %1 está aberto por outro programa (o VireoPref ou outro vireo-cli): "
+                          "feche-o e tente de novo. Só um servidor deixa vários programas usarem um banco ao "
+                          "mesmo tempo.\n%2"_s.arg(pathShown(p), e.message()));
+        throw;
+    }
+}
+
 db::Database openDatabase(const db::ConnectionParams &p)
 {
     if (!p.isRemote() && !QFileInfo::exists(p.serverName))
         throw Failed(u"O arquivo %1 não existe."_s.arg(pathShown(p)));
-    db::Database db = db::Database::attach(p);
+    db::Database db = attachDatabase(p);
     db::Session::registerDatabase(db);
     return db;
 }

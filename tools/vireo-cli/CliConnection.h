@@ -24,6 +24,9 @@ db::ConnectionParams connectionParams(const QString &path, const Args &args, Io 
 // The path as the messages show it.
 QString pathShown(const db::ConnectionParams &p);
 
+// Attaches; a refused login and a local file another program holds are told in plain words.
+db::Database attachDatabase(const db::ConnectionParams &p);
+
 // Attaches (a local file must exist) and makes it the database the library helpers use.
 db::Database openDatabase(const db::ConnectionParams &p);
 

@@ -43,7 +43,7 @@ int contaAplicacao(const QStringList &argv, Io &io)
     if (appPassword.isEmpty())
         throw Failed(u"Informe a senha da conta VIREO (--senha-aplicacao-stdin ou APP_PASSWORD na seção [DATABASE])."_s);
     try {
-        db::Database db = db::Database::attach(params);
+        db::Database db = attachDatabase(params);
         const domain::AppAccountChanges c = domain::ensureAppAccount(db, appPassword);
         db.detach();
         if (c.accountCreated)

@@ -104,8 +104,8 @@ int mover(const QStringList &argv, Io &io)
     embedded.account = domain::ConnectionOverrides::Account::Administrator;
     const db::ConnectionParams dstParams = connectionParams(target, args, io);
     try {
-        db::Database src = db::Database::attach(domain::connectionFor(local, {}, embedded));
-        db::Database dst = db::Database::attach(dstParams);
+        db::Database src = attachDatabase(domain::connectionFor(local, {}, embedded));
+        db::Database dst = attachDatabase(dstParams);
         if (const qint64 works = rowCount(dst, u"OBRA"_s); works > 0)
             throw Failed(u"O banco %1 já tem %2 obra(s); nada foi alterado."_s.arg(target).arg(works));
         if (const int others = backup::RestauracaoBanco::outrasConexoes(dst); others > 0)

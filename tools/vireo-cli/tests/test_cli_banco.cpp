@@ -262,6 +262,8 @@ TEST(CliBanco, ServerCredentialsComeFromTheCommandLineOrTheSettings)
 
     const CliRun wrong = cli({u"versao-banco"_s, path, u"--usuario"_s, server->appUser, u"--senha-stdin"_s}, "errada\n");
     EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.err.startsWith(u"O servidor recusou o usuário %1 ou a sua senha.\n"_s.arg(server->appUser)))
+        << wrong.err.toStdString();
 
     db::Database::attach(vireo::test::newServerDatabaseParams(*server, path.section(u'/', -1))).drop();
 }

@@ -75,6 +75,13 @@ TEST(CliBanco, AKilledWriteBesideAnotherProgramLeavesTheNextStartsWorking)
     }
     EXPECT_GT(killed, 0) << "every run ended before its kill";
 
+    // The register the other program holds is refused in plain words, the engine's below.
+    const auto busy = run({u"info-banco"_s, held});
+    EXPECT_EQ(busy.first, 1);
+    EXPECT_TRUE(busy.second.startsWith(u"O banco de dados %1 está aberto por outro programa"_s.arg(held)))
+        << busy.second.toStdString();
+    EXPECT_TRUE(busy.second.contains(u"already opened"_s)) << busy.second.toStdString();
+
     holder.write("\n");
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(kWatchdogMs));
