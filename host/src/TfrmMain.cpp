@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -307,6 +308,15 @@ void TfrmMain::createMenu()
     acoes->addAction(act("actWorksExport"));
     acoes->addSeparator();
     acoes->addAction(act("actFim"));
+    // A restore (or another workstation's configuration) may have brought or removed the city
+    // hall since the login: the menu offers the modules by what the register holds now.
+    connect(acoes, &QMenu::aboutToShow, this, [this] {
+        if (isConnected() && accessLevel() > 0)
+            guard([this] {
+                m_session.readCityHall();
+                updateActions();
+            });
+    });
 
     QMenu *ferramentas = bar->addMenu(u"&Ferramentas"_s);
     ferramentas->setObjectName(u"mnuFerramentas"_s);

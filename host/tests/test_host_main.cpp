@@ -367,6 +367,19 @@ TEST_F(MainWindow, ActionsFollowTheLevelAndTheCityHall)
         for (const QString &a : {u"actCadastraUsu"_s, u"actImportaCEP"_s, u"actBackup"_s, u"actRestore"_s})
             EXPECT_EQ(main->action(a)->isEnabled(), c.level == 3) << a.toStdString();
         EXPECT_EQ(main->mnuManutencao->isEnabled(), c.level == 3);
+
+        // The register changes under the session (a restore, another workstation): the menu
+        // follows what it holds when it opens.
+        db::Database registro = main->database();
+        if (c.configured)
+            registro.executeCommitted(u"DELETE FROM PREFEITURA"_s);
+        else
+            registro.executeCommitted(u"INSERT INTO PREFEITURA (ID_PREFEITURA) VALUES ('12345678000195')"_s);
+        auto *acoes = main->findChild<QMenu *>(u"mnuAcoes"_s);
+        ASSERT_TRUE(acoes);
+        emit acoes->aboutToShow();
+        EXPECT_EQ(main->action(u"actCadastro"_s)->isEnabled(), !c.configured);
+        EXPECT_EQ(main->action(u"actWorksExport"_s)->isEnabled(), !c.configured);
         main.reset();
         QFile::remove(path);
         QFile::remove(folder.file(u"Vireo.INI"_s));
