@@ -33,6 +33,15 @@ void packBlocks(PackedFileState &s)
             s.queue.pop_front();
         }
         s.changed.notify_all();
+        if (s.file.write(block.data(), qint64(block.size())) != qint64(block.size())) {
+            {
+                const std::lock_guard lock(s.mutex);
+                s.failure = u"gravar %1: %2"_s.arg(s.file.fileName(), s.file.errorString());
+                s.queue.clear();
+            }
+            s.changed.notify_all();
+            return;
+        }
         int packedLen = 0;
         const auto packed = codec.deflateBlock(block.data(), int(block.size()), s.zlibLevel, packedLen);
         QString failure;
@@ -106,7 +115,7 @@ bool PackedFile::open(OpenMode mode)
     s.size = 0;
     s.packedLengths.clear();
     s.closing = false;
-    // The writers hand over large pieces: a buffer of the file would only copy them once more.
+    // Written by the thread, a whole block at a time: a buffer would only copy it once more.
     if (!s.file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         fail(u"criar %1: %2"_s.arg(s.file.fileName(), s.file.errorString()));
         return false;
@@ -145,10 +154,6 @@ bool PackedFile::handOver()
 qint64 PackedFile::writeData(const char *data, qint64 len)
 {
     auto &s = *m_state;
-    if (s.file.write(data, len) != len) {
-        fail(u"gravar %1: %2"_s.arg(s.file.fileName(), s.file.errorString()));
-        return -1;
-    }
     s.size += len;
     for (qint64 at = 0; at < len;) {
         const qint64 n = std::min<qint64>(kBlockSize - qint64(s.pending.size()), len - at);

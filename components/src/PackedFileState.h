@@ -20,7 +20,7 @@ namespace qor::detail {
 // What a PackedFile shares with its packing thread and with TBackupFile.
 struct PackedFileState
 {
-    QFile file;
+    QFile file;                  // written by the thread, block by block
     QTemporaryFile blocks;       // each block as the archive stores it: its length, then its bytes
     TCompressionLevel level = TCompressionLevel::clDefault;
     int zlibLevel = 0;

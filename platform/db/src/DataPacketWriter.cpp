@@ -410,7 +410,8 @@ void DataPacketWriter::flush(bool force)
         return;
     if (m_out.write(m_buffer) != m_buffer.size())
         throw DataPacketError(u"Erro na gravação do arquivo de dados: %1"_s.arg(m_out.errorString()));
-    m_buffer.clear();
+    // Emptied, not freed: the next rows fill the same memory.
+    m_buffer.resize(0);
 }
 
 } // namespace vireo::db
