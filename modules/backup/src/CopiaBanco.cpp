@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,45 @@ struct Falha
     QString detalhe;
 };
 
+// Text BLOBs up to this many bytes come with the row, as texts.
+constexpr int kTextoCurto = 1000;
+
+bool nomeSimples(const QString &nome)
+{
+    static const QRegularExpression simples(u"^[A-Z][A-Z0-9_$]*$"_s);
+    return simples.match(nome).hasMatch();
+}
+
+// The select of a table's copy: its columns in table order, a short text BLOB as a text (the
+// engine hands it over with the row, instead of a BLOB read of four calls per value) and a
+// long one as a BLOB in a column at the end. whenNull gets, per column, the column that holds
+// its value when it is null. SELECT * when a name would need quoting.
+QString selecaoDaCopia(const QString &tabela, const std::vector<db::ColumnInfo> &colunas, std::vector<int> &whenNull)
+{
+    QStringList lista;
+    QStringList longos;
+    whenNull.assign(colunas.size(), -1);
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        const QString &nome = colunas[i].name;
+        if (!nomeSimples(nome) || colunas[i].alias != nome) {
+            whenNull.clear();
+            return u"SELECT * FROM "_s + tabela;
+        }
+        if (colunas[i].type != db::ColumnType::TextBlob) {
+            lista << nome;
+            continue;
+        }
+        lista << u"IIF(OCTET_LENGTH(%1) <= %2, CAST(%1 AS VARCHAR(%2) CHARACTER SET WIN1252), NULL) AS %1"_s.arg(nome).arg(kTextoCurto);
+        longos << u"IIF(OCTET_LENGTH(%1) > %2, %1, NULL)"_s.arg(nome).arg(kTextoCurto);
+        whenNull[i] = int(colunas.size()) + int(longos.size()) - 1;
+    }
+    if (longos.isEmpty()) {
+        whenNull.clear();
+        return u"SELECT * FROM "_s + tabela;
+    }
+    return u"SELECT "_s + (lista + longos).join(u", "_s) + u" FROM "_s + tabela;
+}
+
 void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela, qor::PackedFile &arquivo,
                    const EventosBackup &ev, LinhasTabela &linhas)
 {
@@ -38,23 +78,29 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
         ev.status(u"Copiando tabela "_s + tabela);
     if (ev.progresso)
         ev.progresso(0, total);
-    db::Statement st = db.prepare(tr, u"SELECT * FROM "_s + tabela);
+    std::vector<db::PacketField> campos;
+    std::vector<int> whenNull;
+    QString selecao;
+    {
+        const db::Statement todas = db.prepare(tr, u"SELECT * FROM "_s + tabela);
+        for (const db::ColumnInfo &c : todas.columns()) {
+            const auto f = db::PacketField::fromColumn(c);
+            if (!f)
+                throw Falha{u"A coluna %1 da tabela %2 tem um tipo que a cópia não comporta."_s.arg(c.name, tabela)};
+            campos.push_back(*f);
+        }
+        selecao = selecaoDaCopia(tabela, todas.columns(), whenNull);
+    }
+    db::Statement st = db.prepare(tr, selecao);
     // The rows go from the engine's message into the packet file without values in between:
     // the Windows-1252 bytes the file holds are those the attachment hands over.
     st.setDecodeOnDemand(true);
-    std::vector<db::PacketField> campos;
-    for (const db::ColumnInfo &c : st.columns()) {
-        const auto f = db::PacketField::fromColumn(c);
-        if (!f)
-            throw Falha{u"A coluna %1 da tabela %2 tem um tipo que a cópia não comporta."_s.arg(c.name, tabela)};
-        campos.push_back(*f);
-    }
     if (!arquivo.open(QIODevice::WriteOnly))
         throw Falha{u"Não foi possível criar %1: %2"_s.arg(arquivo.fileName(), arquivo.failure())};
     db::DataPacketWriter escritor(arquivo, std::move(campos));
     st.execute(tr);
     while (st.fetch()) {
-        escritor.writeRow(st);
+        escritor.writeRow(st, whenNull);
         ++linhas.linhas;
         if (ev.progresso)
             ev.progresso(linhas.linhas, total);

@@ -67,7 +67,8 @@ void BackupDatabase::preenche(db::Database &d)
                               {u"NM_OBRA"_s, u"Residência nº %1"_s.arg(i)},
                               {u"ID_ALVARA"_s, i == 3 ? QVariant() : QVariant(u"%1/2026"_s.arg(i))},
                               {u"DT_ALVARA"_s, QDateTime(QDate(2026, 2, i), QTime(10, 20, 30, 123))},
-                              {u"TX_OBS"_s, i == 2 ? QVariant(u""_s) : QVariant(obs)},
+                              // Short, empty and long (one that the copy reads as a BLOB).
+                              {u"TX_OBS"_s, i == 2 ? QVariant(u""_s) : i == 3 ? QVariant(obs.repeated(40)) : QVariant(obs)},
                               {u"CS_TIP_OCUP_CONSTR"_s, u" "_s},
                               {u"VL_AREA_CONSTR"_s, 0.1 + i},
                               {u"VL_AREA_EXISTENTE"_s, 1.0 / 3.0},
@@ -81,7 +82,7 @@ void BackupDatabase::preenche(db::Database &d)
                               {u"ID_OBRA"_s, 10}, {u"AREA"_s, 55.25}, {u"TX_OBS"_s, obs},
                               {u"DT_HABITESE"_s, QDateTime(QDate(2026, 4, 5), QTime(6, 7, 8, 9))}});
     insere(d, u"HABITESE"_s, {{u"SEQUENCIAL_HABITESE"_s, 9}, {u"ID_HABITESE"_s, u"2/2026"_s}, {u"CS_TIP_HABITESE"_s, u"T"_s},
-                              {u"ID_OBRA"_s, 10}, {u"AREA"_s, 100.0}});
+                              {u"ID_OBRA"_s, 10}, {u"AREA"_s, 100.0}, {u"TX_OBS"_s, QString(1000, u'ç')}});
     alteraGenerator(d, u"GEN_ALVARA"_s, 42);
     alteraGenerator(d, u"GEN_HABITESE"_s, 17);
     alteraGenerator(d, u"SEQUENCIAL_OBRA"_s, 30);

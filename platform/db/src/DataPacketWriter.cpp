@@ -276,20 +276,30 @@ void DataPacketWriter::writeRow(const std::vector<Value> &row)
     flush(false);
 }
 
-void DataPacketWriter::writeRow(const Statement &st)
+void DataPacketWriter::writeRow(const Statement &st, const std::vector<int> &whenNull)
 {
+    const auto sourceOf = [&](size_t i, bool null) {
+        return null && i < whenNull.size() && whenNull[i] >= 0 ? whenNull[i] : int(i);
+    };
+    if (st.columnCount() < int(m_fields.size()) || (whenNull.empty() && st.columnCount() != int(m_fields.size())))
+        throw DataPacketError(u"A linha tem %1 valores para %2 colunas."_s.arg(st.columnCount()).arg(m_fields.size()));
     // Only a Windows-1252 attachment hands over the packet's own bytes.
     if (!detail::windows1252(st)) {
-        writeRow(st.row());
+        const Row all = st.row();
+        Row values(m_fields.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = all[size_t(sourceOf(i, isNull(all[i])))];
+        writeRow(values);
         return;
     }
     if (m_finished)
         throw DataPacketError(u"O arquivo de dados já foi fechado."_s);
-    if (st.columnCount() != int(m_fields.size()))
-        throw DataPacketError(u"A linha tem %1 valores para %2 colunas."_s.arg(st.columnCount()).arg(m_fields.size()));
     m_buffer += "<ROW";
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        const detail::RawColumn c = detail::rawColumn(st, int(i));
+        detail::RawColumn c = detail::rawColumn(st, int(i));
+        const int source = sourceOf(i, c.null);
+        if (source != int(i))
+            c = detail::rawColumn(st, source);
         if (c.null)
             continue;
         m_buffer += ' ';
@@ -297,7 +307,7 @@ void DataPacketWriter::writeRow(const Statement &st)
         m_buffer += "=\"";
         try {
             if (!appendRaw(m_fields[i], st, c))
-                appendValue(m_fields[i], detail::decodedColumn(st, int(i)));
+                appendValue(m_fields[i], detail::decodedColumn(st, source));
         } catch (const DataPacketError &e) {
             throw DataPacketError(u"Linha %1, coluna %2: %3"_s.arg(m_rows + 1).arg(m_fields[i].name, e.message()));
         }
@@ -312,6 +322,14 @@ bool DataPacketWriter::appendRaw(const PacketField &field, const Statement &st, 
 {
     const auto *p = reinterpret_cast<const char *>(c.data);
     switch (field.type) {
+    case PacketFieldType::TextBlob:
+        if (c.type == SQL_BLOB) {
+            if (c.subType != 1)
+                return false;
+            appendEscaped(QByteArrayView(detail::blobBytes(st, c)));
+            return true;
+        }
+        [[fallthrough]]; // a text BLOB the select hands over as a text
     case PacketFieldType::String:
     case PacketFieldType::FixedChar:
         if (c.octets)
@@ -331,11 +349,6 @@ bool DataPacketWriter::appendRaw(const PacketField &field, const Statement &st, 
             return true;
         }
         return false;
-    case PacketFieldType::TextBlob:
-        if (c.type != SQL_BLOB || c.subType != 1)
-            return false;
-        appendEscaped(QByteArrayView(detail::blobBytes(st, c)));
-        return true;
     case PacketFieldType::I2:
     case PacketFieldType::I4:
     case PacketFieldType::I8: {

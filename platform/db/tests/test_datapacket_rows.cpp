@@ -42,24 +42,25 @@ protected:
         return Database::attach(p);
     }
 
-    // The packet of SELECT * FROM T: through values of the program's attachment, or through
-    // the engine's message of a Windows-1252 one.
-    QByteArray packet(bool fromMessage, bool bcd = true)
+    // The packet of T's rows (SELECT * without a select): through values of the program's
+    // attachment, or through the engine's message of a Windows-1252 one.
+    QByteArray packet(bool fromMessage, bool bcd = true, const QString &select = {}, const std::vector<int> &whenNull = {})
     {
         Database db = attach(fromMessage ? CharacterSet::Win1252 : CharacterSet::Utf8, bcd);
         Transaction tr = db.startTransaction();
-        Statement st = db.prepare(tr, u"SELECT * FROM T ORDER BY ID"_s);
-        st.setDecodeOnDemand(fromMessage);
         std::vector<PacketField> fields;
-        for (const ColumnInfo &c : st.columns())
+        const Statement all = db.prepare(tr, u"SELECT * FROM T"_s);
+        for (const ColumnInfo &c : all.columns())
             fields.push_back(*PacketField::fromColumn(c));
+        Statement st = db.prepare(tr, (select.isEmpty() ? u"SELECT * FROM T"_s : select) + u" ORDER BY ID"_s);
+        st.setDecodeOnDemand(fromMessage);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         DataPacketWriter w(out, fields);
         st.execute(tr);
         while (st.fetch()) {
-            if (fromMessage)
-                w.writeRow(st);
+                if (fromMessage || !whenNull.empty())
+                w.writeRow(st, whenNull);
             else
                 w.writeRow(st.row());
         }
@@ -96,6 +97,13 @@ TEST_F(PacketRowsTest, TheEnginesMessageWritesWhatTheValuesWrite)
         EXPECT_EQ(packet(true, bcd), fromValues);
         EXPECT_TRUE(fromValues.contains("NM=\"A\xE7\xE3o &amp; &lt;S\xE3o&gt; &quot;Jo\xE3o&quot;&#013;&#010;&#009;fim \x80\""));
         EXPECT_TRUE(fromValues.contains("DT=\"20261222T23:59:59999\""));
+        // A text BLOB handed over as a text when it is short, as a BLOB beside when not.
+        const QString select = u"SELECT ID, NM, CS, QT, BG, VL, AR, FL, DT, "
+                               "IIF(OCTET_LENGTH(TX) <= 100, CAST(TX AS VARCHAR(100) CHARACTER SET WIN1252), NULL), "
+                               "IM, OC, IIF(OCTET_LENGTH(TX) > 100, TX, NULL) FROM T"_s;
+        const std::vector<int> whenNull{-1, -1, -1, -1, -1, -1, -1, -1, -1, 12, -1, -1};
+        EXPECT_EQ(packet(true, bcd, select, whenNull), fromValues);
+        EXPECT_EQ(packet(false, bcd, select, whenNull), fromValues);
     }
 }
 

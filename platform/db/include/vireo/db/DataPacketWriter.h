@@ -34,10 +34,12 @@ public:
     // One value per field, in the fields' order; a null value is left out. A text field's
     // value is a QString, or a QByteArray of Windows-1252 bytes (written as they are).
     void writeRow(const std::vector<Value> &row);
-    // The statement's current row, its columns those of the fields: on a Windows-1252
+    // The statement's current row, its first columns those of the fields: on a Windows-1252
     // attachment straight from the engine's message (with Statement::setDecodeOnDemand, no
-    // value is made), otherwise as writeRow(st.row()).
-    void writeRow(const Statement &st);
+    // value is made), otherwise through its values. whenNull[i], when given and not -1, is the
+    // column that holds field i's value when column i is null (a select may hand a text BLOB
+    // over as a text when it is short, and as a BLOB in another column when it is not).
+    void writeRow(const Statement &st, const std::vector<int> &whenNull = {});
     // Closes the packet and hands the rest to the device.
     void finish();
     qint64 rowsWritten() const { return m_rows; }
