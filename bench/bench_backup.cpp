@@ -6,6 +6,10 @@
 // over the full one and with "gbak -c". Prints times, ratios, file sizes and each step's
 // peak memory. Run by hand (the files go to TMPDIR):
 //   build/bin/bench_backup [works] [--simples]
+// --copia: the copy alone, for each register size given (20000 100000 without one), in
+// VIREO_BENCH_ROUNDS rounds (3) of copiar-banco and gbak -b -g taken in turns; prints the
+// best of each, their ratio and the copy's peak memory beside the other sizes':
+//   build/bin/bench_backup --copia [--simples] [works...]
 #include "vireo/backup/CopiaBanco.h"
 #include "vireo/backup/RestauracaoBanco.h"
 #include "vireo/db/Database.h"
@@ -24,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <malloc.h>
@@ -131,22 +136,9 @@ double gbak(const QStringList &args)
 
 double mib(const QString &file) { return QFileInfo(file).size() / (1024.0 * 1024.0); }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Fills a new register at banco: the sample one, or the plain one with simples.
+void montaRegistro(const QString &banco, int obras, bool simples)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    // --simples: the plain register of the earlier figures instead of the sample one.
-    const bool simples = args.contains(u"--simples"_s);
-    const QStringList numeros = QStringList(args).filter(QRegularExpression(u"^[0-9]+$"_s));
-    const int obras = numeros.isEmpty() ? 100000 : numeros.first().toInt();
-    db::prepareEnvironment();
-    QTemporaryDir dir;
-    const QString banco = dir.filePath(u"cheio.fdb"_s);
-    const QString bks = dir.filePath(u"copia.bks"_s);
-    const QString fbk = dir.filePath(u"copia.fbk"_s);
-
     if (simples) {
         db::Database d = novoBanco(banco);
         QElapsedTimer t;
@@ -162,6 +154,87 @@ int main(int argc, char **argv)
         std::printf("sample register: %d works, %d owners, a link per work, %d certificates (made in %.1f s)\n", r.obras,
                     r.responsaveis, r.habitesesParciais + r.habitesesTotais, t.nsecsElapsed() / 1e9);
     }
+    std::fflush(stdout);
+}
+
+struct Copias
+{
+    int obras = 0;
+    double copia = 1e9, gbak = 1e9, memoria = 0, arquivo = 0, fbk = 0;
+};
+
+// The copy alone against gbak -b -g, best of the rounds, for each size.
+int soCopias(const QList<int> &tamanhos, bool simples)
+{
+    const int rodadas = qEnvironmentVariableIsSet("VIREO_BENCH_ROUNDS")
+                            ? std::max(1, qEnvironmentVariableIntValue("VIREO_BENCH_ROUNDS"))
+                            : 3;
+    std::vector<Copias> todas;
+    for (const int obras : tamanhos) {
+        QTemporaryDir dir;
+        const QString banco = dir.filePath(u"cheio.fdb"_s);
+        const QString bks = dir.filePath(u"copia.bks"_s);
+        const QString fbk = dir.filePath(u"copia.fbk"_s);
+        montaRegistro(banco, obras, simples);
+        Copias c;
+        c.obras = obras;
+        for (int i = 0; i < rodadas; ++i) {
+            QFile::remove(bks);
+            QFile::remove(fbk);
+            {
+                db::Database d = db::Database::attach(paramsFor(banco));
+                resetPeak();
+                const backup::ResultadoCopia r = backup::CopiaBanco(d).copia(bks);
+                c.memoria = std::max(c.memoria, peakMiB());
+                if (!r.sucesso) {
+                    std::fprintf(stderr, "copy failed: %s\n", qPrintable(r.detalhe));
+                    return 1;
+                }
+                c.copia = std::min(c.copia, r.milissegundos / 1000.0);
+                std::printf("  round %d: copiar-banco %.2f s", i + 1, r.milissegundos / 1000.0);
+            }
+            const double g = gbak({u"-b"_s, u"-g"_s, banco, fbk});
+            c.gbak = std::min(c.gbak, g);
+            std::printf(", gbak -b -g %.2f s\n", g);
+            std::fflush(stdout);
+        }
+        c.arquivo = mib(bks);
+        c.fbk = mib(fbk);
+        todas.push_back(c);
+    }
+    std::printf("\n%-10s %14s %12s %8s %10s %10s %10s\n", "works", "copiar-banco", "gbak -b -g", "ratio", "bks MiB",
+                "fbk MiB", "peak MiB");
+    for (const Copias &c : todas)
+        std::printf("%-10d %12.2f s %10.2f s %7.2fx %10.1f %10.1f %10.1f\n", c.obras, c.copia, c.gbak, c.copia / c.gbak,
+                    c.arquivo, c.fbk, c.memoria);
+    std::printf("best of %d rounds each; goals: copy within 1.5x gbak -b -g, peak memory the same for every size\n",
+                rodadas);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    // --simples: the plain register of the earlier figures instead of the sample one.
+    const bool simples = args.contains(u"--simples"_s);
+    const QStringList numeros = QStringList(args).filter(QRegularExpression(u"^[0-9]+$"_s));
+    const int obras = numeros.isEmpty() ? 100000 : numeros.first().toInt();
+    db::prepareEnvironment();
+    if (args.contains(u"--copia"_s)) {
+        QList<int> tamanhos;
+        for (const QString &n : numeros)
+            tamanhos << n.toInt();
+        return soCopias(tamanhos.isEmpty() ? QList<int>{20000, 100000} : tamanhos, simples);
+    }
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(u"cheio.fdb"_s);
+    const QString bks = dir.filePath(u"copia.bks"_s);
+    const QString fbk = dir.filePath(u"copia.fbk"_s);
+
+    montaRegistro(banco, obras, simples);
 
     // Copy.
     double copia = 0, memCopia = 0;
