@@ -1,6 +1,8 @@
 #include "BackupFileReplacingFile.h"
 #include "vireo/ProcessAlive.h"
 
+#include "vireo/os/FileProblem.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -84,7 +86,9 @@ bool ReplacingFile::open()
         if (!m_file.exists())
             break;
     }
-    m_failure = u"criar %1: %2"_s.arg(m_file.fileName(), m_file.errorString());
+    // The target, not the hidden temporary, is what the user chose.
+    m_failure = u"criar %1: %2"_s.arg(
+        m_target, vireo::os::describeFileProblem(m_target, vireo::os::FileAccess::Write, m_file.errorString()));
     m_file.setFileName(QString());
     return false;
 }

@@ -179,8 +179,14 @@ TEST_F(ArchiveBackup, NamesThatDifferOnlyByCaseAreRefused)
 TEST_F(ArchiveBackup, AnArchiveThatCannotBeCreatedIsCode4)
 {
     writeFile(src(u"a.xml"_s), "a");
+    QString text;
+    archive.setOnError([&](TBackupFile &, qint32 code, const QString &t) { errors << code; text = t; });
     EXPECT_FALSE(archive.Backup({src(u"a.xml"_s)}, dir.file(u"missing/copia.bks"_s)));
     EXPECT_EQ(errors, QList<qint32>{4});
+    // The archive's own name and the folder that is missing, not a hidden temporary's name.
+    EXPECT_TRUE(text.endsWith(u"criar %1: a pasta %2 não existe"_s.arg(dir.file(u"missing/copia.bks"_s),
+                                                                      dir.file(u"missing"_s))))
+        << text.toStdString();
     EXPECT_FALSE(archive.Busy());
 }
 

@@ -355,8 +355,13 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         m_eventos.status(QString());
     if (m_eventos.progresso)
         m_eventos.progresso(0, 0);
-    if (!r.sucesso && !r.cancelado)
-        r.detalhe += u" Nenhum dado foi alterado."_s;
+    if (!r.sucesso && !r.cancelado) {
+        // The reason is often a bare phrase of the archive or the engine: end it first.
+        r.detalhe = r.detalhe.trimmed();
+        if (!r.detalhe.isEmpty() && !r.detalhe.endsWith(u'.'))
+            r.detalhe += u'.';
+        r.detalhe += r.detalhe.isEmpty() ? u"Nenhum dado foi alterado."_s : u" Nenhum dado foi alterado."_s;
+    }
     return r;
 }
 

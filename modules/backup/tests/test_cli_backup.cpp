@@ -142,7 +142,8 @@ TEST_F(CliBackup, ADamagedArchiveChangesNothing)
         const QStringList linhas = r.err.trimmed().split(u'\n');
         ASSERT_GE(linhas.size(), 2) << r.err.toStdString();
         EXPECT_EQ(linhas.first(), u"Falha na descompactação do arquivo."_s) << r.err.toStdString();
-        EXPECT_TRUE(linhas.last().endsWith(u"Nenhum dado foi alterado."_s)) << r.err.toStdString();
+        // A sentence of its own after the reason.
+        EXPECT_TRUE(linhas.last().endsWith(u". Nenhum dado foi alterado."_s)) << r.err.toStdString();
         EXPECT_EQ(obras(), antes);
     }
 }

@@ -4,6 +4,7 @@
 #include "vireo/db/FbError.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/os/FileProblem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -290,7 +291,8 @@ ImportacaoCep::Resultado ImportacaoCep::importa(const QString &arquivoCep, const
 {
     const auto abre = [](QFile &f) {
         if (!f.open(QIODevice::ReadOnly))
-            throw ErroImportacao(u"Não foi possível ler o arquivo %1: %2"_s.arg(f.fileName(), f.errorString()));
+            throw ErroImportacao(u"Não foi possível ler o arquivo %1: %2."_s.arg(
+                f.fileName(), os::describeFileProblem(f.fileName(), os::FileAccess::Read, f.errorString())));
     };
     QFile cep(arquivoCep);
     abre(cep);

@@ -54,6 +54,10 @@ TEST_F(CliImportarCep, HelpShowsTheLayoutAndAMissingFileFails)
     s = executa({params.serverName, dir.file(u"falta.txt"_s)});
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.err.startsWith(u"Não foi possível ler o arquivo "_s)) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(u": o arquivo não existe."_s)) << s.err.toStdString();
+    s = executa({params.serverName, dir.path()});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(u": é uma pasta, não um arquivo."_s)) << s.err.toStdString();
     s = executa({params.serverName});
     EXPECT_EQ(s.codigo, 2);
 }

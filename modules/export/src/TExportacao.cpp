@@ -15,6 +15,7 @@
 
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/Schema.h"
+#include "vireo/os/FileProblem.h"
 
 #include "qor/QorFileVersion.h"
 
@@ -94,7 +95,9 @@ void criaTemporario(QFile &arquivo, const QString &diretorio)
         if (!nomeOcupado(arquivo.fileName()))
             break;
     }
-    throw ErroGravacao(u"criar %1: %2"_s.arg(arquivo.fileName(), arquivo.errorString()));
+    // The temporary's hidden name means nothing to the clerk: the folder is what is wrong.
+    const QString motivo = os::describeFileProblem(arquivo.fileName(), os::FileAccess::Write, QString());
+    throw ErroGravacao(motivo.isEmpty() ? u"criar um arquivo em %1: %2"_s.arg(diretorio, arquivo.errorString()) : motivo);
 }
 
 // Flushes the file to the disk and closes it; a failure names the file and the reason.

@@ -614,6 +614,22 @@ TEST_F(ExportRun, AFullDiskNamesTheOperationThePathAndTheReason)
     EXPECT_TRUE(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST_F(ExportRun, AReadOnlyFolderIsNamedNotTheHiddenTemporary)
+{
+    const QString ro = out.file(u"ro"_s);
+    ASSERT_TRUE(QDir().mkpath(ro));
+    if (::mount("tmpfs", QFile::encodeName(ro).constData(), "tmpfs", MS_RDONLY, "size=4k") != 0)
+        GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    struct Unmount { QString path; ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); } } unmount{ro};
+    addOwner(u"12345678901"_s);
+    addWork(u"12345678901"_s, at(2026, 3, 10, 9));
+
+    const TResultadoExportacao r = TExportacao(db).ProcessaExportacao(ro, 3, 2026);
+    EXPECT_FALSE(r.sucesso);
+    EXPECT_TRUE(r.mensagem.startsWith(u"Erro na criação do arquivo de transmissão ("_s)) << r.mensagem.toStdString();
+    EXPECT_EQ(r.detalhe, u"a pasta %1 está num disco somente para leitura"_s.arg(ro)) << r.detalhe.toStdString();
+}
+
 TEST_F(ExportRun, ControlCharactersInTextsBecomeBlanks)
 {
     addOwner(u"12345678901"_s, {{u"NM_RESPONSAVEL"_s, u"JOSE\tDA\x01SILVA"_s}});
