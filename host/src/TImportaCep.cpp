@@ -88,6 +88,10 @@ bool TImportaCep::Executa(QWidget *parent, db::Database &db)
             kvx::ShowMessage(u"Carga cancelada: a Tabela CEP continua como estava."_s);
             return false;
         }
+        if (r.nadaAproveitado) {
+            kvx::ShowError(cep::ImportacaoCep::textoNadaAproveitado() + u"\r\r"_s + listaRecusas(r));
+            return false;
+        }
         if (!r.gravado) {
             // Nothing written: the user may keep the good lines.
             if (kvx::ShowErrorConfirmation(u"O arquivo tem %1 linha(s) com erro; nada foi gravado.\r\r"_s

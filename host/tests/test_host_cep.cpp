@@ -152,6 +152,22 @@ TEST_F(HostCep, ABadLineIsShownAndDecliningKeepsTheTable)
               u"Tabela CEP atualizada: 1 CEP(s) e 0 município(s) gravados.\r1 linha(s) com erro ignorada(s)."_s);
 }
 
+TEST_F(HostCep, AFileOfBadLinesOnlyShowsThemWithoutOfferingToKeepTheRest)
+{
+    const int antes = ceps();
+    escolhe(arquivo("8401000;RUA;A;CENTRO;PR;41199;\n84010010;RUA;B;CENTRO;PR;41199\n"));
+    messages.answerNext(kvx::mrYes);
+    messages.answerNext(kvx::mrNo); // merging
+    main->action(u"actImportaCEP"_s)->trigger();
+    ASSERT_EQ(messages.texts().size(), 3) << messages.summary().toStdString();
+    EXPECT_EQ(messages.messages().at(2).kind, kvx::MessageKind::Error);
+    EXPECT_EQ(messages.texts().at(2),
+              u"Nenhuma linha do arquivo pôde ser aproveitada: nada foi gravado.\r\r"
+              "Linha 1: CEP \"8401000\" não tem 8 dígitos\r"
+              "Linha 2: esperados 7 campos separados por \";\", encontrados 6"_s);
+    EXPECT_EQ(ceps(), antes);
+}
+
 // The whole hand-over: the registration view's "Consulta CEP" opens the lookup through the
 // host, the chosen code is carried, and the owner's CEP editor takes it when entered.
 TEST_F(HostCep, TheChosenCodeReachesTheRegistrationViewsCepEditor)

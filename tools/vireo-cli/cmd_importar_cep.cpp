@@ -71,6 +71,10 @@ int run(const QStringList &args, Io &io)
     if (int(r.recusas.size()) > kRecusasListadas)
         io.err << "... e mais " << (r.recusas.size() - kRecusasListadas) << " linhas com erro.\n";
 
+    if (r.nadaAproveitado) {
+        io.err << ImportacaoCep::textoNadaAproveitado() << '\n';
+        return Failure;
+    }
     if (!r.gravado) {
         io.err << u"Nada foi gravado: %1 linha(s) com erro. A tabela de CEP continua como estava; "
                    "corrija o arquivo ou use --ignorar-erros para gravar as demais linhas."_s

@@ -316,16 +316,24 @@ ImportacaoCep::Resultado ImportacaoCep::importa(const QString &arquivoCep, const
         r.cancelado = true;
         return r;
     }
-    if (r.ceps + r.municipios == 0)
-        throw ErroImportacao(r.recusas.empty()
-                                 ? u"O arquivo não contém nenhum CEP nem município: nada foi gravado."_s
-                                 : u"Nenhuma linha do arquivo pôde ser aproveitada: nada foi gravado."_s);
+    if (r.ceps + r.municipios == 0) {
+        if (r.recusas.empty())
+            throw ErroImportacao(u"O arquivo não contém nenhum CEP nem município: nada foi gravado."_s);
+        // The refusals say what is wrong with the file: hand them back instead of a bare summary.
+        r.nadaAproveitado = true;
+        return r;
+    }
     if (opcoes.substituir && r.ceps == 0)
         throw ErroImportacao(u"O arquivo não contém nenhum CEP válido: a tabela atual foi mantida."_s);
     if (!r.recusas.empty() && !opcoes.ignorarErros)
         return r;
     carga.conclui(m_data.isValid() ? m_data : QDate::currentDate());
     return r;
+}
+
+QString ImportacaoCep::textoNadaAproveitado()
+{
+    return u"Nenhuma linha do arquivo pôde ser aproveitada: nada foi gravado."_s;
 }
 
 QString ImportacaoCep::leiaute()

@@ -58,6 +58,14 @@ TEST_F(CliImportarCep, HelpShowsTheLayoutAndAMissingFileFails)
     s = executa({params.serverName, dir.path()});
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.err.contains(u": é uma pasta, não um arquivo."_s)) << s.err.toStdString();
+    // Only bad lines: each is named, then the summary, with or without --ignorar-erros.
+    const QString lixo = arquivo(u"lixo.bin"_s, QByteArray("\x00\x01lixo\xff\xfe\n", 9));
+    for (const QStringList &extra : {QStringList{}, QStringList{u"--ignorar-erros"_s}}) {
+        s = executa(QStringList{params.serverName, lixo} + extra);
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.err, u"lixo.bin, linha 1: esperados 7 campos separados por \";\", encontrados 1\n"
+                         "Nenhuma linha do arquivo pôde ser aproveitada: nada foi gravado.\n"_s);
+    }
     s = executa({params.serverName});
     EXPECT_EQ(s.codigo, 2);
 }

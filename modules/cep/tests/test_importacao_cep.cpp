@@ -174,3 +174,19 @@ TEST_F(Importacao, NothingToLoadOrAStoppedRunLeavesTheTables)
 
     EXPECT_THROW(ImportacaoCep(db).importa(dir.file(u"nao-existe.txt"_s), {}, {}), ErroImportacao);
 }
+
+TEST_F(Importacao, AFileOfBadLinesOnlyNamesThemEvenWhenIgnoringErrors)
+{
+    for (const bool ignorar : {false, true}) {
+        SCOPED_TRACE(ignorar);
+        const ImportacaoCep::Resultado r =
+            importa("\x01lixo\xff\xfe\n8401000;RUA;X;CENTRO;PR;41199;\n", {.ignorarErros = ignorar});
+        EXPECT_TRUE(r.nadaAproveitado);
+        EXPECT_FALSE(r.gravado);
+        ASSERT_EQ(r.recusas.size(), 2u);
+        EXPECT_EQ(r.recusas[0].linha, 1);
+        EXPECT_EQ(r.recusas[0].motivo, u"esperados 7 campos separados por \";\", encontrados 1"_s);
+        EXPECT_EQ(r.recusas[1].linha, 2);
+        EXPECT_EQ(total("TAB_CEP"), int(linhas().size()));
+    }
+}

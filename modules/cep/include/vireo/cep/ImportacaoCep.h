@@ -37,6 +37,7 @@ public:
     {
         bool gravado = false;   // committed
         bool cancelado = false; // stopped through the progress callback
+        bool nadaAproveitado = false; // every line refused: nothing to write even ignoring them
         qint64 ceps = 0;        // postal codes written (or that would have been)
         qint64 municipios = 0;
         std::vector<Recusa> recusas;
@@ -47,6 +48,8 @@ public:
     using Progresso = std::function<bool(qint64 lidos, qint64 total)>;
 
     explicit ImportacaoCep(db::Database &db);
+    // What the user is told, above the refused lines, when none could be used.
+    static QString textoNadaAproveitado();
     void setProgresso(Progresso progresso) { m_progresso = std::move(progresso); }
     // The day written to DT_ATU_CEP (today unless set).
     void setData(const QDate &data) { m_data = data; }
