@@ -249,15 +249,23 @@ TEST_F(ExportView, TheGridShowsTheMonthsWorksAsTheClerkReadsThem)
     const ui::GridSnapshot abril = grid->snapshot();
     ASSERT_EQ(abril.dataRowCount(), 1) << "March's work with April's certificate";
     EXPECT_EQ(abril.rows[0].texts[8], u"PARCIAL"_s);
+}
 
-    // The picture of the view that the README shows: written to the file VIREO_SCREENSHOT
-    // names, when set.
+TEST_F(ExportView, AWorkWithAnAddressFilledToEveryWidthIsListed)
+{
+    // Street, number and complement at their widths join to more than the view declares for
+    // its address columns, which the grid does not show.
+    withDatabase(databasePath, [this](db::Database &d) {
+        d.executeCommitted(u"UPDATE OBRA SET NM_ENDERECO = ?, NU_ENDERECO = '1234567890', COMPL_ENDERECO = 'ABCDEFGHIJ' "
+                           u"WHERE ID_OBRA = ?"_s,
+                           {u"R"_s.repeated(55), ids[0]});
+        d.executeCommitted(u"UPDATE RESPONSAVEL SET NM_ENDERECO = ?, NU_ENDERECO = '1234567890', COMPL_ENDERECO = 'ABCDEFGHIJ'"_s,
+                           {u"R"_s.repeated(55)});
+    });
     escolhe(3, 2026);
-    QCoreApplication::processEvents();
-    const QString target = qEnvironmentVariable("VIREO_SCREENSHOT");
-    if (!target.isEmpty()) {
-        EXPECT_TRUE(view()->grab().save(target, "PNG"));
-    }
+    EXPECT_EQ(child<QLineEdit>(u"edtQuantidade"_s)->text(), u"3"_s);
+    EXPECT_EQ(child<kvx::KvxdxDBGrid>(u"grdObras"_s)->snapshot().dataRowCount(), 3);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
 }
 
 TEST_F(ExportView, RunsAsTheClerkDrivesThem)

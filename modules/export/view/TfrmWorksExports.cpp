@@ -101,7 +101,12 @@ TfrmWorksExports::TfrmWorksExports(QWidget *parent) : KvxCustomViewForm(nullptr,
     quePrefeitura = query(u"quePrefeitura"_s);
     quePrefeitura->setSql(TExportacao::SqlPrefeitura());
     queObras = query(u"queObras"_s);
-    queObras->setSql(TExportacao::SqlListaObras());
+    // Only the columns the grid has: a joined address of the view can be longer than the view
+    // declares it, and reading it would fail the whole list.
+    QStringList colunas;
+    for (const auto &[campo, rotulo] : kRotulos)
+        colunas << u"V_dados_exportacao."_s + QString::fromUtf8(campo);
+    queObras->setSql(TExportacao::SqlListaObras(colunas.join(u", "_s)));
     queExporta = query(u"queExporta"_s);
     dsrObras = new kvx::KvxDataSource(this);
     dsrObras->setObjectName(u"dsrObras"_s);
