@@ -8,6 +8,8 @@
 
 #include "qor/Clipper.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 using namespace vireo::cli;
@@ -43,6 +45,8 @@ int run(const QStringList &args, Io &io)
     QString diretorio = a.value(u"--diretorio"_s);
     if (const QString m = TExportacao::ValidaDiretorio(diretorio); !m.isEmpty())
         throw Failed(m);
+    // The full path, as the output promises and the transmitter (run from its own folder) needs.
+    diretorio = QDir::toNativeSeparators(QDir::cleanPath(QDir(diretorio).absolutePath())) + QDir::separator();
 
     vireo::db::Database db = openDatabase(connectionParams(a.positional().constFirst(), a, io));
 

@@ -3,7 +3,9 @@
 
 #include "vireo/test/CliProgram.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -35,6 +37,15 @@ TEST_F(CliExportar, WritesTheFilePrintsItsPathAndMarksTheWorks)
     EXPECT_EQ(s.out, out.path() + u'/' + files().constFirst() + u'\n');
     EXPECT_EQ(readLines(out.file(files().constFirst())).size(), 3);
     EXPECT_EQ(mark(obra), u"S"_s);
+
+    // A folder given relative to where the tool runs: the path written (and handed to the
+    // transmitter, which runs in a folder of its own) is the full one.
+    const QString relativa = QDir::current().relativeFilePath(out.path()) + u"/../"_s + QFileInfo(out.path()).fileName();
+    const Saida r = executa({params.serverName, u"--mes"_s, u"3"_s, u"--ano"_s, u"2026"_s, u"--diretorio"_s, relativa});
+    ASSERT_EQ(r.codigo, 0) << r.err.toStdString();
+    const QString escrito = r.out.trimmed();
+    EXPECT_TRUE(escrito.startsWith(out.path() + u'/')) << escrito.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(escrito)) << escrito.toStdString();
 }
 
 TEST_F(CliExportar, MissingTransmitterIsReportedAfterTheFileIsWritten)

@@ -291,6 +291,8 @@ TEST_F(ExportView, RunsAsTheClerkDrivesThem)
         {"Nao mantem S", 3, pasta("marco") + QDir::separator(), {kvx::mrOk, kvx::mrNo}, {u"%S"_s, kPergunta}, 7},
         {"pasta sem separador", 3, pasta("sem-separador"), {kvx::mrOk, kvx::mrNo}, {u"%S"_s, kPergunta}, 7},
         {"sem pasta", 3, u"   "_s, {}, {u"Deve-se informar o diretório para geração dos arquivos."_s}, -1},
+        {"pasta relativa", 3, QDir::current().relativeFilePath(pasta("relativa")), {kvx::mrOk, kvx::mrNo},
+         {u"%S"_s, kPergunta}, 7},
         {"pasta inexistente", 3, out.file(u"nao-existe"_s), {},
          {u"Diretório para geração dos arquivos não existe."_s}, -1},
     };
@@ -305,6 +307,8 @@ TEST_F(ExportView, RunsAsTheClerkDrivesThem)
             usado += QDir::separator();
         if (!QDir(usado).exists() || usado.isEmpty())
             usado.clear();
+        else // the run names the folder by its full path
+            usado = QDir::toNativeSeparators(QDir::cleanPath(QDir(usado).absolutePath())) + QDir::separator();
         const QStringList antes = usado.isEmpty() ? QStringList() : files(usado);
         exporta(c.diretorio);
         const QStringList novos = [&] {
@@ -317,7 +321,7 @@ TEST_F(ExportView, RunsAsTheClerkDrivesThem)
         QStringList esperadas = c.mensagens;
         if (!novos.isEmpty())
             esperadas.replaceInStrings(u"%S"_s, sucesso(novos[0], usado));
-        EXPECT_EQ(messages.texts(), esperadas);
+        EXPECT_EQ(messages.texts(), esperadas) << messages.summary().toStdString();
         EXPECT_FALSE(messages.unexpected()) << messages.summary().toStdString();
         if (!novos.isEmpty()) {
             EXPECT_EQ(lines(usado + novos[0]), c.linhas);

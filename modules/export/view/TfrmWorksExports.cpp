@@ -348,7 +348,10 @@ void TfrmWorksExports::actExportarExecute()
     if (!problema.isEmpty())
         kvx::ShowMessage(problema);
     else
-        ProcessaExportacao(diretorio);
+        // The full path: the messages name it and the transmitter, run from its own folder,
+        // must find the file.
+        ProcessaExportacao(QDir::toNativeSeparators(QDir::cleanPath(QDir(diretorio).absolutePath()))
+                           + QDir::separator());
     // The next export asks for its folder again.
     edtDiretorio->clear();
     actlMainUpdate();
