@@ -64,6 +64,8 @@ int copiar(const QStringList &args, Io &io)
     const Args a(args, kConnectionValues, kConnectionFlags + QStringList{u"--forcar"_s});
     a.expectPositional(2, 2);
     const QString arquivo = a.positional().at(1);
+    if (QFileInfo(arquivo).isDir())
+        throw Failed(u"%1 é uma pasta: informe o nome do arquivo da cópia."_s.arg(arquivo));
     if (QFileInfo::exists(arquivo) && !a.has(u"--forcar"_s))
         throw Failed(u"O arquivo %1 já existe. Use --forcar para substituí-lo."_s.arg(arquivo));
     vireo::db::Database db = conecta(a, io);

@@ -44,6 +44,12 @@ TEST_F(CliBackup, CopiesAndRestoresUnattended)
     const Saida recusa = executa({u"copiar-banco"_s, banco(), arquivo});
     EXPECT_EQ(recusa.codigo, 1);
     EXPECT_TRUE(recusa.err.contains(u"--forcar"_s));
+    // A folder is no file to replace, with or without --forcar.
+    for (const QStringList &forcar : {QStringList{}, QStringList{u"--forcar"_s}}) {
+        const Saida pasta = executa(QStringList{u"copiar-banco"_s, banco(), dir.path()} + forcar);
+        EXPECT_EQ(pasta.codigo, 1);
+        EXPECT_EQ(pasta.err, dir.path() + u" é uma pasta: informe o nome do arquivo da cópia.\n"_s);
+    }
     EXPECT_EQ(executa({u"copiar-banco"_s, banco(), arquivo, u"--forcar"_s}).codigo, 0);
 
     // Without an answer to the automatic copy question nothing happens.
