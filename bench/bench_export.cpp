@@ -1,7 +1,8 @@
 // The export run on a generated register: a month of M works among N (half of them with
 // certificates), each step of the run timed beside the bare list statement, for the run as
 // it was (the list's OR over the whole view applied three times, a mark per work) and as it
-// is (the run itself, with the times of its own steps), best of VIREO_BENCH_ROUNDS rounds (3).
+// is (the run itself, with the times of its own steps), best of VIREO_BENCH_ROUNDS rounds (3),
+// beside the goal of the register's shape.
 // Run by hand, on the embedded engine or, with the variables of scripts/fbserver.sh's env
 // file set, on that server:
 //   build/bin/bench_export [works in the register] [works in the month]
@@ -267,6 +268,11 @@ int main(int argc, char **argv)
     linha("  file to disk (flush, fsync, rename)", melhor.tempos.disco);
     linha("  settling and commit", melhor.tempos.conclusao);
     linha("  run", run);
+    // The goals: a month of 10,000 works under 0.6 s embedded and under 1 s on a server; a
+    // month of about 800 works in a register of 100,000 under 150 ms.
+    const bool grande = doMes >= 5000;
+    const double meta = grande ? (servidor.isEmpty() ? 600 : 1000) : 150;
+    std::printf("%-34s %10.1f %10s  (%s)\n", "  goal", meta, "", run < meta ? "met" : "not met");
     // VIREO_BENCH_BEFORE=0 leaves the earlier run out (for a profile of the run alone).
     if (qEnvironmentVariable("VIREO_BENCH_BEFORE") == u"0"_s) {
         descarta(db);
