@@ -461,3 +461,40 @@ TEST_F(CopiaRestauracao, AFaultDeepInALongFileIsReportedWithItsPlaceAndChangesNo
     EXPECT_EQ(db.scalar(u"SELECT TX_OBS FROM OBRA WHERE ID_OBRA = 2999"_s).toString(), u"Observação 2999"_s);
     EXPECT_EQ(db.scalar(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 3000"_s).toString(), u"Obra nº 3000"_s);
 }
+
+// A clerk who saves a new work with its link while the copy runs (after the links were read,
+// before the works) changes nothing of the copy: every table and the title's numbers are those
+// of the moment it began, so it holds no work without its link.
+TEST_F(CopiaRestauracao, WorkSavedDuringTheCopyIsNotInIt)
+{
+    const std::string antes = estado(db);
+    EventosBackup eventos;
+    bool salva = false;
+    eventos.status = [&](const QString &texto) {
+        if (texto != u"Copiando tabela OBRA"_s || salva)
+            return;
+        salva = true;
+        db::Transaction tr = db.startTransaction();
+        tr.execute(u"INSERT INTO OBRA (ID_OBRA, NM_OBRA) VALUES (40, 'Obra salva durante a cópia')"_s);
+        tr.execute(u"INSERT INTO VINCULO (ID_RESPONSAVEL, ID_OBRA, SEQ_VINC, TP_QUALIFIC_KELM) "
+                   "VALUES ('11122233344', 40, 104, '1')"_s);
+        tr.execute(u"SET GENERATOR GEN_ALVARA TO 43"_s);
+        tr.commit();
+    };
+    const QString arquivo = dir.file(u"copia.bks"_s);
+    const ResultadoCopia r = CopiaBanco(db, eventos).copia(arquivo);
+    ASSERT_TRUE(r.sucesso) << r.detalhe.toStdString();
+    ASSERT_TRUE(salva);
+    EXPECT_TRUE(r.titulo.endsWith(u"#A42#H17"_s)) << r.titulo.toStdString();
+    const QMap<QString, QByteArray> tabelas = desempacota(arquivo);
+    EXPECT_FALSE(tabelas.value(u"OBRA.XML"_s).contains("ID_OBRA=\"40\""));
+    EXPECT_FALSE(tabelas.value(u"VINCULO.XML"_s).contains("ID_OBRA=\"40\""));
+
+    // Restored, it gives the register as it was when the copy began.
+    db::Database novo = novoBanco(u"novo.fdb"_s);
+    Respostas sim;
+    sim.respostas[Pergunta::OutraPrefeitura] = true; // the new database has no city hall yet
+    const ResultadoRestauracao rr = RestauracaoBanco(novo, sim.eventos()).restaura(arquivo);
+    ASSERT_TRUE(rr.sucesso) << rr.mensagem.toStdString() << rr.detalhe.toStdString();
+    EXPECT_EQ(estado(novo), antes);
+}
