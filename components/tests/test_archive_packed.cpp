@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 using namespace archivetest;
@@ -137,3 +143,36 @@ TEST(PackedFile, AFileThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE(packed.failure().contains(u"falta/obra.xml"_s)) << packed.failure().toStdString();
     EXPECT_EQ(packed.write("abc"), -1);
 }
+
+#ifdef Q_OS_UNIX
+// A write that fails half-way (here: past the largest file size the process may write) ends
+// the writing with the reason, and the blocks are never used.
+TEST(PackedFile, AWriteThatFailsHalfWayIsReported)
+{
+    vireo::test::TempDir dir;
+    const QString file = dir.file(u"obra.xml"_s);
+    PackedFile packed(file, TCompressionLevel::clDefault);
+    ASSERT_TRUE(packed.open(QIODevice::WriteOnly));
+    struct rlimit antes {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite = antes;
+    limite.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const QByteArray dados = randomBytes(400000, 9);
+    bool recusou = false;
+    for (qsizetype at = 0; at < dados.size() && !recusou; at += 20000)
+        recusou = packed.write(dados.mid(at, 20000)) < 0;
+    packed.close();
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+    EXPECT_TRUE(packed.failure().contains(u"obra.xml"_s)) << packed.failure().toStdString();
+
+    // The archive takes the file as it is on disk, not the blocks.
+    TBackupFile archive;
+    archive.setCompressionLevel(TCompressionLevel::clDefault);
+    archive.usePacked(packed);
+    ASSERT_TRUE(archive.Backup({file}, dir.file(u"copia.bks"_s)));
+    EXPECT_EQ(parseArchive(readFile(dir.file(u"copia.bks"_s)))->entries.value(0).data(), readFile(file));
+}
+#endif
