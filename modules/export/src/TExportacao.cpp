@@ -233,8 +233,9 @@ db::Database TExportacao::AnexoDaExportacao(const db::Database &db)
     p.characterSet = db::CharacterSet::Win1252;
     try {
         return db::Database::attach(p);
-    } catch (const db::FbError &e) {
-        // No second attachment to be had (a server's limit): the run goes on the given one.
+    } catch (const vireo::Error &e) {
+        // No second attachment to be had (a server's limit, an engine slow to open the file):
+        // the run goes on the given one.
         qWarning("Exportação pela conexão do programa: %s", e.what());
         return db;
     }
