@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -131,11 +132,14 @@ bool GridDelegate::commit()
     QWidget *editor = m_editor;
     if (!editor)
         return true;
+    const QPointer<QWidget> alive = editor;
     if (!write(editor)) {
-        editor->setFocus();
+        if (alive)
+            editor->setFocus();
         return false;
     }
-    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (alive)
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
 }
 
@@ -155,6 +159,10 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
     auto *editor = qobject_cast<QWidget *>(object);
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
+    // While a refused value's message is up, keys that reach the editor (a Tab that Enter
+    // queued, say) must not close it under the write that is still running.
+    if (m_writing && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint;
@@ -175,10 +183,14 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
         }
         if (!leave)
             return QStyledItemDelegate::eventFilter(object, event);
+        const QPointer<QWidget> alive = editor;
         if (!write(editor)) {
-            editor->setFocus();
+            if (alive)
+                editor->setFocus();
             return true;
         }
+        if (!alive)
+            return true;
         emit commitData(editor);
         emit closeEditor(editor, hint == SubmitModelCache ? NoHint : hint);
         return true;

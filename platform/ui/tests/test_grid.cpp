@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <utility>
+#include <QPointer>
 #include <QTreeView>
 
 using namespace vireo;
@@ -327,6 +329,37 @@ TEST_F(GridTest, CellsAreEditedInPlaceAndARefusedValueKeepsTheEditor)
     QTest::keyClick(editor, Qt::Key_Escape);
     settle();
     EXPECT_EQ(query->fieldByName(u"NU_PAVIMENTO"_s)->asInteger(), 2);
+}
+
+// A key that reaches the editor while its refused value's message is up (the Tab that Enter
+// queued as it moves on) leaves the editor open on what was typed.
+TEST_F(GridTest, AKeyDuringARefusedValuesMessageKeepsTheEditor)
+{
+    auto options = grid->options();
+    options.editing = true;
+    grid->setOptions(options);
+    QTreeView *view = grid->view();
+    focusOn(view);
+    const QModelIndex floors = tree()->index(0, tree()->columnOfField(u"NU_PAVIMENTO"_s));
+    view->setCurrentIndex(floors);
+    view->edit(floors);
+    QPointer<QLineEdit> editor = view->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    vireo::test::typeText(editor, u"muitos"_s);
+    bool first = true;
+    ui::UiMessages::setErrorHandler([&](const QString &t) {
+        messages.errors << t;
+        if (std::exchange(first, false) && editor)
+            QTest::keyClick(editor, Qt::Key_Tab);
+    });
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(messages.errors.size(), 1) << messages.errors.join(u'|').toStdString();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(view->findChild<QLineEdit *>(), editor.data());
+    EXPECT_EQ(editor->text(), u"muitos"_s);
+    EXPECT_EQ(view->currentIndex(), floors);
 }
 
 TEST_F(GridTest, InsertAndDeleteKeysWithTheGridsConfirmation)
