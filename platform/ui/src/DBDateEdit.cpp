@@ -3,6 +3,7 @@
 #include "vireo/db/DataSet.h"
 #include "vireo/db/Field.h"
 #include "vireo/db/FormatSettings.h"
+#include "vireo/ui/TypedDate.h"
 #include "vireo/ui/UiMessages.h"
 
 #include <QAction>
@@ -70,18 +71,10 @@ void DBDateEdit::pickDate(const QDate &date)
 
 void DBDateEdit::writeField()
 {
-    // Digits alone are day and month, and the year when there are six or eight of them, as
-    // the clerk types a date without its separators.
-    const QString typed = text().trimmed();
-    const qsizetype n = typed.size();
-    const bool digits = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
-    if (digits && (n == 4 || n == 6 || n == 8)) {
-        const QChar sep = db::FormatSettings::current().dateSeparator;
-        QString expanded = typed.left(2) + sep + typed.mid(2, 2);
-        if (n > 4)
-            expanded += sep + typed.mid(4);
+    const QString typed = text();
+    const QString expanded = expandTypedDate(typed);
+    if (expanded != typed)
         setText(expanded);
-    }
     DBEdit::writeField();
 }
 

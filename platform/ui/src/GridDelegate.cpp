@@ -4,6 +4,7 @@
 #include "vireo/ui/DataGrid.h"
 #include "vireo/ui/DataSetModel.h"
 #include "vireo/ui/GridTreeModel.h"
+#include "vireo/ui/TypedDate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -118,7 +119,11 @@ bool GridDelegate::write(QWidget *editor)
     if (!m_index.isValid() || m_writing)
         return true;
     const QString current = m_index.data(Qt::EditRole).toString();
-    const QString typed = editorText(editor);
+    QString typed = editorText(editor);
+    // A date cell reads a date typed without separators as the form's date edit does.
+    const int sc = m_grid->treeModel()->sourceColumn(m_index.column());
+    if (const db::Field *field = sc >= 0 ? m_grid->dataModel()->fieldAt(sc) : nullptr; field && field->isDateTime())
+        typed = expandTypedDate(typed);
     if (typed == current)
         return true;
     m_writing = true;

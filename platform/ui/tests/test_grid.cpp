@@ -331,6 +331,27 @@ TEST_F(GridTest, CellsAreEditedInPlaceAndARefusedValueKeepsTheEditor)
     EXPECT_EQ(query->fieldByName(u"NU_PAVIMENTO"_s)->asInteger(), 2);
 }
 
+// A date cell reads a date typed as digits alone, as the form's date edit does.
+TEST_F(GridTest, ADateCellReadsDigitsAloneAsTheDateEditDoes)
+{
+    auto options = grid->options();
+    options.editing = true;
+    grid->setOptions(options);
+    QTreeView *view = grid->view();
+    focusOn(view);
+    const QModelIndex date = tree()->index(0, tree()->columnOfField(u"DT_ATUALIZACAO"_s));
+    view->setCurrentIndex(date);
+    view->edit(date);
+    auto *editor = view->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    vireo::test::typeText(editor, u"22122026"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join(u'|').toStdString();
+    EXPECT_EQ(query->fieldByName(u"DT_ATUALIZACAO"_s)->asDateTime().date(), QDate(2026, 12, 22));
+}
+
 // A key that reaches the editor while its refused value's message is up (the Tab that Enter
 // queued as it moves on) leaves the editor open on what was typed.
 TEST_F(GridTest, AKeyDuringARefusedValuesMessageKeepsTheEditor)
