@@ -240,6 +240,17 @@ TEST_F(CepView, TheGridIsReadOnlyAndExpandsOnlyWhenGrouped)
     grid()->groupBy(u"ID_MUNI_PREV"_s);
     EXPECT_TRUE(enabled("actExpandir"));
     EXPECT_TRUE(enabled("actRetrair"));
+
+    // Under two groups the code, indented, is still shown whole.
+    grid()->groupBy(u"SG_UF"_s);
+    grid()->fullExpand();
+    QApplication::processEvents();
+    const QAbstractItemModel *m = rows->model();
+    const QModelIndex folha = m->index(0, 0, m->index(0, 0, m->index(0, 0)));
+    ASSERT_TRUE(folha.isValid());
+    const QString codigo = folha.data().toString();
+    ASSERT_EQ(codigo.size(), 8) << codigo.toStdString();
+    EXPECT_GE(rows->visualRect(folha).width(), rows->fontMetrics().horizontalAdvance(codigo) + 8);
     grid()->clearGrouping();
     EXPECT_FALSE(enabled("actRetrair"));
 }

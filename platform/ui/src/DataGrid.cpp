@@ -76,7 +76,7 @@ DataGrid::DataGrid(QWidget *parent)
         if (m_syncing || logical < 0 || logical >= columnCount())
             return;
         m_syncing = true;
-        column(logical)->setWidth(size);
+        column(logical)->setWidth(std::max(1, size - groupIndent(logical)));
         m_syncing = false;
         m_footer->update();
     });
@@ -251,9 +251,20 @@ void DataGrid::applyColumnToHeader(int index)
         for (const QString &item : c->pickItems())
             width = std::max(width, std::min(fm.horizontalAdvance(item) + 40, 400));
     }
+    width += groupIndent(index);
     if (m_header->sectionSize(index) != width)
         m_header->resizeSection(index, width);
     m_syncing = wasSyncing;
+}
+
+int DataGrid::groupIndent(int logical) const
+{
+    const auto groups = m_arrangement->groupColumns();
+    const int tree = m_view->treePosition() < 0 ? m_header->logicalIndex(0) : m_view->treePosition();
+    if (groups.isEmpty() || logical != tree)
+        return 0;
+    // A step per group and one for the branches.
+    return m_view->indentation() * int(groups.size() + 1);
 }
 
 QStringList DataGrid::visibleColumns() const
@@ -345,6 +356,8 @@ void DataGrid::applyArrangement()
     const auto groups = m_arrangement->groupKeys();
     m_view->setRootIsDecorated(!groups.empty());
     m_view->setIndentation(groups.empty() ? 0 : 16);
+    for (int i = 0; i < columnCount(); ++i)
+        applyColumnToHeader(i);
     m_tree->setArrangement(groups, m_arrangement->sortKeys());
     m_header->viewport()->update();
     m_groupPanel->updateGeometry();

@@ -507,6 +507,40 @@ TEST_F(GridTest, APickListColumnIsWideEnoughForItsTexts)
     EXPECT_GT(section, grid->view()->fontMetrics().horizontalAdvance(u"Residencial e Comercial"_s));
 }
 
+// Cells of the first column are indented under the groups: the column widens by that much
+// while grouped, so its text is not cut, and keeps its own width for the layout.
+TEST_F(GridTest, TheFirstColumnMakesRoomForTheGroupsIndentation)
+{
+    GridColumn *obra = grid->columnByField(u"ID_OBRA"_s);
+    obra->setWidth(60);
+    settle();
+    QTreeView *view = grid->view();
+    const auto folha = [&] {
+        QModelIndex i = tree()->index(0, 0);
+        while (tree()->rowKind(i) == RowKind::Group)
+            i = tree()->index(0, 0, i);
+        return i;
+    };
+    for (const QStringList &grupos : {QStringList{u"ID_RESPONSAVEL"_s}, QStringList{u"ID_RESPONSAVEL"_s, u"NU_PAVIMENTO"_s}}) {
+        SCOPED_TRACE(grupos.join(u',').toStdString());
+        for (const QString &g : grupos)
+            if (!grid->groupColumns().contains(g))
+                grid->groupBy(g);
+        grid->fullExpand();
+        settle();
+        const QModelIndex i = folha();
+        ASSERT_EQ(tree()->rowKind(i), RowKind::Data);
+        EXPECT_EQ(view->visualRect(i).width(), 60) << "the cell keeps the column's own width";
+        EXPECT_EQ(obra->width(), 60);
+    }
+    // Widened by hand while grouped: the column keeps what the user gave it.
+    view->header()->resizeSection(0, view->header()->sectionSize(0) + 10);
+    EXPECT_EQ(obra->width(), 70);
+    grid->clearGrouping();
+    settle();
+    EXPECT_EQ(view->header()->sectionSize(0), 70);
+}
+
 TEST_F(GridTest, RowsStillOnTheServerComeAsTheGridScrolls)
 {
     std::vector<Work> many;

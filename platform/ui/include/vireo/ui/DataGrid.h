@@ -179,6 +179,9 @@ private:
     void columnChanged(GridColumn *column);
     void syncColumns();
     void applyColumnToHeader(int index);
+    // Pixels the column of the tree's branches gets beyond its width while rows are grouped:
+    // the indentation of its cells under the groups, which would otherwise cut their text.
+    int groupIndent(int logical) const;
     void applyArrangement();
     int logicalOf(const QString &fieldName) const;
     void updateHeaderVisibility();
