@@ -3,6 +3,7 @@
 #include "vireo/db/FbError.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/domain/Estatisticas.h"
 #include "vireo/domain/Schema.h"
 #include "vireo/domain/VersaoBanco.h"
 #include "vireo/domain/VireoLib.h"
@@ -283,6 +284,22 @@ TEST_F(DeletaObrasVaziasTest, TheDailyRunRecomputesTheIndexStatistics)
     EXPECT_EQ(selectivity(), 0.0);
     VireoLib::DeletaObrasVazias(QDate(2026, 12, 21));
     EXPECT_NEAR(selectivity(), 1.0 / 50, 1e-6);
+}
+
+TEST_F(DeletaObrasVaziasTest, TheApplicationsAccountRecomputesThemOnALocalFile)
+{
+    for (int i = 0; i < 40; ++i)
+        insert(u"OBRA"_s, {{u"DT_ATUALIZACAO"_s, QDateTime(QDate(2026, 1, 1).addDays(i), QTime(9, 0))}});
+    // The program's own account may not alter the tables.
+    db::ConnectionParams conta = params;
+    conta.userName = Schema::usuarioAplicacao();
+    conta.password.clear();
+    db::Database app = db::Database::attach(conta);
+    EXPECT_TRUE(RecalculaEstatisticas(app));
+    app.detach();
+    EXPECT_NEAR(db.scalar(u"SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_OBRA_DT_ATUALIZACAO'"_s)
+                    .toDouble(),
+                1.0 / 40, 1e-6);
 }
 
 TEST_F(DeletaObrasVaziasTest, ADateWithoutLeadingZerosIsRead)
