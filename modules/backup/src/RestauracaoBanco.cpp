@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,7 @@ struct TabelaArquivo
     std::vector<int> colunaDoCampo; // for each field of the file: the table column
     int colunas = 0;
     std::vector<int> chave;         // table columns of the key
+    std::vector<char> campoDeChave; // for each field of the file: part of the key
     QStringList nomesColunas;
     qint64 registros = 0;
 };
@@ -96,15 +98,22 @@ TabelaArquivo abre(db::Database &db, db::Transaction &tr, const QString &tabela,
     }
     for (const QString &k : TabelasBackup::chave(tabela))
         t.chave.push_back(int(t.nomesColunas.indexOf(k)));
+    for (int coluna : t.colunaDoCampo)
+        t.campoDeChave.push_back(std::find(t.chave.begin(), t.chave.end(), coluna) != t.chave.end());
     return t;
 }
 
-QString textoChave(const TabelaArquivo &t, const std::vector<db::Value> &valores)
+// The key of a row read from the file (campos: one value per field of the file).
+QString textoChave(const TabelaArquivo &t, const std::vector<db::Value> &campos)
 {
     QStringList partes;
-    for (int i : t.chave)
-        if (i >= 0)
-            partes << t.nomesColunas[i] + u'=' + (db::isNull(valores[size_t(i)]) ? u"(nulo)"_s : valores[size_t(i)].toString());
+    for (int i : t.chave) {
+        if (i < 0)
+            continue;
+        const auto f = std::find(t.colunaDoCampo.begin(), t.colunaDoCampo.end(), i);
+        const db::Value v = f == t.colunaDoCampo.end() ? db::Value() : campos[size_t(f - t.colunaDoCampo.begin())];
+        partes << t.nomesColunas[i] + u'=' + (db::isNull(v) ? u"(nulo)"_s : v.toString());
+    }
     return partes.join(u", "_s);
 }
 
@@ -124,7 +133,6 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
     if (ev.progresso)
         ev.progresso(0, total);
     std::vector<db::Value> campos;
-    std::vector<db::Value> valores(size_t(t.colunas));
     detail::LeitorAntecipado leitor(*t.leitor);
     for (;;) {
         try {
@@ -134,11 +142,14 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
             throw Falha{kFalhaRestauracao, TabelasBackup::arquivo(t.tabela) + u": "_s + e.message()};
         }
         ++linhas.lidas;
-        std::fill(valores.begin(), valores.end(), db::Value());
-        for (size_t f = 0; f < campos.size(); ++f)
-            valores[size_t(t.colunaDoCampo[f])] = campos[f];
-        for (int i = 0; i < t.colunas; ++i)
-            ins.setParam(i, valores[size_t(i)]);
+        // A table column the file lacks keeps the null it was prepared with. The values are
+        // handed over, but the key's stay for a refused row's report.
+        for (size_t f = 0; f < campos.size(); ++f) {
+            if (t.campoDeChave[f])
+                ins.setParam(t.colunaDoCampo[f], campos[f]);
+            else
+                ins.setParam(t.colunaDoCampo[f], std::move(campos[f]));
+        }
         try {
             ins.execute(tr);
             ++linhas.inseridas;
@@ -151,9 +162,9 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
                 motivo = u"registro mestre ausente"_s;
             else
                 throw Falha{kFalhaRestauracao, u"Tabela %1, registro %2 (%3): %4"_s
-                                                   .arg(t.tabela).arg(linhas.lidas).arg(textoChave(t, valores), e.message())};
+                                                   .arg(t.tabela).arg(linhas.lidas).arg(textoChave(t, campos), e.message())};
             ++linhas.descartadas;
-            descartes.push_back({t.tabela, textoChave(t, valores), motivo});
+            descartes.push_back({t.tabela, textoChave(t, campos), motivo});
         }
         if (ev.progresso)
             ev.progresso(linhas.lidas, total);

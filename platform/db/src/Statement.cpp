@@ -318,8 +318,11 @@ struct StatementImpl
     {
         straight = 0;
         const ParamShape &d = described[i];
+        // A null goes in whatever shape the message has: a column that is null in one row and
+        // not in the next (a CHAR sent as VARCHAR, a NUMERIC given a double) must not make the
+        // message be rebuilt twice per row.
         if (isNull(v))
-            return d;
+            return in ? inShape[i] : d;
         if (d.type == SQL_BLOB) {
             if (win1252 && d.subType == 1 && v.typeId() != QMetaType::QByteArray) {
                 // A text the code page holds goes in as its bytes, and the engine stores them as
@@ -726,6 +729,14 @@ void Statement::setParam(int index, const Value &value)
     if (index < 0 || index >= int(d.params.size()))
         throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
     d.params[size_t(index)] = value;
+}
+
+void Statement::setParam(int index, Value &&value)
+{
+    auto &d = impl(m_impl);
+    if (index < 0 || index >= int(d.params.size()))
+        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
+    d.params[size_t(index)] = std::move(value);
 }
 
 void Statement::setParam(const QString &name, const Value &value)

@@ -85,6 +85,55 @@ TEST_F(DatabaseTest, RoundTripsEveryColumnType)
         EXPECT_TRUE(isNull(rows[1][size_t(c)])) << c;
 }
 
+// One prepared insert, its values null in some rows and not in others, column by column, on
+// either attachment: every row reads back as it was given.
+TEST_F(DatabaseTest, NullsBetweenValuesOfAPreparedInsertKeepEveryRow)
+{
+    db.executeCommitted(u"CREATE TABLE N (ID INTEGER NOT NULL, CS CHAR(3), NM VARCHAR(30), VL NUMERIC(15, 2), "
+                        "QT SMALLINT, DT DATE, TX BLOB SUB_TYPE TEXT)"_s);
+    const auto valor = [](int linha, int coluna) -> Value {
+        if ((linha + coluna) % 3 == 0)
+            return {};
+        switch (coluna) {
+        case 1: return u"Ç%1"_s.arg(linha % 10);
+        case 2: return u"Ação nº %1"_s.arg(linha);
+        case 3: return linha * 1.25;
+        case 4: return linha % 100;
+        case 5: return QDateTime(QDate(2026, 1, 1 + linha % 28), QTime(linha % 24, 5, 6, 70));
+        default: return u"Observação %1"_s.arg(linha);
+        }
+    };
+    for (const CharacterSet cs : {CharacterSet::Utf8, CharacterSet::Win1252}) {
+        ConnectionParams p = params;
+        p.characterSet = cs;
+        Database d = Database::attach(p);
+        d.executeCommitted(u"DELETE FROM N"_s);
+        {
+            Transaction tr = d.startTransaction();
+            Statement s = d.prepare(tr, u"INSERT INTO N (ID, CS, NM, VL, QT, DT, TX) VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+            for (int linha = 0; linha < 12; ++linha) {
+                s.setParam(0, linha);
+                for (int c = 1; c <= 6; ++c)
+                    s.setParam(c, valor(linha, c));
+                s.execute(tr);
+            }
+            tr.commit();
+        }
+        const auto rows = d.queryAll(u"SELECT ID, CS, NM, VL, QT, DT, TX FROM N ORDER BY ID"_s);
+        ASSERT_EQ(rows.size(), 12u);
+        for (int linha = 0; linha < 12; ++linha)
+            for (int c = 1; c <= 6; ++c) {
+                const Value esperado = valor(linha, c), lido = rows[size_t(linha)][size_t(c)];
+                if (isNull(esperado))
+                    EXPECT_TRUE(isNull(lido)) << linha << " " << c;
+                else if (c == 3)
+                    EXPECT_DOUBLE_EQ(lido.toDouble(), esperado.toDouble()) << linha;
+                else
+                    EXPECT_EQ(lido.toString(), esperado.toString()) << linha << " " << c;
+            }
+    }
+}
+
 TEST_F(DatabaseTest, DoubleQuotesAreStringLiteralsInDialect1)
 {
     db.executeCommitted(u"INSERT INTO T (ID, NM) VALUES (1, \"aspas duplas\")"_s);

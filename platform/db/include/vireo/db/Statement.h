@@ -49,6 +49,8 @@ public:
     const QStringList &paramNames() const;
     bool hasParam(const QString &name) const;
     void setParam(int index, const Value &value);
+    // Takes the value over (a text is not copied): for loops that bind many values per run.
+    void setParam(int index, Value &&value);
     void setParam(const QString &name, const Value &value);
     void setParams(const std::vector<Value> &values);
     void setParams(std::vector<Value> &&values);
