@@ -60,7 +60,7 @@ DataPacketWriter::DataPacketWriter(QIODevice &out, std::vector<PacketField> fiel
 {
     m_buffer.reserve(kFlushAt + 4096);
     m_buffer += "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
-    m_attrNames.reserve(m_fields.size());
+    m_attrStarts.reserve(m_fields.size());
     for (const PacketField &f : m_fields) {
         QByteArray name;
         for (QChar c : f.name) {
@@ -69,7 +69,7 @@ DataPacketWriter::DataPacketWriter(QIODevice &out, std::vector<PacketField> fiel
                 throw DataPacketError(u"Nome de coluna que o arquivo não comporta: %1"_s.arg(f.name));
             name += char(b);
         }
-        m_attrNames.push_back(name);
+        m_attrStarts.push_back(' ' + name + "=\"");
         m_buffer += "<FIELD attrname=\"" + name + "\" " + fieldTypeAttributes(f);
         if (f.required)
             m_buffer += " required=\"true\"";
@@ -261,9 +261,7 @@ void DataPacketWriter::writeRow(const std::vector<Value> &row)
     for (size_t i = 0; i < row.size(); ++i) {
         if (isNull(row[i]))
             continue;
-        m_buffer += ' ';
-        m_buffer += m_attrNames[i];
-        m_buffer += "=\"";
+        m_buffer += m_attrStarts[i];
         try {
             appendValue(m_fields[i], row[i]);
         } catch (const DataPacketError &e) {
@@ -302,9 +300,7 @@ void DataPacketWriter::writeRow(const Statement &st, const std::vector<int> &whe
             c = detail::rawColumn(st, source);
         if (c.null)
             continue;
-        m_buffer += ' ';
-        m_buffer += m_attrNames[i];
-        m_buffer += "=\"";
+        m_buffer += m_attrStarts[i];
         try {
             if (!appendRaw(m_fields[i], st, c))
                 appendValue(m_fields[i], detail::decodedColumn(st, source));

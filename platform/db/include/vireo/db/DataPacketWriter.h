@@ -60,7 +60,7 @@ private:
 
     QIODevice &m_out;
     std::vector<PacketField> m_fields;
-    std::vector<QByteArray> m_attrNames;
+    std::vector<QByteArray> m_attrStarts; // ' NAME="' of each field
     QByteArray m_buffer;
     qint64 m_rows = 0;
     bool m_finished = false;
