@@ -323,6 +323,22 @@ TEST_F(CadastroView, TheFirstOwnerShownHasTheFormOfHisKind)
     EXPECT_EQ(child<QLineEdit>(u"dmtIdResponsavel"_s)->displayText(), u"123.456.789-01"_s);
 }
 
+TEST_F(CadastroView, ABuilderOfNoKindYetTakesTheCpfFormAndACnpjOneTheCnpjForm)
+{
+    open(u"BETO"_s);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+    action(u"actDadosObra"_s)->trigger();
+    child<QTabWidget>(u"pgcCadastro"_s)->setCurrentIndex(1);
+    child<QTabWidget>(u"pgcObra"_s)->setCurrentWidget(child(u"tshConstrutor"_s));
+    auto *construtor = child<QLineEdit>(u"dmtIdConstrutor"_s);
+    ASSERT_TRUE(query(u"queObra"_s)->fieldByName(u"CS_TIP_RESP_SOL"_s)->isNull());
+    EXPECT_FALSE(construtor->inputMask().contains(u'/')) << construtor->inputMask().toStdString();
+    query(u"queObra"_s)->edit();
+    query(u"queObra"_s)->fieldByName(u"CS_TIP_RESP_SOL"_s)->setValue(u"1"_s);
+    EXPECT_TRUE(construtor->inputMask().contains(u'/')) << construtor->inputMask().toStdString();
+    query(u"queObra"_s)->cancel();
+}
+
 TEST_F(CadastroView, CepEditorsTakeTheClipboardLookUpAndRefuseUnknownCodes)
 {
     open(u"BETO"_s);
@@ -936,6 +952,8 @@ TEST_F(CadastroListaView, PrintingTheListGivesA4PagesTitledAndNumbered)
 
 TEST_F(CadastroListaView, ANumberOnTheClipboardIsPastedByAClickIntoTheExampleAndBuilderNumbers)
 {
+    // A CNPJ builder: a builder of no kind takes the CPF form.
+    db.executeCommitted(u"UPDATE OBRA SET CS_TIP_RESP_SOL = '1' WHERE ID_OBRA = ?"_s, {obraA});
     open(u"BETO"_s);
     ativa();
     QTest::keyClick(view->kvxDBGrid->view(), Qt::Key_Insert);

@@ -429,13 +429,13 @@ QGroupBox *TfrmCadastro::montaEndereco(const QString &titulo, db::DataSource *fo
 
 void TfrmCadastro::segueTipo(qor::TDBMatricula *edit, db::DataSource *fonte, const QString &campoTipo)
 {
-    // The number's form follows the kind: "3" is a CPF, any other a CNPJ.
+    // The number's form follows the kind: "1" is a CNPJ, any other (none chosen yet too) a CPF.
     const auto acerta = [edit, fonte, campoTipo](db::Field *mudou) {
         db::DataSet *d = fonte->dataSet();
         db::Field *tipo = d && d->isActive() ? d->findField(campoTipo) : nullptr;
         if (!tipo || (mudou && mudou != tipo))
             return;
-        const qor::TTipo t = tipo->asString() == u"3"_s ? qor::TTipo::CPF : qor::TTipo::CNPJ;
+        const qor::TTipo t = tipo->asString() == u"1"_s ? qor::TTipo::CNPJ : qor::TTipo::CPF;
         if (edit->TpMatricula() != t)
             edit->setTpMatricula(t);
     };
