@@ -249,8 +249,9 @@ const QStringList &ReferenceData::sobrenomes() { return kSurnames; }
 
 QString ReferenceData::notaAmostra()
 {
-    return u"Tabela de CEP de demonstração: municípios, logradouros e CEPs fictícios, gerados com a "
-           u"criação do banco. Substitua-a pela tabela oficial com o programa de atualização da tabela de CEP."_s;
+    // Kept in VIREO_INI.TX_DESCRICAO, VARCHAR(255).
+    return u"Tabela de CEP de demonstração, com CEPs fictícios. Substitua-a pela tabela oficial em "
+           u"Ferramentas > Tabela CEP > Atualização ou com vireo-cli importar-cep BANCO ARQUIVO --substituir."_s;
 }
 
 void ReferenceData::carrega(db::Database &db)

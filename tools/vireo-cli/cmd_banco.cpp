@@ -113,7 +113,9 @@ int criarBanco(const QStringList &argv, Io &io)
         }
         db.detach();
         io.err << u"Banco de dados criado: %1 (versão %2).\n"_s.arg(pathShown(params)).arg(domain::Schema::VersaoAtual);
-        io.err << u"A tabela de CEP é uma amostra de demonstração; carregue a tabela oficial antes do uso.\n"_s;
+        io.err << u"A tabela de CEP é uma amostra de demonstração; carregue a tabela oficial antes do uso "
+                   "(vireo-cli importar-cep BANCO ARQUIVO --substituir, ou Ferramentas > Tabela CEP > "
+                   "Atualização no VireoPref).\n"_s;
         if (generated) {
             io.out << u"Senha do usuário %1: %2\n"_s.arg(login.toUpper(), password);
             io.out.flush();

@@ -71,6 +71,10 @@ TEST(CliBanco, CreatesADatabaseWithARandomPasswordShownOnce)
     const QString password = m.captured(1);
     EXPECT_EQ(r.out.count(password) + r.err.count(password), 1);
     EXPECT_TRUE(domain::PasswordHash::verify(storedPassword(file, u"ADMIN"_s), password));
+    // The sample postal table is named as such, with the ways to load the official one.
+    EXPECT_TRUE(r.err.contains(u"vireo-cli importar-cep BANCO ARQUIVO --substituir"_s)) << r.err.toStdString();
+    const CliRun info = cli({u"info-banco"_s, file});
+    EXPECT_TRUE(info.out.contains(u"Ferramentas > Tabela CEP > Atualização"_s)) << info.out.toStdString();
 
     // A second run leaves the existing file alone.
     const qint64 size = QFileInfo(file).size();
