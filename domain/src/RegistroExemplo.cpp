@@ -6,6 +6,7 @@
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/ReferenceData.h"
+#include "vireo/db/WallClock.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -58,7 +59,7 @@ private:
     db::Statement m_st;
 };
 
-QDateTime dia(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+QDateTime dia(const QDate &d) { return db::wallClock(d, QTime(0, 0)); }
 
 QString cpf(Rng &rng)
 {

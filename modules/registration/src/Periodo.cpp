@@ -1,4 +1,5 @@
 #include "vireo/registration/Periodo.h"
+#include "vireo/db/WallClock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -6,7 +7,7 @@ namespace vireo::registration {
 
 Periodo Periodo::doFiltro(std::optional<int> ano, int mes, const QDate &hoje)
 {
-    const auto meiaNoite = [](const QDate &d) { return QDateTime(d, QTime(0, 0)); };
+    const auto meiaNoite = [](const QDate &d) { return db::wallClock(d, QTime(0, 0)); };
     if (!ano)
         return {meiaNoite(QDate(1900, 1, 1)), meiaNoite(hoje)};
     if (mes < 1 || mes > 12)

@@ -2,6 +2,7 @@
 
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/Query.h"
+#include "vireo/db/WallClock.h"
 
 namespace vireo::registration {
 
@@ -64,8 +65,8 @@ void RelatorioPeriodo::preparaParametros(db::Query &query, const QDate &de, cons
     if (const QString erro = validaPeriodo(de, ate); !erro.isEmpty())
         throw db::DataSetError(erro);
     // Dates may carry a time: the upper bound is the next day's midnight, excluded.
-    query.paramByName(u"DT_INICIO"_s).setValue(QDateTime(de, QTime(0, 0)));
-    query.paramByName(u"DT_FIM"_s).setValue(QDateTime(ate.addDays(1), QTime(0, 0)));
+    query.paramByName(u"DT_INICIO"_s).setValue(db::wallClock(de, QTime(0, 0)));
+    query.paramByName(u"DT_FIM"_s).setValue(db::wallClock(ate.addDays(1), QTime(0, 0)));
 }
 
 QString RelatorioPeriodo::nomeDoTipo(const QString &tipo)

@@ -1,6 +1,7 @@
 #include "vireo/db/DataPacketReader.h"
 
 #include "vireo/db/DataPacketError.h"
+#include "vireo/db/WallClock.h"
 #include "vireo/Windows1252.h"
 
 #include <QDateTime>
@@ -95,7 +96,7 @@ std::optional<QDateTime> parseDateTime(QStringView s)
     const QTime time(h, mi, sec, ms);
     if (!time.isValid())
         return std::nullopt;
-    return QDateTime(*date, time);
+    return wallClock(*date, time);
 }
 
 QString typeText(PacketFieldType t)

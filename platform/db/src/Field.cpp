@@ -3,6 +3,7 @@
 #include "vireo/db/DataSet.h"
 #include "vireo/db/DataSetError.h"
 #include "vireo/db/FormatSettings.h"
+#include "vireo/db/WallClock.h"
 
 #include <cmath>
 #include <limits>
@@ -54,7 +55,7 @@ QString render(const Field &f, const FormatSettings &fs, const Value &v, const Q
     }
     case FieldType::Date: {
         const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-        return fs.formatDateTime(QDateTime(d, QTime(0, 0)), format.isEmpty() ? fs.shortDateFormat : format);
+        return fs.formatDateTime(wallClock(d, QTime(0, 0)), format.isEmpty() ? fs.shortDateFormat : format);
     }
     case FieldType::Time:
         return fs.formatDateTime(QDateTime(QDate(1899, 12, 30), v.toTime()),
@@ -415,7 +416,7 @@ Value Field::convert(const Value &v) const
                 throw bad();
             return v;
         }
-        case QMetaType::QDate: return Value(QDateTime(v.toDate(), QTime(0, 0)));
+        case QMetaType::QDate: return Value(wallClock(v.toDate(), QTime(0, 0)));
         default: throw bad();
         }
     case FieldType::Time:

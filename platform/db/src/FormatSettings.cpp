@@ -1,4 +1,5 @@
 #include "vireo/db/FormatSettings.h"
+#include "vireo/db/WallClock.h"
 
 #include <QStringList>
 
@@ -262,7 +263,7 @@ QString FormatSettings::formatDateTime(const QDateTime &value, const QString &fo
             else if (len == 4)
                 out += QString::fromUtf16(kLongDays[wd]);
             else
-                out += formatDateTime(QDateTime(d, QTime(0, 0)), shortDateFormat);
+                out += formatDateTime(wallClock(d, QTime(0, 0)), shortDateFormat);
             afterHour = false;
         } else if (lc == u'm') {
             if (afterHour && len <= 2)
@@ -438,7 +439,7 @@ std::optional<QDateTime> FormatSettings::parseDateTime(const QString &text) cons
             return std::nullopt;
         t = *tt;
     }
-    return QDateTime(d, t);
+    return wallClock(d, t);
 }
 
 } // namespace vireo::db

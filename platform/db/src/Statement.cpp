@@ -2,6 +2,7 @@
 
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/db/WallClock.h"
 #include "vireo/Windows1252.h"
 
 #include <QDateTime>
@@ -500,7 +501,7 @@ struct StatementImpl
             }
             case SQL_TIMESTAMP: {
                 const QDateTime dt = v.typeId() == QMetaType::QDateTime ? *static_cast<const QDateTime *>(v.constData())
-                                     : v.typeId() == QMetaType::QDate ? v.toDate().startOfDay()
+                                     : v.typeId() == QMetaType::QDate ? wallClock(v.toDate(), QTime(0, 0))
                                                                       : v.toDateTime();
                 if (!dt.isValid())
                     throw DbUsageError(u"Data inválida no parâmetro %1."_s.arg(i + 1));
@@ -663,7 +664,7 @@ struct StatementImpl
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, p, sizeof ts);
-            return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+            return wallClock(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
         }
         case SQL_TYPE_DATE: {
             ISC_DATE d;

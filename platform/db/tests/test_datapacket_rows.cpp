@@ -108,7 +108,7 @@ TEST_F(PacketRowsTest, TheEnginesMessageWritesWhatTheValuesWrite)
 }
 
 // A wall-clock time that the local zone skips (the hour summer time leaves out) is a stored
-// value like any other: the copy writes it as stored instead of failing on it.
+// value like any other: the copy writes it as stored, from the message or the values.
 TEST_F(PacketRowsTest, ATimeTheLocalZoneSkipsIsWrittenAsStored)
 {
     {
@@ -119,18 +119,13 @@ TEST_F(PacketRowsTest, ATimeTheLocalZoneSkipsIsWrittenAsStored)
     qputenv("TZ", "America/Sao_Paulo");
     tzset();
     const QByteArray written = packet(true);
-    QString refused;
-    try {
-        packet(false);
-    } catch (const DataPacketError &e) {
-        refused = e.message();
-    }
+    const QByteArray throughValues = packet(false);
     if (zone)
         qputenv("TZ", *zone);
     else
         qunsetenv("TZ");
     tzset();
     EXPECT_TRUE(written.contains("DT=\"20181104T00:30:15250\"")) << written.toStdString();
-    // Through the program's values that time does not exist in the zone.
-    EXPECT_TRUE(refused.contains(u"Data inválida"_s)) << refused.toStdString();
+    // The program's values keep that time too.
+    EXPECT_EQ(throughValues, written);
 }

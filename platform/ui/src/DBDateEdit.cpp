@@ -5,6 +5,7 @@
 #include "vireo/db/FormatSettings.h"
 #include "vireo/ui/TypedDate.h"
 #include "vireo/ui/UiMessages.h"
+#include "vireo/db/WallClock.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -64,7 +65,7 @@ void DBDateEdit::pickDate(const QDate &date)
     // The time of day the field held stays (dates here may carry one).
     const QDateTime old = f->isNull() ? QDateTime() : f->asDateTime();
     const QTime time = old.isValid() ? old.time() : QTime(0, 0);
-    UiMessages::guard([&] { f->setValue(QDateTime(date, time)); });
+    UiMessages::guard([&] { f->setValue(db::wallClock(date, time)); });
     m_link->reset();
     setFocus();
 }
