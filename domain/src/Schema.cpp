@@ -5,8 +5,10 @@
 #include "vireo/domain/SqlText.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -135,6 +137,46 @@ const std::vector<Table> &tables()
     return t;
 }
 
+// The width in characters of a text column of the tables, as declared.
+int declaredWidth(const QString &table, const QString &column)
+{
+    static const QRegularExpression text(u"^\\S+ (?:VAR)?CHAR\\((\\d+)\\)"_s);
+    for (const Table &t : tables()) {
+        if (t.name != table)
+            continue;
+        for (const QString &c : t.columns) {
+            const QRegularExpressionMatch m = text.match(c);
+            if (c.section(u' ', 0, 0) == column && m.hasMatch())
+                return m.captured(1).toInt();
+        }
+    }
+    throw std::logic_error((u"Sem coluna de texto "_s + table + u'.' + column).toStdString());
+}
+
+// A view column that joins an address's street, number and complement. The engine declares
+// such a join without counting the separators and then refuses a longer value, so the column
+// is declared as wide as its parts and separators.
+QString joinedAddress(const QString &table, const QString &suffix, const QString &separator)
+{
+    QStringList parts;
+    int width = 0;
+    for (const QString &column : {u"NM_ENDERECO"_s, u"NU_ENDERECO"_s, u"COMPL_ENDERECO"_s}) {
+        parts << table + u'.' + column + suffix;
+        width += declaredWidth(table, column + suffix);
+    }
+    width += int(parts.size() - 1) * int(separator.size());
+    return u"CAST(%1 AS VARCHAR(%2))"_s.arg(parts.join(u" || "_s + SqlText::literal(separator) + u" || "_s))
+        .arg(width);
+}
+
+// A column's source as the views declared it before version 9: joins without their width.
+QString sourceOfVersion(const QString &source, int version)
+{
+    static const QRegularExpression cast(u"^CAST\\((.*) AS VARCHAR\\(\\d+\\)\\)$"_s);
+    const QRegularExpressionMatch m = cast.match(source);
+    return version < 9 && m.hasMatch() ? m.captured(1) : source;
+}
+
 QString createTable(const Table &t, int version)
 {
     QStringList parts;
@@ -200,12 +242,12 @@ QStringList indexes(int version)
     return r;
 }
 
-QString createView(const QString &name, const std::vector<ViewColumn> &columns, const QString &from)
+QString createView(const QString &name, const std::vector<ViewColumn> &columns, const QString &from, int version)
 {
     QStringList names, sources;
     for (const ViewColumn &c : columns) {
         names << c.name;
-        sources << c.source;
+        sources << sourceOfVersion(c.source, version);
     }
     return u"CREATE VIEW "_s + name + u" (\n  "_s + names.join(u",\n  "_s) + u"\n) AS\nSELECT\n  "_s
            + sources.join(u",\n  "_s) + u'\n' + from;
@@ -275,13 +317,13 @@ QStringList commands(int version)
     r << kSubstr;
     r << indexes(version);
     if (version >= 5) {
-        r << Schema::createViewExportacao() << Schema::createViewImpressao();
+        r << Schema::createViewExportacao(version) << Schema::createViewImpressao(version);
         for (const ViewColumn &c : Schema::colunasImpressao()) {
             r << u"COMMENT ON COLUMN V_DADOS_IMPRESSAO.%1 IS "_s.arg(c.name) + SqlText::literal(c.description);
         }
     } else {
-        r << createView(u"V_DADOS_EXPORTACAO"_s, withoutLaterColumns(Schema::colunasExportacao()), kFromExportacao)
-          << createView(u"V_DADOS_IMPRESSAO"_s, withoutLaterColumns(Schema::colunasImpressao()), kFromImpressao);
+        r << createView(u"V_DADOS_EXPORTACAO"_s, withoutLaterColumns(Schema::colunasExportacao()), kFromExportacao, version)
+          << createView(u"V_DADOS_IMPRESSAO"_s, withoutLaterColumns(Schema::colunasImpressao()), kFromImpressao, version);
     }
     r << grants(version);
     return r;
@@ -296,7 +338,7 @@ const std::vector<ViewColumn> &Schema::colunasExportacao()
         {u"IDENTIFICACAO_RESPONSAVEL"_s, u"VINCULO.ID_RESPONSAVEL"_s, {}},
         {u"TIPO_RESPONSAVEL"_s, u"RESPONSAVEL.CS_TIP_RESP"_s, {}},
         {u"NOME_RESPONSAVEL"_s, u"RESPONSAVEL.NM_RESPONSAVEL"_s, {}},
-        {u"ENDERECO_RESPONSAVEL"_s, u"RESPONSAVEL.NM_ENDERECO || '#$' || RESPONSAVEL.NU_ENDERECO || '#$' || RESPONSAVEL.COMPL_ENDERECO"_s, {}},
+        {u"ENDERECO_RESPONSAVEL"_s, joinedAddress(u"RESPONSAVEL"_s, QString(), u"#$"_s), {}},
         {u"BAIRRO_RESPONSAVEL"_s, u"RESPONSAVEL.NM_BAIRRO"_s, {}},
         {u"CEP_RESPONSAVEL"_s, u"RESPONSAVEL.NU_CEP"_s, {}},
         {u"UF_RESPONSAVEL"_s, u"RESPONSAVEL.CS_UF"_s, {}},
@@ -306,7 +348,7 @@ const std::vector<ViewColumn> &Schema::colunasExportacao()
         {u"DDD_FAX_RESPONSAVEL"_s, u"RESPONSAVEL.NU_DDD_FAX"_s, {}},
         {u"FAX_RESPONSAVEL"_s, u"RESPONSAVEL.NU_FAX"_s, {}},
         {u"EMAIL_RESPONSAVEL"_s, u"RESPONSAVEL.TE_EMAIL"_s, {}},
-        {u"ENDERECO_CORR_RESPONSAVEL"_s, u"RESPONSAVEL.NM_ENDERECO_CORR || '#$' || RESPONSAVEL.NU_ENDERECO_CORR || '#$' || RESPONSAVEL.COMPL_ENDERECO_CORR"_s, {}},
+        {u"ENDERECO_CORR_RESPONSAVEL"_s, joinedAddress(u"RESPONSAVEL"_s, u"_CORR"_s, u"#$"_s), {}},
         {u"BAIRRO_CORR_RESPONSAVEL"_s, u"RESPONSAVEL.NM_BAIRRO_CORR"_s, {}},
         {u"CEP_CORR_RESPONSAVEL"_s, u"RESPONSAVEL.NU_CEP_CORR"_s, {}},
         {u"MUNICIPIO_CORR_RESPONSAVEL"_s, u"RESPONSAVEL.ID_MUNICIPIO_CORR"_s, {}},
@@ -315,7 +357,7 @@ const std::vector<ViewColumn> &Schema::colunasExportacao()
         {u"TIPO_RESPONSAVEL_SOLIDARIO"_s, u"OBRA.CS_TIP_RESP_SOL"_s, {}},
         {u"IDENT_RESPONSAVEL_SOLIDARIO"_s, u"OBRA.ID_RESPONSAVEL_SOL"_s, {}},
         {u"NOME_RESPONSAVEL_SOLIDARIO"_s, u"OBRA.NM_RESPONSAVEL_SOL"_s, {}},
-        {u"ENDERECO_RESPONSAVEL_SOLIDARIO"_s, u"OBRA.NM_ENDERECO_SOL || '#$' || OBRA.NU_ENDERECO_SOL || '#$' || OBRA.COMPL_ENDERECO_SOL"_s, {}},
+        {u"ENDERECO_RESPONSAVEL_SOLIDARIO"_s, joinedAddress(u"OBRA"_s, u"_SOL"_s, u"#$"_s), {}},
         {u"BAIRRO_RESPONSAVEL_SOLIDARIO"_s, u"OBRA.NM_BAIRRO_SOL"_s, {}},
         {u"CEP_RESPONSAVEL_SOLIDARIO"_s, u"OBRA.NU_CEP_SOL"_s, {}},
         {u"UF_RESPONSAVEL_SOLIDARIO"_s, u"OBRA.CS_UF_SOL"_s, {}},
@@ -323,7 +365,7 @@ const std::vector<ViewColumn> &Schema::colunasExportacao()
         {u"NUMERO_ALVARA"_s, u"OBRA.ID_ALVARA"_s, {}},
         {u"DATA_ALVARA"_s, u"OBRA.DT_ALVARA"_s, {}},
         {u"NOME_OBRA"_s, u"OBRA.NM_OBRA"_s, {}},
-        {u"ENDERECO_OBRA"_s, u"OBRA.NM_ENDERECO || '#$' || OBRA.NU_ENDERECO || '#$' || OBRA.COMPL_ENDERECO"_s, {}},
+        {u"ENDERECO_OBRA"_s, joinedAddress(u"OBRA"_s, QString(), u"#$"_s), {}},
         {u"BAIRRO_OBRA"_s, u"OBRA.NM_BAIRRO"_s, {}},
         {u"CEP_OBRA"_s, u"OBRA.NU_CEP"_s, {}},
         {u"UF_OBRA"_s, u"OBRA.CS_UF"_s, {}},
@@ -377,7 +419,7 @@ const std::vector<ViewColumn> &Schema::colunasImpressao()
         {u"END_PROPRIETARIO_RUA"_s, u"RESPONSAVEL.NM_ENDERECO"_s, u"Rua do Proprietário"_s},
         {u"END_PROPRIETARIO_NUM"_s, u"RESPONSAVEL.NU_ENDERECO"_s, u"Número do endereço do Proprietário"_s},
         {u"END_PROPRIETARIO_COMPL"_s, u"RESPONSAVEL.COMPL_ENDERECO"_s, u"Complemento do endereço do Proprietário"_s},
-        {u"ENDERECO_PROPRIETARIO"_s, u"RESPONSAVEL.NM_ENDERECO || ' ' || RESPONSAVEL.NU_ENDERECO || ' ' || RESPONSAVEL.COMPL_ENDERECO"_s, u"Endereço do Proprietário do Imóvel"_s},
+        {u"ENDERECO_PROPRIETARIO"_s, joinedAddress(u"RESPONSAVEL"_s, QString(), u" "_s), u"Endereço do Proprietário do Imóvel"_s},
         {u"BAIRRO_PROPRIETARIO"_s, u"RESPONSAVEL.NM_BAIRRO"_s, u"Bairro do endereço do Proprietário do Imóvel"_s},
         {u"CEP_PROPRIETARIO"_s, u"RESPONSAVEL.NU_CEP"_s, u"CEP do endereço do proprietário do imóvel"_s},
         {u"MUNICIPIO_PROPRIETARIO"_s, u"RESPONSAVEL.ID_MUNICIPIO"_s, u"Código do Município do Proprietário do Imóvel"_s},
@@ -391,7 +433,7 @@ const std::vector<ViewColumn> &Schema::colunasImpressao()
         {u"END_CO_PROPRIETARIO_RUA"_s, u"RESPONSAVEL.NM_ENDERECO_CORR"_s, u"Rua de Correspondência do Proprietário"_s},
         {u"END_CO_PROPRIETARIO_NUM"_s, u"RESPONSAVEL.NU_ENDERECO_CORR"_s, u"Número do endereço de Correspondência do Proprietário"_s},
         {u"END_CO_PROPRIETARIO_COMPL"_s, u"RESPONSAVEL.COMPL_ENDERECO_CORR"_s, u"Complemento do endereço de Correspondência do Proprietário"_s},
-        {u"ENDERECO_CO_PROPRIETARIO"_s, u"RESPONSAVEL.NM_ENDERECO_CORR || ' ' || RESPONSAVEL.NU_ENDERECO_CORR || ' ' || RESPONSAVEL.COMPL_ENDERECO_CORR"_s, u"Endereço de Correspondência do Proprietário"_s},
+        {u"ENDERECO_CO_PROPRIETARIO"_s, joinedAddress(u"RESPONSAVEL"_s, u"_CORR"_s, u" "_s), u"Endereço de Correspondência do Proprietário"_s},
         {u"BAIRRO_CO_PROPRIETARIO"_s, u"RESPONSAVEL.NM_BAIRRO_CORR"_s, u"Bairro de Correspondência do Proprietário do Imóvel"_s},
         {u"CEP_CO_PROPRIETARIO"_s, u"RESPONSAVEL.NU_CEP_CORR"_s, u"CEP de correspondência do Proprietário do Imóvel"_s},
         {u"MUNICIPIO_CO_PROPRIETARIO"_s, u"RESPONSAVEL.ID_MUNICIPIO_CORR"_s, u"Código do Município de Correspondência do Proprietário do Imóvel"_s},
@@ -402,7 +444,7 @@ const std::vector<ViewColumn> &Schema::colunasImpressao()
         {u"END_CONSTRUTOR_RUA"_s, u"OBRA.NM_ENDERECO_SOL"_s, u"Rua da Construtora"_s},
         {u"END_CONSTRUTOR_NUM"_s, u"OBRA.NU_ENDERECO_SOL"_s, u"Número do endereço da Construtora"_s},
         {u"END_CONSTRUTOR_COMPL"_s, u"OBRA.COMPL_ENDERECO_SOL"_s, u"Complemento do endereço da Construtora"_s},
-        {u"ENDERECO_CONSTRUTOR"_s, u"OBRA.NM_ENDERECO_SOL || ' ' || OBRA.NU_ENDERECO_SOL || ' ' || OBRA.COMPL_ENDERECO_SOL"_s, u"Endereço da Construtora"_s},
+        {u"ENDERECO_CONSTRUTOR"_s, joinedAddress(u"OBRA"_s, u"_SOL"_s, u" "_s), u"Endereço da Construtora"_s},
         {u"BAIRRO_CONSTRUTOR"_s, u"OBRA.NM_BAIRRO_SOL"_s, u"Bairro da Construtora"_s},
         {u"CEP_CONSTRUTOR"_s, u"OBRA.NU_CEP_SOL"_s, u"CEP da Construtora"_s},
         {u"MUNICIPIO_CONSTRUTOR"_s, u"OBRA.ID_MUNICIPIO_SOL"_s, u"Código do Município da Construtora"_s},
@@ -415,7 +457,7 @@ const std::vector<ViewColumn> &Schema::colunasImpressao()
         {u"END_OBRA_RUA"_s, u"OBRA.NM_ENDERECO"_s, u"Rua da Obra"_s},
         {u"END_OBRA_NUM"_s, u"OBRA.NU_ENDERECO"_s, u"Número do endereço da Obra"_s},
         {u"END_OBRA_COMPL"_s, u"OBRA.COMPL_ENDERECO"_s, u"Complemento do endereço da Obra"_s},
-        {u"ENDERECO_OBRA"_s, u"OBRA.NM_ENDERECO || ' ' || OBRA.NU_ENDERECO || ' ' || OBRA.COMPL_ENDERECO"_s, u"Endereço da obra"_s},
+        {u"ENDERECO_OBRA"_s, joinedAddress(u"OBRA"_s, QString(), u" "_s), u"Endereço da obra"_s},
         {u"BAIRRO_OBRA"_s, u"OBRA.NM_BAIRRO"_s, u"Bairro do endereço da Obra"_s},
         {u"CEP_OBRA"_s, u"OBRA.NU_CEP"_s, u"CEP da Obra"_s},
         {u"MUNICIPIO_OBRA"_s, u"OBRA.ID_MUNICIPIO"_s, u"Código do Município da Obra"_s},
@@ -449,7 +491,7 @@ const std::vector<ViewColumn> &Schema::colunasImpressao()
         {u"END_PREFEITURA_RUA"_s, u"PREFEITURA.NM_ENDERECO"_s, u"Rua da Prefeitura ou Administração Regional"_s},
         {u"END_PREFEITURA_NUM"_s, u"PREFEITURA.NU_ENDERECO"_s, u"Número do endereço da Prefeitura ou Administração Regional"_s},
         {u"END_PREFEITURA_COMPL"_s, u"PREFEITURA.COMPL_ENDERECO"_s, u"Complemento do endereço da Prefeitura ou Administração Regional"_s},
-        {u"ENDERECO_PREFEITURA"_s, u"PREFEITURA.NM_ENDERECO || ' ' || PREFEITURA.NU_ENDERECO || ' ' || PREFEITURA.COMPL_ENDERECO"_s, u"Endereço da Prefeitura ou Administração Regional"_s},
+        {u"ENDERECO_PREFEITURA"_s, joinedAddress(u"PREFEITURA"_s, QString(), u" "_s), u"Endereço da Prefeitura ou Administração Regional"_s},
         {u"BAIRRO_PREFEITURA"_s, u"PREFEITURA.NM_BAIRRO"_s, u"Bairro da Prefeitura"_s},
         {u"CEP_PREFEITURA"_s, u"PREFEITURA.NU_CEP"_s, u"CEP da Prefeitura/SubPrefeitura/Administração Regional"_s},
         {u"MUNICIPIO_PREFEITURA"_s, u"PREFEITURA.ID_MUNICIPIO"_s, u"Código do Município da  Prefeitura ou Administração Regional"_s},
@@ -480,7 +522,10 @@ const std::vector<ViewColumn> &Schema::colunasImpressao()
     return c;
 }
 
-QString Schema::createViewExportacao() { return createView(u"V_DADOS_EXPORTACAO"_s, colunasExportacao(), kFromExportacao); }
+QString Schema::createViewExportacao(int versao)
+{
+    return createView(u"V_DADOS_EXPORTACAO"_s, colunasExportacao(), kFromExportacao, versao);
+}
 
 QMap<QString, QString> Schema::indicesVersao7()
 {
@@ -503,7 +548,10 @@ QString Schema::indiceVersao8()
     return u"CREATE UNIQUE INDEX UNQ_HABITESE_ID_HABITESE ON HABITESE COMPUTED BY (NULLIF(ID_HABITESE, ''))"_s;
 }
 
-QString Schema::createViewImpressao() { return createView(u"V_DADOS_IMPRESSAO"_s, colunasImpressao(), kFromImpressao); }
+QString Schema::createViewImpressao(int versao)
+{
+    return createView(u"V_DADOS_IMPRESSAO"_s, colunasImpressao(), kFromImpressao, versao);
+}
 
 QString Schema::descricaoImpressao(const QString &coluna)
 {

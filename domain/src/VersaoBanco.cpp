@@ -149,10 +149,10 @@ bool AtualizaParaVersao5()
         // the views can use the new columns before the commit.
         if (ExisteView(u"V_DADOS_EXPORTACAO"_s))
             execute(db, u"DROP VIEW V_DADOS_EXPORTACAO"_s);
-        execute(db, Schema::createViewExportacao());
+        execute(db, Schema::createViewExportacao(5));
         if (ExisteView(u"V_DADOS_IMPRESSAO"_s))
             execute(db, u"DROP VIEW V_DADOS_IMPRESSAO"_s);
-        execute(db, Schema::createViewImpressao());
+        execute(db, Schema::createViewImpressao(5));
         for (const QString &column : kDescriptionOrder)
             AtualizaDescricao(u"V_DADOS_IMPRESSAO"_s, column, Schema::descricaoImpressao(column));
         const QString app = Schema::usuarioAplicacao();
@@ -224,6 +224,23 @@ bool AtualizaParaVersao8()
     });
 }
 
+bool AtualizaParaVersao9()
+{
+    return inOneTransaction([](db::Database &db) {
+        for (const QString &view : {u"V_DADOS_EXPORTACAO"_s, u"V_DADOS_IMPRESSAO"_s}) {
+            if (ExisteView(view))
+                execute(db, u"DROP VIEW "_s + view);
+        }
+        execute(db, Schema::createViewExportacao());
+        execute(db, Schema::createViewImpressao());
+        for (const ViewColumn &c : Schema::colunasImpressao())
+            AtualizaDescricao(u"V_DADOS_IMPRESSAO"_s, c.name, c.description);
+        const QString app = Schema::usuarioAplicacao();
+        execute(db, u"grant select, update, insert, delete on V_DADOS_IMPRESSAO to "_s + app);
+        execute(db, u"grant select, update, insert, delete on V_DADOS_EXPORTACAO to "_s + app);
+    });
+}
+
 bool AmpliaSenhas()
 {
     bool widened = false;
@@ -259,6 +276,8 @@ bool AtualizaParaVersao(int versao)
         return AtualizaParaVersao7();
     case 8:
         return AtualizaParaVersao8();
+    case 9:
+        return AtualizaParaVersao9();
     default:
         throw db::DbUsageError(u"Não há passo de atualização para a versão %1 do banco de dados."_s.arg(versao));
     }

@@ -78,7 +78,7 @@ TEST(CriaBanco, ANewDatabaseArrivesReadyForItsFirstLogin)
     EXPECT_EQ(users[0][1].toInt(), 3);
     EXPECT_TRUE(PasswordHash::verify(users[0][2].toString(), u"abc123"_s));
     EXPECT_FALSE(users[0][3].toString().isEmpty());
-    EXPECT_EQ(db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = \"VERSAO_BANCO\""_s).toString(), u"8"_s);
+    EXPECT_EQ(db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = \"VERSAO_BANCO\""_s).toString(), u"9"_s);
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM PREFEITURA"_s).toInt(), 0);
     EXPECT_EQ(db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = ?"_s, {ReferenceData::itemAmostra()})
                   .toString(),

@@ -107,7 +107,7 @@ TEST_F(SchemaTest, EveryTableHasItsColumnsWithTheirWidths)
     known.sort();
     tables.sort();
     EXPECT_EQ(known, tables);
-    EXPECT_EQ(db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = \"VERSAO_BANCO\""_s).toString(), u"8"_s);
+    EXPECT_EQ(db.scalar(u"SELECT TX_DESCRICAO FROM VIREO_INI WHERE ID_ITEM = \"VERSAO_BANCO\""_s).toString(), u"9"_s);
 }
 
 TEST_F(SchemaTest, KeysComeFromTheirGeneratorsUnlessGiven)

@@ -53,6 +53,19 @@ QSet<QString> indexNames(db::Database &db)
     return r;
 }
 
+// Each view column's type and declared length, as the catalogue keeps them.
+QSet<QString> viewColumnWidths(db::Database &db)
+{
+    QSet<QString> r;
+    for (const db::Row &row :
+         db.queryAll(u"SELECT TRIM(R.RDB$RELATION_NAME) || '.' || TRIM(R.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+                     u"COALESCE(F.RDB$CHARACTER_LENGTH, -1), F.RDB$FIELD_LENGTH FROM RDB$RELATION_FIELDS R "
+                     u"JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                     u"WHERE R.RDB$RELATION_NAME STARTING WITH 'V_DADOS_'"_s))
+        r.insert(u"%1 %2 %3 %4"_s.arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toInt()).arg(row[3].toInt()));
+    return r;
+}
+
 } // namespace
 
 class VersaoBancoTest : public RegisterDatabase
@@ -89,13 +102,14 @@ TEST_F(VersaoBancoTest, TheVersion1BaseLacksWhatTheStepsBring)
 TEST_F(VersaoBancoTest, StepsInOrderBringVersion1ToTheCurrentSchema)
 {
     upgradeTo(Schema::VersaoAtual);
-    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 8);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 9);
 
     vireo::test::TempDir otherDir;
     db::Database fresh = db::Database::create(vireo::test::newDatabaseParams(otherDir));
     Schema::cria(fresh);
     for (const QString &relation : Schema::tabelas() + QStringList{u"V_DADOS_EXPORTACAO"_s, u"V_DADOS_IMPRESSAO"_s})
         EXPECT_EQ(columnsOf(db, relation), columnsOf(fresh, relation)) << relation.toStdString();
+    EXPECT_EQ(viewColumnWidths(db), viewColumnWidths(fresh));
     for (const ViewColumn &c : Schema::colunasImpressao())
         EXPECT_EQ(description(db, c.name), c.description) << c.name.toStdString();
     EXPECT_TRUE(hasConstraint(db, u"PK_PREFEITURA"_s));
@@ -158,6 +172,21 @@ TEST_F(VersaoBancoTest, Step6KeepsOnlyCityHallsWithoutDuplicates)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA WHERE DT_ATUALIZACAO IS NULL"_s), 0);
     EXPECT_THROW(insert(u"PREFEITURA"_s, {{u"ID_PREFEITURA"_s, u"22222222000122"_s}}), db::FbError);
     EXPECT_TRUE(VireoLib::AtualizaParaVersao6());
+}
+
+TEST_F(VersaoBancoTest, Step9MakesAFullWidthAddressReadableThroughTheViews)
+{
+    upgradeTo(8);
+    const QString rua = QString(55, u'R'), numero = u"1234567890"_s, complemento = u"APTO 12345"_s;
+    addWorkWithOwner(u"12345678909"_s,
+                     {{u"NM_ENDERECO"_s, rua}, {u"NU_ENDERECO"_s, numero}, {u"COMPL_ENDERECO"_s, complemento}});
+    // Until now the view declared the joined address narrower than this one.
+    EXPECT_THROW(db.queryAll(u"SELECT * FROM V_DADOS_EXPORTACAO"_s), db::FbError);
+
+    upgradeTo(9);
+    EXPECT_EQ(db.queryAll(u"SELECT * FROM V_DADOS_EXPORTACAO"_s).size(), 1u);
+    EXPECT_EQ(db.scalar(u"SELECT ENDERECO_OBRA FROM V_DADOS_EXPORTACAO"_s).toString(),
+              rua + u"#$"_s + numero + u"#$"_s + complemento);
 }
 
 TEST_F(VersaoBancoTest, Step8NamesRepeatedCertificateNumbersInsteadOfIndexingThem)

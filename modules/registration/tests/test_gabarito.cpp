@@ -175,6 +175,35 @@ TEST_F(RegistrationDatabase, DocumentDataComeFromThePrintingViewOfTheWorkAndCert
     EXPECT_EQ(vazio.substituiLinha(u"[<#NOME_PROPRIETARIO>][<#AREA_TOTAL>][<#NADA>]"_s), u"[][0,00][?]"_s);
 }
 
+TEST_F(RegistrationDatabase, AddressesFilledToEveryColumnsWidthPrintWhole)
+{
+    // Street, number and complement at their full widths (55, 10, 10) in every address that a
+    // document joins into one marker.
+    const QString rua = QString(54, u'R') + u'Z', numero = u"1234567890"_s, complemento = u"APTO 12345"_s;
+    const auto cheio = [&](const QStringList &sufixos, QVariantMap m) {
+        for (const QString &s : sufixos)
+        {
+            m.insert(u"NM_ENDERECO"_s + s, rua);
+            m.insert(u"NU_ENDERECO"_s + s, numero);
+            m.insert(u"COMPL_ENDERECO"_s + s, complemento);
+        }
+        return m;
+    };
+    addOwner(u"12345678909"_s, cheio({QString(), u"_CORR"_s}, {}));
+    const int obra = addWork(u"12345678909"_s, {2026, 12, 1}, cheio({QString(), u"_SOL"_s}, {{u"ID_ALVARA"_s, u"9/2026"_s}}));
+    addCertificate(obra, u"1/2026"_s);
+    db.executeCommitted(u"UPDATE PREFEITURA SET NM_ENDERECO = ?, NU_ENDERECO = ?, COMPL_ENDERECO = ?"_s,
+                        {rua, numero, complemento});
+
+    vireo::test::TempDir pasta;
+    const QString gabarito = pasta.path() + u"/Habitese.htm"_s;
+    grava(gabarito, "<#ENDERECO_PROPRIETARIO>|<#ENDERECO_CO_PROPRIETARIO>|<#ENDERECO_OBRA>|"
+                    "<#ENDERECO_CONSTRUTOR>|<#ENDERECO_PREFEITURA>\n");
+    const QString copia = SubstituiTags(db, gabarito, u"12345678909"_s, obra, u"1/2026"_s);
+    const QString endereco = rua + u' ' + numero + u' ' + complemento;
+    EXPECT_EQ(qor::fromWindows1252(le(copia)), QStringList(5, endereco).join(u'|') + u"\r\n"_s);
+}
+
 TEST_F(RegistrationDatabase, TheMarkerListOffersEveryMarkerTheFillerKnows)
 {
     const std::vector<domain::Marcadores::Marcador> lista = domain::Marcadores::lista(db);

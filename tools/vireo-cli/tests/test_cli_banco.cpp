@@ -192,12 +192,12 @@ TEST(CliBanco, VersionAndInfo)
 
     const CliRun version = cli({u"versao-banco"_s, file});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, u"8\n"_s);
+    EXPECT_EQ(version.out, u"9\n"_s);
 
     const CliRun info = cli({u"info-banco"_s, file});
     ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
     EXPECT_TRUE(info.out.contains(u"Banco de dados: "_s + file)) << info.out.toStdString();
-    EXPECT_TRUE(info.out.contains(u"Versão do banco: 8\n"_s));
+    EXPECT_TRUE(info.out.contains(u"Versão do banco: 9\n"_s));
     EXPECT_TRUE(QRegularExpression(u"\n  USUARIOS +1\n"_s).match(info.out).hasMatch()) << info.out.toStdString();
     EXPECT_TRUE(QRegularExpression(u"\n  OBRA +0\n"_s).match(info.out).hasMatch());
     EXPECT_TRUE(QRegularExpression(u"\n  TAB_COD_DIV +7\n"_s).match(info.out).hasMatch());
@@ -222,13 +222,13 @@ TEST(CliBanco, BringsAnOldDatabaseForward)
     }
     const CliRun up = cli({u"atualizar-banco"_s, file});
     ASSERT_EQ(up.exitCode, 0) << up.err.toStdString();
-    for (int v = 2; v <= 8; ++v)
+    for (int v = 2; v <= 9; ++v)
         EXPECT_TRUE(up.err.contains(u"Versão %1 aplicada."_s.arg(v))) << up.err.toStdString();
-    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"8\n"_s);
+    EXPECT_EQ(cli({u"versao-banco"_s, file}).out, u"9\n"_s);
 
     const CliRun again = cli({u"atualizar-banco"_s, file});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.err.contains(u"já está na versão 8"_s));
+    EXPECT_TRUE(again.err.contains(u"já está na versão 9"_s));
 }
 
 TEST(CliBanco, ServerCredentialsComeFromTheCommandLineOrTheSettings)
@@ -256,13 +256,13 @@ TEST(CliBanco, ServerCredentialsComeFromTheCommandLineOrTheSettings)
     f.close();
     const CliRun version = cli({u"versao-banco"_s, path, u"--configuracao"_s, settings});
     EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
-    EXPECT_EQ(version.out, u"8\n"_s);
+    EXPECT_EQ(version.out, u"9\n"_s);
 
     // The application's ordinary account reads it too.
     const CliRun asApp = cli({u"info-banco"_s, path, u"--usuario"_s, server->appUser, u"--senha-stdin"_s},
                           server->appPassword.toUtf8() + "\n");
     EXPECT_EQ(asApp.exitCode, 0) << asApp.err.toStdString();
-    EXPECT_TRUE(asApp.out.contains(u"Versão do banco: 8"_s));
+    EXPECT_TRUE(asApp.out.contains(u"Versão do banco: 9"_s));
 
     const CliRun wrong = cli({u"versao-banco"_s, path, u"--usuario"_s, server->appUser, u"--senha-stdin"_s}, "errada\n");
     EXPECT_EQ(wrong.exitCode, 1);

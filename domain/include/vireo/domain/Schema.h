@@ -26,14 +26,15 @@ struct ViewColumn
 class Schema
 {
 public:
-    static constexpr int VersaoAtual = 8;
+    static constexpr int VersaoAtual = 9;
     // The database account of the application, which the schema grants its rights to.
     static QString usuarioAplicacao() { return u"VIREO"_s; }
 
     static const std::vector<ViewColumn> &colunasExportacao();
     static const std::vector<ViewColumn> &colunasImpressao();
-    static QString createViewExportacao();
-    static QString createViewImpressao();
+    // The views as a version declared them (the joined addresses got their width in version 9).
+    static QString createViewExportacao(int versao = VersaoAtual);
+    static QString createViewImpressao(int versao = VersaoAtual);
     // The indexes that version 7 adds, by name.
     static QMap<QString, QString> indicesVersao7();
     // The unique index on permit numbers of a new database; version 8 adds it to an upgraded one.
@@ -50,7 +51,7 @@ public:
     // generators, triggers, indexes, views and their descriptions, grants), in order.
     static QStringList comandosVersaoAtual();
     // The same for the version-1 base: without the columns, key, generator and view
-    // definitions that the steps 2 to 8 bring.
+    // definitions that the steps 2 to 9 bring.
     static QStringList comandosVersao1();
     // The rights of the application's account on a database at the current version (its
     // tables, views, procedures and generators; no DDL beyond setting the generators).

@@ -31,7 +31,10 @@ bool AtualizaParaVersao7();
 // Makes certificate numbers unique (an index on the non-empty ones). A register that already
 // holds a number twice is refused, the numbers named, so that they can be put right first.
 bool AtualizaParaVersao8();
-// Runs the step of the given version (2 to 8).
+// Makes both views again with their rights and descriptions, the joined addresses declared as
+// wide as their values (narrower, they could not be read once an address filled its columns).
+bool AtualizaParaVersao9();
+// Runs the step of the given version (2 to 9).
 bool AtualizaParaVersao(int versao);
 
 // Widens USUARIOS.ID_PASS to hold a salted password hash when an older database still has
