@@ -172,7 +172,7 @@ TEST_F(ServerRegister, AnOldDatabaseIsBroughtForwardByTheAdministrator)
     }
     appDb = db::Database::attach(app);
     useAsApplication(appDb);
-    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 8);
+    EXPECT_EQ(VireoLib::PegaVersaoBanco(), 9);
     EXPECT_TRUE(VireoLib::ExisteCampo(u"V_DADOS_EXPORTACAO"_s, u"DDD_TEL_OBRA"_s));
     EXPECT_EQ(appDb.scalar(u"SELECT COUNT(*) FROM V_DADOS_IMPRESSAO"_s).toInt(), 0);
     EXPECT_EQ(VireoLib::PegaGenerator(u"GEN_SELECT"_s, true), 2);
