@@ -91,6 +91,8 @@ int criarBanco(const QStringList &argv, Io &io)
             throw UsageError(e);
         if (!params.isRemote()) {
             const QFileInfo file(params.serverName);
+            if (file.isDir())
+                throw Failed(u"%1 é uma pasta: informe o nome do arquivo do banco de dados."_s.arg(pathShown(params)));
             if (file.exists())
                 throw Failed(u"O arquivo %1 já existe; nada foi alterado."_s.arg(pathShown(params)));
             if (!file.dir().exists())

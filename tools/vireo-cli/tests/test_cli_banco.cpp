@@ -82,6 +82,9 @@ TEST(CliBanco, CreatesADatabaseWithARandomPasswordShownOnce)
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(u"já existe"_s)) << again.err.toStdString();
     EXPECT_EQ(QFileInfo(file).size(), size);
+    const CliRun folder = cli({u"criar-banco"_s, dir.path(), u"--admin"_s, u"OUTRO"_s, u"--senha-admin-stdin"_s}, "abc\n");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_TRUE(folder.err.startsWith(u"%1 é uma pasta"_s.arg(dir.path()))) << folder.err.toStdString();
     EXPECT_TRUE(storedPassword(file, u"OUTRO"_s).isEmpty());
 }
 
