@@ -9,8 +9,16 @@
 
 #include <ibase.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +53,11 @@ namespace {
 
 std::mutex terminationMutex;
 std::function<void()> terminationHandler;
+std::atomic<bool> terminationHandlerSet{false};
+bool signalsTaken = false;
+int wakePipe[2] = {-1, -1};
+struct sigaction previousTerm {};
+struct sigaction previousInt {};
 
 // Asked by the engine before it shuts down for a signal: non-zero keeps it running.
 int confirmShutdown(const int reason, const int, void *)
@@ -62,12 +75,78 @@ int confirmShutdown(const int reason, const int, void *)
     return 1;
 }
 
+// The engine's own signal handler starts a thread from inside the signal to ask its
+// callbacks; under load that start can fail and the request is lost. So the program takes
+// the signals itself: a byte through a pipe wakes a thread that asks the handler.
+void onTerminationSignal(int sig, siginfo_t *info, void *context)
+{
+    if (terminationHandlerSet.load()) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakePipe[1], &byte, 1);
+        return;
+    }
+    // No handler (any more): whatever was there before, the engine's shutdown included.
+    const struct sigaction &before = sig == SIGTERM ? previousTerm : previousInt;
+    if (before.sa_flags & SA_SIGINFO) {
+        if (before.sa_sigaction)
+            before.sa_sigaction(sig, info, context);
+    } else if (before.sa_handler == SIG_DFL) {
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+    } else if (before.sa_handler != SIG_IGN) {
+        before.sa_handler(sig);
+    }
+}
+
+void watchTerminationSignals()
+{
+    for (;;) {
+        char byte;
+        const ssize_t n = ::read(wakePipe[0], &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        std::function<void()> handler;
+        {
+            const std::lock_guard lock(terminationMutex);
+            handler = terminationHandler;
+        }
+        if (handler)
+            handler();
+    }
+}
+
+// Called with terminationMutex held.
+void takeTerminationSignals()
+{
+    if (signalsTaken)
+        return;
+    // The engine installs its handlers as it starts: ours go over them.
+    detail::master();
+    if (::pipe2(wakePipe, O_CLOEXEC) != 0) {
+        qWarning("O tratamento do pedido de término não foi registrado: %s", std::strerror(errno));
+        return;
+    }
+    std::thread(watchTerminationSignals).detach();
+    struct sigaction ours {};
+    ours.sa_sigaction = onTerminationSignal;
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ours.sa_mask);
+    ::sigaction(SIGTERM, &ours, &previousTerm);
+    ::sigaction(SIGINT, &ours, &previousInt);
+    signalsTaken = true;
+}
+
 } // namespace
 
 void setTerminationRequestHandler(std::function<void()> handler)
 {
     const std::lock_guard lock(terminationMutex);
     terminationHandler = std::move(handler);
+    terminationHandlerSet = bool(terminationHandler);
+    if (terminationHandlerSet)
+        takeTerminationSignals();
 }
 
 namespace detail {
