@@ -455,8 +455,29 @@ TEST_F(CopiaRestauracao, AFaultDeepInALongFileIsReportedWithItsPlaceAndChangesNo
         EXPECT_TRUE(rr.detalhe.contains(u"Nenhum dado foi alterado."_s));
         EXPECT_EQ(estado(db), antes);
     }
+    // Rows the engine refuses far down the file: a repeated key is listed (and the restore
+    // asks), a value too long ends it naming the row and its key.
+    {
+        QByteArray repetida = obra;
+        repetida.replace(repetida.indexOf("ID_OBRA=\"2500\""), 14, "ID_OBRA=\"2499\"");
+        const ResultadoRestauracao rr = restaura(repetida);
+        EXPECT_TRUE(rr.cancelado) << rr.detalhe.toStdString();
+        ASSERT_EQ(rr.descartes.size(), 1u);
+        EXPECT_EQ(rr.descartes[0].chave, u"ID_OBRA=2499"_s);
+        EXPECT_EQ(rr.descartes[0].motivo, u"chave duplicada"_s);
+        EXPECT_EQ(estado(db), antes);
+        QByteArray longa = obra;
+        const QByteArray nome = "NM_OBRA=\"Obra n\xBA 2999\"";
+        longa.replace(longa.indexOf(nome), nome.size(), "NM_OBRA=\"" + QByteArray(300, 'x') + "\"");
+        const ResultadoRestauracao rl = restaura(longa);
+        EXPECT_FALSE(rl.sucesso);
+        EXPECT_TRUE(rl.detalhe.contains(u"Tabela OBRA, registro 2999 (ID_OBRA=2999): "_s)) << rl.detalhe.toStdString();
+        EXPECT_EQ(estado(db), antes);
+    }
     const ResultadoRestauracao rr = restaura(obra);
     ASSERT_TRUE(rr.sucesso) << rr.detalhe.toStdString();
+    EXPECT_EQ(rr.tabelas[2].lidas, kObras);
+    EXPECT_EQ(rr.tabelas[2].inseridas, kObras);
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA"_s).toInt(), kObras);
     EXPECT_EQ(db.scalar(u"SELECT TX_OBS FROM OBRA WHERE ID_OBRA = 2999"_s).toString(), u"Observação 2999"_s);
     EXPECT_EQ(db.scalar(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = 3000"_s).toString(), u"Obra nº 3000"_s);
