@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <array>
+#include <cstring>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -114,7 +116,8 @@ QString typeText(PacketFieldType t)
     }
 }
 
-// The UTF-8 bytes of Windows-1252 text; ASCII passes as it is.
+// The UTF-8 bytes of Windows-1252 text; ASCII passes as it is. Each byte above 0x7F has its
+// sequence in a table made once from the code page's own decoder.
 QByteArray utf8FromWindows1252(const QByteArray &bytes)
 {
     qsizetype i = 0;
@@ -122,27 +125,37 @@ QByteArray utf8FromWindows1252(const QByteArray &bytes)
         ++i;
     if (i == bytes.size())
         return bytes;
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8 + 16);
-    out.append(bytes.constData(), i);
-    QString um;
-    for (; i < bytes.size(); ++i) {
-        const char b = bytes[i];
-        if (static_cast<unsigned char>(b) < 0x80) {
-            out.append(b);
+    struct Sequencia
+    {
+        char bytes[3];
+        unsigned char tamanho;
+    };
+    static const std::array<Sequencia, 128> tabela = [] {
+        std::array<Sequencia, 128> t{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char c = char(b);
+            const QByteArray u = vireo::fromWindows1252(QByteArrayView(&c, 1)).toUtf8();
+            Sequencia &s = t[size_t(b - 0x80)];
+            s.tamanho = static_cast<unsigned char>(u.size());
+            std::memcpy(s.bytes, u.constData(), size_t(u.size()));
+        }
+        return t;
+    }();
+    QByteArray out(bytes.size() + (bytes.size() - i) * 2, Qt::Uninitialized);
+    char *p = out.data();
+    std::memcpy(p, bytes.constData(), size_t(i));
+    p += i;
+    for (const char *b = bytes.constData() + i, *fim = bytes.constData() + bytes.size(); b != fim; ++b) {
+        const auto u = static_cast<unsigned char>(*b);
+        if (u < 0x80) {
+            *p++ = *b;
             continue;
         }
-        um.clear();
-        vireo::appendFromWindows1252(um, QByteArrayView(&b, 1));
-        const char16_t u = um.at(0).unicode();
-        if (u < 0x800) {
-            out.append(char(0xC0 | (u >> 6)));
-        } else {
-            out.append(char(0xE0 | (u >> 12)));
-            out.append(char(0x80 | ((u >> 6) & 0x3F)));
-        }
-        out.append(char(0x80 | (u & 0x3F)));
+        const Sequencia &s = tabela[u - 0x80];
+        std::memcpy(p, s.bytes, 3);
+        p += s.tamanho;
     }
+    out.truncate(p - out.constData());
     return out;
 }
 
