@@ -14,17 +14,17 @@ namespace {
 
 constexpr std::intptr_t kNoPrivilege = 335544352; // isc_no_priv
 
-void recalcula(db::Database &db)
+void recalcula(db::Database &db, const QStringList &tabelas)
 {
     // Dialect 1 has no quoted names: only plain ones reach the statement.
     static const QRegularExpression plainName(u"^[A-Z][A-Z0-9_$]*$"_s);
     db::Transaction t = db.startTransaction();
     QStringList names;
-    for (const db::Row &r : t.queryAll(u"SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I "
+    for (const db::Row &r : t.queryAll(u"SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME) FROM RDB$INDICES I "
                                        u"JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
                                        u"WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0"_s)) {
         const QString name = r[0].toString();
-        if (plainName.match(name).hasMatch())
+        if (plainName.match(name).hasMatch() && (tabelas.isEmpty() || tabelas.contains(r[1].toString())))
             names << name;
     }
     for (const QString &name : names)
@@ -34,11 +34,11 @@ void recalcula(db::Database &db)
 
 } // namespace
 
-bool RecalculaEstatisticas(db::Database &db)
+bool RecalculaEstatisticas(db::Database &db, const QStringList &tabelas)
 {
     try {
         try {
-            recalcula(db);
+            recalcula(db, tabelas);
         } catch (const db::FbError &e) {
             // A local file is opened without a password check: whoever may open it may act as
             // the tables' owner, which the application's account is not.
@@ -49,7 +49,7 @@ bool RecalculaEstatisticas(db::Database &db)
                                 .toString();
             dono.password.clear();
             db::Database comoDono = db::Database::attach(dono);
-            recalcula(comoDono);
+            recalcula(comoDono, tabelas);
             comoDono.detach();
         }
         return true;

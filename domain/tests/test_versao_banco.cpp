@@ -331,6 +331,25 @@ TEST_F(DeletaObrasVaziasTest, TheApplicationsAccountRecomputesThemOnALocalFile)
                 1.0 / 40, 1e-6);
 }
 
+TEST_F(DeletaObrasVaziasTest, OnlyTheNamedTablesIndexesAreRecomputed)
+{
+    const auto selectivity = [&](const char *index) {
+        return db.scalar(u"SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'"_s.arg(QLatin1StringView(index)))
+            .toDouble();
+    };
+    for (int i = 0; i < 40; ++i) {
+        insert(u"OBRA"_s, {{u"DT_ATUALIZACAO"_s, QDateTime(QDate(2026, 1, 1).addDays(i), QTime(9, 0))}});
+        insert(u"USUARIOS"_s, {{u"ID_USUARIO"_s, u"U%1"_s.arg(i)}, {u"TX_NOME"_s, u"U"_s}, {u"CS_ACESSO"_s, 1}});
+    }
+    const QString usuarios = db.scalar(u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'USUARIOS'"_s)
+                                 .toString();
+    ASSERT_FALSE(usuarios.isEmpty());
+    const double antes = selectivity(qPrintable(usuarios));
+    EXPECT_TRUE(RecalculaEstatisticas(db, {u"OBRA"_s}));
+    EXPECT_NEAR(selectivity("IDX_OBRA_DT_ATUALIZACAO"), 1.0 / 40, 1e-6);
+    EXPECT_EQ(selectivity(qPrintable(usuarios)), antes);
+}
+
 TEST_F(DeletaObrasVaziasTest, ADateWithoutLeadingZerosIsRead)
 {
     insert(u"VIREO_INI"_s, {{u"ID_ITEM"_s, u"EXC_OBRAS_VAZIAS"_s}, {u"TX_DESCRICAO"_s, u"4/1/2027"_s}});

@@ -345,8 +345,9 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         }
         tr.commit();
         carga.detach();
-        // The reloaded rows went into indexes built for the old contents (or none).
-        domain::RecalculaEstatisticas(m_db);
+        // The reloaded rows went into indexes built for the old contents (or none); the
+        // other tables (a large postal table) did not change.
+        domain::RecalculaEstatisticas(m_db, TabelasBackup::nomes());
         r.sucesso = true;
         r.mensagem = u"Restauração completada."_s;
     } catch (const Falha &f) {

@@ -2,6 +2,8 @@
 
 #include "vireo/db/Database.h"
 
+#include <QStringList>
+
 namespace vireo::domain {
 
 // Recomputes the selectivity of every index of the register's own tables. The engine
@@ -11,6 +13,7 @@ namespace vireo::domain {
 // register takes over 200 ms instead of 5 ms. Needs the right to alter the tables, which the
 // application's account lacks: on a local file the step runs as the tables' owner; on a
 // server it returns false, changing nothing, when refused.
-bool RecalculaEstatisticas(db::Database &db);
+// `tabelas`: only the indexes of those tables (all of the register's when empty).
+bool RecalculaEstatisticas(db::Database &db, const QStringList &tabelas = {});
 
 } // namespace vireo::domain
