@@ -442,7 +442,7 @@ TEST_F(CopiaRestauracao, AFaultDeepInALongFileIsReportedWithItsPlaceAndChangesNo
         {"ID_OBRA=\"2500\"", "ID_OBRA=\"25x0\"", u"OBRA.XML: Arquivo de dados inválido (linha 2501, registro 2500): coluna ID_OBRA"_s},
         {"ID_OBRA=\"2999\"", "ID_OBRA=\"99999999999\"", u"(linha 3000, registro 2999): coluna ID_OBRA: valor 99999999999 fora"_s},
         {"<ROW ID_OBRA=\"1300\"", "<ROW RowState=\"4\" ID_OBRA=\"1300\"", u"(linha 1301, registro 1300): o arquivo contém um registro de alterações pendentes (RowState)"_s},
-        {"</ROWDATA></DATAPACKET>", "", u"OBRA.XML: Arquivo de dados inválido (linha 3002, registro 3000): Premature end of document."_s},
+        {"</ROWDATA></DATAPACKET>", "", u"OBRA.XML: Arquivo de dados inválido (linha 3002, registro 3000): o arquivo termina antes do fim dos dados (está incompleto)."_s},
     };
     for (const auto &c : casos) {
         QByteArray defeito = obra;

@@ -373,6 +373,11 @@ QXmlStreamReader::TokenType DataPacketReader::nextToken()
             return t;
         if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
             continue;
+        // Qt's own words are English: say what it means, keep them for the details.
+        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            fail(u"o arquivo termina antes do fim dos dados (está incompleto)."_s);
+        if (m_xml.error() == QXmlStreamReader::NotWellFormedError)
+            fail(u"o conteúdo não é um XML bem formado (%1)."_s.arg(m_xml.errorString()));
         fail(m_xml.errorString());
     }
 }
