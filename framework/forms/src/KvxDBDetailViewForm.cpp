@@ -82,25 +82,7 @@ void KvxDBDetailViewForm::buildActions()
 {
     actlMain = newActionList(this, imageList);
 
-    using SA = StandardAction;
-    actClose = newStandardAction(actlMain, SA::Close);
-    actPreview = newStandardAction(actlMain, SA::Preview);
-    actFormGrid = newStandardAction(actlMain, SA::FormGrid);
-    actMasterSetQBE = newStandardAction(actlMain, SA::SetQBE);
-    actMasterExecQBE = newStandardAction(actlMain, SA::ExecQBE);
-    actMasterFirst = newStandardAction(actlMain, SA::First);
-    actMasterPrior = newStandardAction(actlMain, SA::Prior);
-    actMasterNext = newStandardAction(actlMain, SA::Next);
-    actMasterLast = newStandardAction(actlMain, SA::Last);
-    actMasterInsert = newStandardAction(actlMain, SA::Insert);
-    actMasterDelete = newStandardAction(actlMain, SA::Delete);
-    actMasterPost = newStandardAction(actlMain, SA::Post);
-    actMasterCancel = newStandardAction(actlMain, SA::Cancel);
-    actHTMLExport = newStandardAction(actlMain, SA::HTMLExport);
-    actXLSExport = newStandardAction(actlMain, SA::XLSExport);
-    actExpandir = newStandardAction(actlMain, SA::Expandir);
-    actRetrair = newStandardAction(actlMain, SA::Retrair);
-    actCustomColumn = newStandardAction(actlMain, SA::CustomColumn);
+    newMasterActions(*this);
     actCustomColumn->setCheckable(true);
     actGridPrint = newAction(actlMain, u"actGridPrint"_s, u"Imprime"_s, u"Imprime"_s, imgPreview);
 

@@ -88,6 +88,32 @@ protected:
         HTMLExport, XLSExport, Expandir, Retrair, CustomColumn,
     };
     static QAction *newStandardAction(vireo::ui::ActionList *list, StandardAction which);
+    // All of them, in that order, into the actlMain of a form with a master query whose
+    // action fields carry the standard names.
+    template <class Form>
+    static void newMasterActions(Form &f)
+    {
+        using SA = StandardAction;
+        vireo::ui::ActionList *l = f.actlMain;
+        f.actClose = newStandardAction(l, SA::Close);
+        f.actPreview = newStandardAction(l, SA::Preview);
+        f.actFormGrid = newStandardAction(l, SA::FormGrid);
+        f.actMasterSetQBE = newStandardAction(l, SA::SetQBE);
+        f.actMasterExecQBE = newStandardAction(l, SA::ExecQBE);
+        f.actMasterFirst = newStandardAction(l, SA::First);
+        f.actMasterPrior = newStandardAction(l, SA::Prior);
+        f.actMasterNext = newStandardAction(l, SA::Next);
+        f.actMasterLast = newStandardAction(l, SA::Last);
+        f.actMasterInsert = newStandardAction(l, SA::Insert);
+        f.actMasterDelete = newStandardAction(l, SA::Delete);
+        f.actMasterPost = newStandardAction(l, SA::Post);
+        f.actMasterCancel = newStandardAction(l, SA::Cancel);
+        f.actHTMLExport = newStandardAction(l, SA::HTMLExport);
+        f.actXLSExport = newStandardAction(l, SA::XLSExport);
+        f.actExpandir = newStandardAction(l, SA::Expandir);
+        f.actRetrair = newStandardAction(l, SA::Retrair);
+        f.actCustomColumn = newStandardAction(l, SA::CustomColumn);
+    }
     // The form page's toolbar of a data-bound view, from the standard actions in the list.
     static void buildFormToolbar(QWidget *toolbar, const vireo::ui::ActionList *list);
 
