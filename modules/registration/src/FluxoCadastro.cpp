@@ -12,6 +12,10 @@
 #include "vireo/registration/CadastroDados.h"
 #include "vireo/registration/Valores.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace vireo::registration {
@@ -436,14 +440,17 @@ void FluxoCadastro::tipoHabiteseMudou()
 
 bool FluxoCadastro::textoDaArea(const QString &t)
 {
-    QString s = t.trimmed();
     const db::FormatSettings &f = d.queHabitese->formatSettings();
-    s.remove(f.thousandSeparator);
-    s.replace(f.decimalSeparator, u'.');
-    bool ok = false;
-    const double v = s.isEmpty() ? 0.0 : s.toDouble(&ok);
-    if (s.isEmpty() || ok) {
-        campo(d.queHabitese, u"AREA"_s)->setValue(v);
+    QString s = t.trimmed();
+    // Thousands separators only where they group ("1.234,56"): "12.5" is not 125.
+    const QRegularExpression agrupado(u"^\\d{1,3}(%1\\d{3})+(%2\\d*)?$"_s.arg(
+        QRegularExpression::escape(QString(f.thousandSeparator)), QRegularExpression::escape(QString(f.decimalSeparator))));
+    if (f.thousandSeparator != f.decimalSeparator && agrupado.match(s).hasMatch())
+        s.remove(f.thousandSeparator);
+    // A negative number is no area.
+    const std::optional<double> v = s.isEmpty() ? std::optional<double>(0.0) : f.parseFloat(s);
+    if (v && *v >= 0) {
+        campo(d.queHabitese, u"AREA"_s)->setValue(*v);
         return true;
     }
     erro(u"Área do Habite-se inválida: \"%1\""_s.arg(t));

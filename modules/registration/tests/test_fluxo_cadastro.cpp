@@ -386,6 +386,37 @@ TEST_F(Fluxo, CertificatesFollowTheirRulesAndTakeDrawnNumbers)
     EXPECT_EQ(erros.last(), u"Já existe um Habite-se TOTAL para esta Obra."_s);
 }
 
+// The typed area is the area, or it is refused with the typed text: a thousands separator
+// out of place, a sign or words never change it silently.
+TEST_F(Fluxo, ATypedCertificateAreaIsTakenAsTypedOrRefused)
+{
+    addOwner(u"12345678901"_s);
+    const int obra = addWork(u"12345678901"_s, kHoje, {{u"VL_AREA_CONSTR"_s, 120.0}});
+    abre();
+    ASSERT_TRUE(d.kvxMasterQuery->locate(u"ID_OBRA"_s, obra));
+    d.refreshHabitese(false);
+    ASSERT_TRUE(f.antesDeInserirHabitese());
+    d.queHabitese->insert();
+    f.habiteseInserido();
+    const struct
+    {
+        QString texto;
+        std::optional<double> area; // nullopt: refused, the area becomes 0
+    } casos[] = {
+        {u"60,5"_s, 60.5}, {u" 1234,56 "_s, 1234.56}, {u""_s, 0.0},  {u"12"_s, 12.0},
+        {u"1.234,56"_s, 1234.56}, {u"12.5"_s, {}}, {u"1.23,4"_s, {}}, {u"-5"_s, {}}, {u"inf"_s, {}},
+        {u"12x"_s, {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        d.queHabitese->fieldByName(u"AREA"_s)->setValue(77.0);
+        erros.clear();
+        EXPECT_EQ(f.textoDaArea(c.texto), c.area.has_value());
+        EXPECT_DOUBLE_EQ(d.queHabitese->fieldByName(u"AREA"_s)->asFloat(), c.area.value_or(0.0));
+        EXPECT_EQ(erros, c.area ? QStringList() : QStringList{u"Área do Habite-se inválida: \"%1\""_s.arg(c.texto)});
+    }
+}
+
 TEST_F(Fluxo, NoCertificateIsMadeForAWorkNotSaved)
 {
     preencheNova();
