@@ -26,9 +26,10 @@ QString responsavel()
 
 } // namespace
 
+// The document number as wide as the wider of its columns (a permit number takes 17).
 QString RelatorioPeriodo::sql()
 {
-    return u"SELECT CAST('A' AS VARCHAR(2)) AS TP_DOCUMENTO, CAST(Obra.ID_ALVARA AS VARCHAR(15)) AS NU_DOCUMENTO,\n"
+    return u"SELECT CAST('A' AS VARCHAR(2)) AS TP_DOCUMENTO, CAST(Obra.ID_ALVARA AS VARCHAR(17)) AS NU_DOCUMENTO,\n"
            u"  Obra.DT_ALVARA AS DT_DOCUMENTO, Obra.ID_OBRA, Obra.NM_OBRA,\n"
            u"  "_s + responsavel() + u" AS NM_RESPONSAVEL,\n"
            u"  "_s + enderecoObra() + u" AS TX_ENDERECO_OBRA,\n"
@@ -40,7 +41,7 @@ QString RelatorioPeriodo::sql()
            u"  AND Obra.DT_ATUALIZACAO IS NOT NULL\n"
            u"UNION ALL\n"
            u"SELECT CAST(TRIM('H' || COALESCE(Habitese.CS_TIP_HABITESE, '')) AS VARCHAR(2)),\n"
-           u"  CAST(Habitese.ID_HABITESE AS VARCHAR(15)), Habitese.DT_HABITESE, Obra.ID_OBRA, Obra.NM_OBRA,\n"
+           u"  CAST(Habitese.ID_HABITESE AS VARCHAR(17)), Habitese.DT_HABITESE, Obra.ID_OBRA, Obra.NM_OBRA,\n"
            u"  "_s + responsavel() + u",\n"
            u"  "_s + enderecoObra() + u",\n"
            u"  COALESCE(Habitese.AREA, 0)\n"

@@ -82,6 +82,24 @@ TEST_F(RelatorioPeriodoTest, TotalsAgreeWithTheDatabasesOwnSums)
     EXPECT_DOUBLE_EQ(r.geral.area, area);
 }
 
+// Numbers as wide as their columns: a permit number may take 17 characters.
+TEST_F(RelatorioPeriodoTest, APermitNumberOfFullWidthIsListedWhole)
+{
+    const QString numero = u"PROC-2026/0001234"_s;
+    ASSERT_EQ(numero.size(), 17);
+    addWork(u"11144477735"_s, QDate(2026, 3, 20), {{u"ID_ALVARA"_s, numero}, {u"DT_ALVARA"_s, QDateTime(QDate(2026, 3, 3), QTime(0, 0))}});
+    db::Query q;
+    q.setDatabase(db);
+    q.setSql(RelatorioPeriodo::sql());
+    RelatorioPeriodo::preparaParametros(q, de(), ate());
+    q.open();
+    QStringList numeros;
+    for (q.first(); !q.eof(); q.next())
+        numeros << q.fieldByName(u"NU_DOCUMENTO"_s)->asString();
+    EXPECT_TRUE(numeros.contains(numero)) << numeros.join(u' ').toStdString();
+    EXPECT_EQ(RelatorioPeriodo::resume(db, de(), ate()).porTipo.at(u"A"_s).quantidade, 4);
+}
+
 TEST_F(RelatorioPeriodoTest, PeriodsThatCannotBeAsked)
 {
     const struct
