@@ -672,6 +672,73 @@ TEST_F(CadastroFluxoView, ANewOwnerAndWorkAreEnteredProposedAndSaved)
     EXPECT_EQ(masterRows(), 4);
 }
 
+// Closing the view (or logging off) while a work is being edited neither drops nor writes it
+// behind the clerk's back: Sim saves as the save button does, Não drops it, Cancelar stays.
+TEST_F(CadastroFluxoView, ClosingWithAWorkBeingEditedAsksWhatToDoWithIt)
+{
+    // Work A complete, so that its rules let it be saved.
+    const QDateTime hoje(QDate::currentDate(), QTime(0, 0));
+    db.executeCommitted(u"UPDATE OBRA SET ID_ALVARA = '5/2026', DT_ALVARA = ?, DT_INICIO = ?, CS_UF = 'PR', "
+                        u"NM_BAIRRO = 'CENTRO', NM_CIDADE = 'SÃO JOSÉ', ID_MUNICIPIO = ?, CS_TIP_OCUP_CONSTR = '1', "
+                        u"CS_TIP_CONSTR_CONSTR = '1', NU_UNIDADE = 1, NU_PAVIMENTO = 1 WHERE ID_OBRA = ?"_s,
+                        {hoje, hoje, municipioPrefeitura(), obraA});
+    const QString pergunta = u"As alterações da Obra/Responsável não foram gravadas.\r\rDeseja gravá-las antes de fechar?"_s;
+    const struct
+    {
+        const char *caso;
+        int resposta;
+        QString nome; // typed into the work's name
+        bool fecha;
+        QString gravado; // the name in the database afterwards
+        QStringList mensagens;
+    } casos[] = {
+        {"Cancelar", kvx::mrCancel, u"OBRA A2"_s, false, u"OBRA A"_s, {pergunta}},
+        {"Não", kvx::mrNo, u"OBRA A2"_s, true, u"OBRA A"_s, {pergunta}},
+        {"Sim", kvx::mrYes, u"OBRA A3"_s, true, u"OBRA A3"_s, {pergunta}},
+        {"Sim, refused by the rules", kvx::mrYes, QString(), false, u"OBRA A3"_s,
+         {pergunta, u"O campo NOME da Obra deve ser preenchido."_s}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (!view)
+            open(u"BETO"_s);
+        ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_OBRA"_s, obraA));
+        action(u"actDadosObra"_s)->trigger();
+        kvx::KvxQuery *obra = query(u"queObra"_s);
+        if (obra->state() == db::DataSetState::Browse)
+            obra->edit();
+        obra->fieldByName(u"NM_OBRA"_s)->setValue(c.nome.isEmpty() ? db::Value() : db::Value(c.nome));
+        messages.clear();
+        messages.answerNext(c.resposta);
+        QPointer<kvx::KvxDBViewForm> aberta(view);
+        try {
+            view->CloseView();
+        } catch (const db::Abort &) {
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(messages.texts(), c.mensagens) << messages.summary().toStdString();
+        EXPECT_EQ(db.scalar(u"SELECT NM_OBRA FROM OBRA WHERE ID_OBRA = ?"_s, {obraA}).toString(), c.gravado);
+        EXPECT_EQ(aberta.isNull(), c.fecha);
+        if (aberta.isNull())
+            view = nullptr;
+        else
+            EXPECT_EQ(query(u"queObra"_s)->state(), db::DataSetState::Edit);
+    }
+    // Nothing in edit: nothing asked.
+    ASSERT_NE(view, nullptr);
+    action(u"actCancelaAlteracoes"_s)->trigger();
+    messages.clear();
+    QPointer<kvx::KvxDBViewForm> aberta(view);
+    try {
+        view->CloseView();
+    } catch (const db::Abort &) {
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(aberta.isNull());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    view = nullptr;
+}
+
 TEST_F(CadastroFluxoView, DeletingFromTheListAsksAndTheCertificateNeedsItsArea)
 {
     open(u"BETO"_s);

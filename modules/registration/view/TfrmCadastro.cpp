@@ -1244,8 +1244,29 @@ bool TfrmCadastro::eventFilter(QObject *watched, QEvent *event)
 void TfrmCadastro::FormCloseQuery(bool &canClose)
 {
     KvxDBViewForm::FormCloseQuery(canClose);
-    if (canClose && !gravaHabitesePendente())
+    if (canClose && (!gravaHabitesePendente() || !gravaCadastroPendente()))
         canClose = false;
+}
+
+bool TfrmCadastro::gravaCadastroPendente()
+{
+    if (!m_fluxo->emEdicao())
+        return true;
+    if (!formularioEmFoco())
+        return false;
+    switch (kvx::ShowQuestion(
+        u"As alterações da Obra/Responsável não foram gravadas.\r\rDeseja gravá-las antes de fechar?"_s)) {
+    case kvx::mrYes: {
+        bool gravou = false;
+        kvx::RunGuarded([&] { gravou = m_fluxo->salva(); });
+        return gravou;
+    }
+    case kvx::mrNo:
+        m_fluxo->cancela();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TfrmCadastro::formularioEmFoco()

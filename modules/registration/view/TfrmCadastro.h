@@ -132,6 +132,9 @@ public:
     // elsewhere; one nothing was typed into goes. False when its checks kept it: the clerk is
     // taken back to it.
     bool gravaHabitesePendente();
+    // An owner, work or link still being edited when the view closes: the clerk says whether
+    // it is saved (its checks run) or dropped. False when the view is to stay.
+    bool gravaCadastroPendente();
 
 protected:
     void FormCreate() override;
