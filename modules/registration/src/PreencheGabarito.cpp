@@ -4,8 +4,11 @@
 #include "vireo/Error.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
+#include "vireo/os/FileProblem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -203,7 +206,8 @@ QString PreencheGabarito::preenche(const QString &gabarito) const
 {
     QFile entrada(gabarito);
     if (!entrada.open(QIODevice::ReadOnly))
-        throw Error(u"Não foi possível ler o arquivo %1: %2"_s.arg(gabarito, entrada.errorString()));
+        throw Error(u"Não foi possível ler o gabarito %1: %2."_s.arg(
+            QDir::toNativeSeparators(gabarito), os::describeFileProblem(gabarito, os::FileAccess::Read, entrada.errorString())));
     QByteArray bytes = entrada.readAll();
     entrada.close();
 
@@ -224,14 +228,23 @@ QString PreencheGabarito::preenche(const QString &gabarito) const
         saida += substituiLinha(l) + u"\r\n"_s;
 
     const QString copia = caminhoCopia(gabarito);
+    // The system's words name the temporary file and are English: the reason comes from the
+    // copy's path and its folder.
+    const auto falhou = [&](const QFileDevice &f) {
+        return Error(u"Não foi possível gravar o documento %1: %2.\rO documento é preparado na pasta do gabarito "
+                     u"(%3): ela deve permitir gravação."_s.arg(
+                         QDir::toNativeSeparators(copia),
+                         os::describeFileProblem(copia, os::FileAccess::Write, f.errorString()),
+                         QDir::toNativeSeparators(QFileInfo(copia).absolutePath())));
+    };
     QSaveFile arquivo(copia);
     if (!arquivo.open(QIODevice::WriteOnly))
-        throw Error(u"Não foi possível gravar o arquivo %1: %2"_s.arg(copia, arquivo.errorString()));
+        throw falhou(arquivo);
     if (bom)
         arquivo.write(kBom);
     arquivo.write(utf8 ? saida.toUtf8() : qor::toWindows1252(saida));
     if (!arquivo.commit())
-        throw Error(u"Não foi possível gravar o arquivo %1: %2"_s.arg(copia, arquivo.errorString()));
+        throw falhou(arquivo);
     return copia;
 }
 

@@ -6,6 +6,7 @@
 #include "vireo/domain/Schema.h"
 #include "vireo/registration/PreencheGabarito.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +148,33 @@ TEST(Gabarito, TheCopyKeepsTheTemplatesEncodingWithCrLfLines)
     EXPECT_FALSE(le(ansi + u".Copy.htm"_s).contains("antiga"));
     EXPECT_THROW(p.preenche(dir.path() + u"/falta.htm"_s), vireo::Error);
     EXPECT_FALSE(QFile::exists(dir.path() + u"/falta.htm.Copy.htm"_s));
+}
+
+// A template that cannot be read or a copy that cannot be written says why in Portuguese, and
+// what the clerk can do about it.
+TEST(Gabarito, AFailureNamesTheFileAndItsReasonInPortuguese)
+{
+    vireo::test::TempDir dir;
+    const PreencheGabarito p(dados({}), kAgora);
+    const QString gabarito = dir.path() + u"/Alvara.htm"_s;
+    grava(gabarito, "<p><#NOME_OBRA></p>\n");
+    QDir().mkdir(gabarito + u".Copy.htm"_s); // where the copy goes, a folder
+    const auto mensagem = [&](const QString &arquivo) {
+        try {
+            p.preenche(arquivo);
+        } catch (const vireo::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString pasta = QDir::toNativeSeparators(dir.path());
+    EXPECT_EQ(mensagem(dir.path() + u"/falta.htm"_s),
+              u"Não foi possível ler o gabarito %1: o arquivo não existe."_s.arg(
+                  QDir::toNativeSeparators(dir.path() + u"/falta.htm"_s)));
+    EXPECT_EQ(mensagem(gabarito),
+              u"Não foi possível gravar o documento %1: é uma pasta, não um arquivo.\r"
+              u"O documento é preparado na pasta do gabarito (%2): ela deve permitir gravação."_s.arg(
+                  QDir::toNativeSeparators(gabarito + u".Copy.htm"_s), pasta));
 }
 
 TEST_F(RegistrationDatabase, DocumentDataComeFromThePrintingViewOfTheWorkAndCertificate)
