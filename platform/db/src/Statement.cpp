@@ -165,6 +165,18 @@ struct ParamShape
     bool operator==(const ParamShape &) const = default;
 };
 
+// The kind of value a parameter had in the last run, with the message's shape for it: while
+// a parameter keeps its kind, its value is written without working the shape out again.
+enum class Quick : char { None, Long, Short, Int64, Double, Timestamp, Date, Utf8, CodePage };
+struct QuickSlot
+{
+    // The value's type as QVariant keeps it: comparing it costs no call into Qt.
+    const QtPrivate::QMetaTypeInterface *type = nullptr;
+    Quick kind = Quick::None;
+};
+
+const QtPrivate::QMetaTypeInterface *typeOf(const Value &v) { return v.data_ptr().typeInterface(); }
+
 } // namespace
 
 struct FieldSlot
@@ -214,6 +226,8 @@ struct StatementImpl
     std::vector<QByteArray> bytes;
     // Texts that go straight from the QString into the message (no byte array in between).
     std::vector<char> direct;
+    std::vector<QuickSlot> quick;
+    std::vector<unsigned> later; // BLOB parameters of quickInput, written last
     QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 
     ~StatementImpl()
@@ -426,8 +440,42 @@ struct StatementImpl
         return s;
     }
 
+    Quick quickKind(unsigned i, int typeId, const ParamShape &s, char dir) const
+    {
+        const ParamShape &d = described[i];
+        if (d.type == SQL_BLOB)
+            return Quick::None;
+        // A whole number for an INTEGER or SMALLINT keeps the column's type only while it fits;
+        // for any other column it always goes as BIGINT.
+        const bool narrowColumn = d.scale == 0 && (d.type == SQL_LONG || d.type == SQL_SHORT);
+        switch (typeId) {
+        case QMetaType::Int:
+            if (narrowColumn && s == d)
+                return d.type == SQL_LONG ? Quick::Long : Quick::Short;
+            return !narrowColumn && s.type == SQL_INT64 ? Quick::Int64 : Quick::None;
+        case QMetaType::LongLong:
+            return !narrowColumn && s.type == SQL_INT64 ? Quick::Int64 : Quick::None;
+        case QMetaType::Double:
+            return s.type == SQL_DOUBLE ? Quick::Double : Quick::None;
+        case QMetaType::QDateTime:
+            return s.type == SQL_TIMESTAMP ? Quick::Timestamp : Quick::None;
+        case QMetaType::QDate:
+            return s.type == SQL_TIMESTAMP ? Quick::Date : Quick::None;
+        case QMetaType::QString:
+            if (dir == StraightUtf8)
+                return Quick::Utf8;
+            if (win1252 && s.type == SQL_VARYING && s.charSet == kCharsetWin1252)
+                return Quick::CodePage;
+            return Quick::None;
+        default:
+            return Quick::None;
+        }
+    }
+
     void buildInput(Transaction &t)
     {
+        if (in && quickInput(t))
+            return;
         const unsigned n = unsigned(params.size());
         shapes.resize(n);
         bytes.resize(n);
@@ -461,105 +509,214 @@ struct StatementImpl
                 st.check();
             }
         }
+        quick.resize(n);
         unsigned char *buf = inBuffer.data();
         for (unsigned i = 0; i < n; ++i) {
             const Value &v = params[i];
-            const unsigned off = inSlots[i].offset;
-            const unsigned nullOff = inSlots[i].nullOffset;
-            auto *nullFlag = reinterpret_cast<short *>(buf + nullOff);
+            auto *nullFlag = reinterpret_cast<short *>(buf + inSlots[i].nullOffset);
+            if (isNull(v)) {
+                *nullFlag = -1;
+                quick[i] = QuickSlot();
+                continue;
+            }
+            *nullFlag = 0;
+            writeValue(i, v, shapes[i].type, direct[i], t);
+            quick[i] = {typeOf(v), quickKind(i, v.typeId(), shapes[i], direct[i])};
+        }
+    }
+
+    // Writes the run's values into the message as it is; false, with nothing sent to the engine,
+    // when a value needs another shape (buildInput then makes the message again).
+    bool quickInput(Transaction &t)
+    {
+        const unsigned n = unsigned(params.size());
+        unsigned char *buf = inBuffer.data();
+        later.clear();
+        for (unsigned i = 0; i < n; ++i) {
+            const Value &v = params[i];
+            auto *nullFlag = reinterpret_cast<short *>(buf + inSlots[i].nullOffset);
+            unsigned char *p = buf + inSlots[i].offset;
+            // The quick kinds are all types that are null only when made without a value.
+            if (typeOf(v) == quick[i].type && !v.data_ptr().is_null) {
+                *nullFlag = 0;
+                switch (quick[i].kind) {
+                case Quick::Long: {
+                    const qint32 x = *static_cast<const int *>(v.constData());
+                    std::memcpy(p, &x, sizeof x);
+                    continue;
+                }
+                case Quick::Short: {
+                    const int x = *static_cast<const int *>(v.constData());
+                    if (x < std::numeric_limits<qint16>::min() || x > std::numeric_limits<qint16>::max())
+                        return false;
+                    const qint16 y = qint16(x);
+                    std::memcpy(p, &y, sizeof y);
+                    continue;
+                }
+                case Quick::Int64: {
+                    const qint64 x = wholeNumber(v);
+                    std::memcpy(p, &x, sizeof x);
+                    continue;
+                }
+                case Quick::Double: {
+                    const double x = *static_cast<const double *>(v.constData());
+                    std::memcpy(p, &x, sizeof x);
+                    continue;
+                }
+                case Quick::Timestamp: {
+                    const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
+                    if (!dt.isValid())
+                        throw DbUsageError(u"Data inválida no parâmetro %1."_s.arg(i + 1));
+                    const ISC_TIMESTAMP ts = encodeTimestamp(dt);
+                    std::memcpy(p, &ts, sizeof ts);
+                    continue;
+                }
+                case Quick::Date: {
+                    // Midnight of the day, as the wall clock reads it (also on a day the local
+                    // zone starts at one o'clock).
+                    const QDate &day = *static_cast<const QDate *>(v.constData());
+                    if (!day.isValid())
+                        throw DbUsageError(u"Data inválida no parâmetro %1."_s.arg(i + 1));
+                    const ISC_TIMESTAMP ts{ISC_DATE(day.toJulianDay() - kFirebirdEpochJulianDay), 0};
+                    std::memcpy(p, &ts, sizeof ts);
+                    continue;
+                }
+                case Quick::Utf8: {
+                    const QString &text = *static_cast<const QString *>(v.constData());
+                    if (text.size() * 3 > qsizetype(described[i].length))
+                        return false;
+                    char *start = reinterpret_cast<char *>(p + sizeof(unsigned short));
+                    const char *end = utf8.appendToBuffer(start, text);
+                    const auto len = static_cast<unsigned short>(end - start);
+                    std::memcpy(p, &len, sizeof len);
+                    continue;
+                }
+                case Quick::CodePage: {
+                    QByteArray &b = bytes[i];
+                    if (!encodeWindows1252(*static_cast<const QString *>(v.constData()), b)
+                        || unsigned(b.size()) > inShape[i].length)
+                        return false;
+                    const auto len = static_cast<unsigned short>(b.size());
+                    std::memcpy(p, &len, sizeof len);
+                    std::memcpy(p + sizeof len, b.constData(), size_t(len));
+                    continue;
+                }
+                case Quick::None:
+                    break;
+                }
+            }
+            // A null goes in whatever shape the message has.
             if (isNull(v)) {
                 *nullFlag = -1;
                 continue;
             }
             *nullFlag = 0;
-            unsigned char *p = buf + off;
-            switch (shapes[i].type) {
-            case SQL_INT64: {
-                const qint64 x = wholeNumber(v);
-                std::memcpy(p, &x, sizeof x);
-                break;
-            }
-            case SQL_LONG: {
-                const qint32 x = qint32(wholeNumber(v));
-                std::memcpy(p, &x, sizeof x);
-                break;
-            }
-            case SQL_SHORT: {
-                const qint16 x = qint16(wholeNumber(v));
-                std::memcpy(p, &x, sizeof x);
-                break;
-            }
-            case SQL_DOUBLE: {
-                const double x = realNumber(v);
-                std::memcpy(p, &x, sizeof x);
-                break;
-            }
-            case SQL_BOOLEAN: {
-                const FB_BOOLEAN x = v.toBool() ? FB_TRUE : FB_FALSE;
-                std::memcpy(p, &x, sizeof x);
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                const QDateTime dt = v.typeId() == QMetaType::QDateTime ? *static_cast<const QDateTime *>(v.constData())
-                                     : v.typeId() == QMetaType::QDate ? wallClock(v.toDate(), QTime(0, 0))
-                                                                      : v.toDateTime();
-                if (!dt.isValid())
-                    throw DbUsageError(u"Data inválida no parâmetro %1."_s.arg(i + 1));
-                const ISC_TIMESTAMP ts = encodeTimestamp(dt);
-                std::memcpy(p, &ts, sizeof ts);
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                const QTime tm = v.toTime();
-                const ISC_TIME x = detail::util()->encodeTime(unsigned(tm.hour()), unsigned(tm.minute()),
-                                                              unsigned(tm.second()), unsigned(tm.msec()) * 10);
-                std::memcpy(p, &x, sizeof x);
-                break;
-            }
-            case SQL_VARYING: {
-                if (direct[i] == StraightUtf8) {
-                    char *start = reinterpret_cast<char *>(p + sizeof(unsigned short));
-                    const char *end = utf8.appendToBuffer(start, *static_cast<const QString *>(v.constData()));
-                    const auto len = static_cast<unsigned short>(end - start);
-                    std::memcpy(p, &len, sizeof len);
-                    break;
-                }
-                const auto len = static_cast<unsigned short>(bytes[i].size());
+            char dir = 0;
+            const ParamShape s = shapeFor(i, v, bytes[i], dir);
+            if (!(s == inShape[i]))
+                return false;
+            direct[i] = dir;
+            quick[i] = {typeOf(v), quickKind(i, v.typeId(), s, dir)};
+            // A BLOB is made in the engine only once the whole row is known to fit the message.
+            if (s.type == SQL_BLOB)
+                later.push_back(i);
+            else
+                writeValue(i, v, s.type, dir, t);
+        }
+        for (unsigned i : later)
+            writeValue(i, params[i], SQL_BLOB, direct[i], t);
+        return true;
+    }
+
+    // Writes a value that is not null into its place in the message, in the message's type.
+    void writeValue(unsigned i, const Value &v, unsigned type, char dir, Transaction &t)
+    {
+        unsigned char *p = inBuffer.data() + inSlots[i].offset;
+        switch (type) {
+        case SQL_INT64: {
+            const qint64 x = wholeNumber(v);
+            std::memcpy(p, &x, sizeof x);
+            return;
+        }
+        case SQL_LONG: {
+            const qint32 x = qint32(wholeNumber(v));
+            std::memcpy(p, &x, sizeof x);
+            return;
+        }
+        case SQL_SHORT: {
+            const qint16 x = qint16(wholeNumber(v));
+            std::memcpy(p, &x, sizeof x);
+            return;
+        }
+        case SQL_DOUBLE: {
+            const double x = realNumber(v);
+            std::memcpy(p, &x, sizeof x);
+            return;
+        }
+        case SQL_BOOLEAN: {
+            const FB_BOOLEAN x = v.toBool() ? FB_TRUE : FB_FALSE;
+            std::memcpy(p, &x, sizeof x);
+            return;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v.typeId() == QMetaType::QDateTime ? *static_cast<const QDateTime *>(v.constData())
+                                 : v.typeId() == QMetaType::QDate ? wallClock(v.toDate(), QTime(0, 0))
+                                                                  : v.toDateTime();
+            if (!dt.isValid())
+                throw DbUsageError(u"Data inválida no parâmetro %1."_s.arg(i + 1));
+            const ISC_TIMESTAMP ts = encodeTimestamp(dt);
+            std::memcpy(p, &ts, sizeof ts);
+            return;
+        }
+        case SQL_TYPE_TIME: {
+            const QTime tm = v.toTime();
+            const ISC_TIME x = detail::util()->encodeTime(unsigned(tm.hour()), unsigned(tm.minute()),
+                                                          unsigned(tm.second()), unsigned(tm.msec()) * 10);
+            std::memcpy(p, &x, sizeof x);
+            return;
+        }
+        case SQL_VARYING: {
+            if (dir == StraightUtf8) {
+                char *start = reinterpret_cast<char *>(p + sizeof(unsigned short));
+                const char *end = utf8.appendToBuffer(start, *static_cast<const QString *>(v.constData()));
+                const auto len = static_cast<unsigned short>(end - start);
                 std::memcpy(p, &len, sizeof len);
-                std::memcpy(p + sizeof len, bytes[i].constData(), size_t(bytes[i].size()));
-                break;
+                return;
             }
-            case SQL_BLOB: {
-                const QByteArray data = direct[i] == CodePageBlob               ? bytes[i]
-                                        : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
-                                                                              : v.toString().toUtf8();
-                ISC_QUAD id;
-                IBlob *blob = db->attachment->createBlob(st.get(), t.handle()->transaction, &id, 0, nullptr);
-                st.check();
-                constexpr qsizetype chunk = 32 * 1024;
-                for (qsizetype pos = 0; pos < data.size(); pos += chunk) {
-                    const qsizetype n2 = std::min(chunk, data.size() - pos);
-                    blob->putSegment(st.get(), unsigned(n2), data.constData() + pos);
-                    if (st.failed()) {
-                        FbError e = detail::makeError(st.get());
-                        blob->release();
-                        throw e;
-                    }
-                }
-                blob->close(st.get());
+            const auto len = static_cast<unsigned short>(bytes[i].size());
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + sizeof len, bytes[i].constData(), size_t(bytes[i].size()));
+            return;
+        }
+        case SQL_BLOB: {
+            const QByteArray data = dir == CodePageBlob               ? bytes[i]
+                                    : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                          : v.toString().toUtf8();
+            ISC_QUAD id;
+            IBlob *blob = db->attachment->createBlob(st.get(), t.handle()->transaction, &id, 0, nullptr);
+            st.check();
+            constexpr qsizetype chunk = 32 * 1024;
+            for (qsizetype pos = 0; pos < data.size(); pos += chunk) {
+                const qsizetype n2 = std::min(chunk, data.size() - pos);
+                blob->putSegment(st.get(), unsigned(n2), data.constData() + pos);
                 if (st.failed()) {
                     FbError e = detail::makeError(st.get());
                     blob->release();
                     throw e;
                 }
-                std::memcpy(p, &id, sizeof id);
-                break;
             }
-            default: {
-                // Described type kept (a null-capable type we bind as text never reaches here).
-                throw DbUsageError(u"Tipo de parâmetro não suportado no parâmetro %1."_s.arg(i + 1));
+            blob->close(st.get());
+            if (st.failed()) {
+                FbError e = detail::makeError(st.get());
+                blob->release();
+                throw e;
             }
-            }
+            std::memcpy(p, &id, sizeof id);
+            return;
+        }
+        default:
+            // Described type kept (a null-capable type we bind as text never reaches here).
+            throw DbUsageError(u"Tipo de parâmetro não suportado no parâmetro %1."_s.arg(i + 1));
         }
     }
 
@@ -739,6 +896,30 @@ void Statement::setParam(int index, Value &&value)
         throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
     d.params[size_t(index)] = std::move(value);
 }
+
+namespace {
+
+// Overwrites the value a parameter already holds when it is of the same type, as a QVariant made
+// of the value would leave it.
+template<typename T>
+void setInPlace(StatementImpl &d, int index, const T &value)
+{
+    if (index < 0 || index >= int(d.params.size()))
+        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
+    Value &slot = d.params[size_t(index)];
+    const QVariant::Private &pv = slot.data_ptr();
+    if (pv.type() == QMetaType::fromType<T>() && !pv.is_null && !pv.is_shared)
+        *static_cast<T *>(const_cast<void *>(slot.constData())) = value;
+    else
+        slot = Value(value);
+}
+
+} // namespace
+
+void Statement::setTyped(int index, int value) { setInPlace(impl(m_impl), index, value); }
+void Statement::setTyped(int index, double value) { setInPlace(impl(m_impl), index, value); }
+void Statement::setTyped(int index, const QString &value) { setInPlace(impl(m_impl), index, value); }
+void Statement::setTyped(int index, const QDateTime &value) { setInPlace(impl(m_impl), index, value); }
 
 void Statement::setParam(const QString &name, const Value &value)
 {

@@ -134,6 +134,117 @@ TEST_F(DatabaseTest, NullsBetweenValuesOfAPreparedInsertKeepEveryRow)
     }
 }
 
+// One prepared insert whose parameters change their kind of value from row to row (a whole
+// number, a text, a null, a date given as a day, a text too long to encode in place), on either
+// attachment: every row reads back as it was given, also after rows the engine refused.
+TEST_F(DatabaseTest, AParameterThatChangesItsKindOfValueIsBoundAsItIsEveryRun)
+{
+    db.executeCommitted(u"CREATE TABLE K (ID INTEGER NOT NULL, QT SMALLINT, VL NUMERIC(9, 2), DT DATE, "
+                        "U VARCHAR(10) CHARACTER SET UTF8, W VARCHAR(10) CHARACTER SET WIN1252)"_s);
+    const QDateTime noon(QDate(2026, 3, 9), QTime(12, 30));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(7); // 14 UTF-16 units, 28 bytes
+    const auto read = [](const Value &v, size_t col) -> QString {
+        if (isNull(v))
+            return u"<null>"_s;
+        if (col == 1)
+            return QString::number(v.toDouble(), 'f', 2);
+        if (col == 2)
+            return v.toDateTime().toString(Qt::ISODateWithMs);
+        return v.toString();
+    };
+    for (const CharacterSet cs : {CharacterSet::Utf8, CharacterSet::Win1252}) {
+        // Through the code page only its own characters reach a column.
+        const bool utf8 = cs == CharacterSet::Utf8;
+        // QT, VL, DT, U, W
+        const std::vector<std::vector<Value>> rows = {
+            {7, 12.5, noon, u"abc"_s, u"Ação"_s},
+            {qint64(8), 3, QDate(2026, 3, 10), utf8 ? emoji : u"ñandú"_s, u"pão"_s},
+            {u"9"_s, Value(), Value(), utf8 ? u"ő"_s : u"õ"_s, u"€uro"_s},
+            {Value(QMetaType::fromType<int>()), qint64(4), noon.addDays(1), u"abc"_s, Value()},
+            {10, 11.0, QDate(2026, 12, 31), u"xyz"_s, u"ÇÇÇÇÇÇÇÇÇÇ"_s},
+            {-32768, -1.25, u"2026-01-02"_s, Value(), u"fim"_s},
+        };
+        const auto expected = [&](size_t row, size_t col) -> QString {
+            const Value &v = rows[row][col];
+            if (isNull(v))
+                return u"<null>"_s;
+            if (col == 2)
+                return v.typeId() == QMetaType::QString ? v.toString() + u"T00:00:00.000"_s
+                                                        : v.toDateTime().toString(Qt::ISODateWithMs);
+            return col == 1 ? QString::number(v.toDouble(), 'f', 2) : v.toString();
+        };
+        ConnectionParams p = params;
+        p.characterSet = cs;
+        Database d = Database::attach(p);
+        d.executeCommitted(u"DELETE FROM K"_s);
+        {
+            Transaction tr = d.startTransaction();
+            Statement s = d.prepare(tr, u"INSERT INTO K (ID, QT, VL, DT, U, W) VALUES (?, ?, ?, ?, ?, ?)"_s);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                s.setParam(0, int(r));
+                for (size_t c = 0; c < 5; ++c)
+                    s.setParam(int(c + 1), rows[r][c]);
+                s.execute(tr);
+                if (r == 2) {
+                    // Values the engine refuses, each in a run of its own; the next rows go on.
+                    s.setParam(1, 40000); // out of a SMALLINT's range
+                    EXPECT_THROW(s.execute(tr), FbError);
+                    s.setParam(1, 1);
+                    s.setParam(5, utf8 ? u"ő"_s : u"€"_s.repeated(11)); // not in the code page; too long
+                    EXPECT_THROW(s.execute(tr), FbError);
+                }
+            }
+            tr.commit();
+        }
+        // Read through UTF-8: the code-page attachment cannot read U's characters outside it.
+        const auto got = db.queryAll(u"SELECT ID, QT, VL, DT, U, W FROM K ORDER BY ID"_s);
+        ASSERT_EQ(got.size(), rows.size());
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < 5; ++c)
+                EXPECT_EQ(read(got[r][c + 1], c), expected(r, c)) << int(cs) << " row " << r << " column " << c;
+    }
+}
+
+// The typed way of giving a value leaves the same value as a QVariant of it, also over a slot
+// that holds a null of the same type.
+TEST_F(DatabaseTest, TypedParametersReplaceWhatTheSlotHeld)
+{
+    Transaction tr = db.startTransaction();
+    Statement s = db.prepare(tr, u"INSERT INTO T (ID, NM, QT, VL, DT) VALUES (?, ?, ?, ?, ?)"_s);
+    const QDateTime when(QDate(2026, 5, 1), QTime(8, 0));
+    s.setParam(0, 1);
+    s.setParam(1, Value(QMetaType::fromType<QString>()));
+    s.setParam(2, Value(QMetaType::fromType<int>()));
+    s.setParam(3, Value(QMetaType::fromType<double>()));
+    s.setParam(4, Value(QMetaType::fromType<QDateTime>()));
+    s.execute(tr);
+    s.setParam(0, 2);
+    s.setParam(1, u"dois"_s);
+    s.setParam(2, 22);
+    s.setParam(3, 2.5);
+    s.setParam(4, when);
+    s.execute(tr);
+    s.setParam(0, 3);
+    s.setParam(1, QString(u"três"_s));
+    s.setParam(2, 33);
+    s.setParam(3, 3.5);
+    s.setParam(4, when.addDays(2));
+    s.execute(tr);
+    EXPECT_THROW(s.setParam(5, 1), DbUsageError);
+    tr.commit();
+    const auto got = db.queryAll(u"SELECT NM, QT, VL, DT FROM T ORDER BY ID"_s);
+    ASSERT_EQ(got.size(), 3u);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(isNull(got[0][size_t(c)])) << c;
+    EXPECT_EQ(got[1][0].toString(), u"dois"_s);
+    EXPECT_EQ(got[1][1].toInt(), 22);
+    EXPECT_DOUBLE_EQ(got[1][2].toDouble(), 2.5);
+    EXPECT_EQ(got[1][3].toDateTime(), when);
+    EXPECT_EQ(got[2][0].toString(), u"três"_s);
+    EXPECT_EQ(got[2][1].toInt(), 33);
+    EXPECT_EQ(got[2][3].toDateTime(), when.addDays(2));
+}
+
 TEST_F(DatabaseTest, DoubleQuotesAreStringLiteralsInDialect1)
 {
     db.executeCommitted(u"INSERT INTO T (ID, NM) VALUES (1, \"aspas duplas\")"_s);

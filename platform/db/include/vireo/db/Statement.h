@@ -3,10 +3,12 @@
 #include "vireo/db/Database.h"
 #include "vireo/db/Value.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <memory>
 #include <vector>
 
@@ -52,6 +54,15 @@ public:
     // Takes the value over (a text is not copied): for loops that bind many values per run.
     void setParam(int index, Value &&value);
     void setParam(const QString &name, const Value &value);
+    // A value of one of the common types goes into the bound value in place, without a
+    // QVariant made and dropped per call (the same value as through a Value).
+    template<typename T>
+        requires std::same_as<T, int> || std::same_as<T, double> || std::same_as<T, QString>
+                 || std::same_as<T, QDateTime>
+    void setParam(int index, const T &value)
+    {
+        setTyped(index, value);
+    }
     void setParams(const std::vector<Value> &values);
     void setParams(std::vector<Value> &&values);
     void clearParams();
@@ -86,6 +97,10 @@ public:
     int rowsAffected() const;
 
 private:
+    void setTyped(int index, int value);
+    void setTyped(int index, double value);
+    void setTyped(int index, const QString &value);
+    void setTyped(int index, const QDateTime &value);
     friend class Database;
     friend detail::RawColumn detail::rawColumn(const Statement &, int);
     friend QByteArray detail::blobBytes(const Statement &, const detail::RawColumn &);
