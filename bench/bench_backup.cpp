@@ -6,6 +6,8 @@
 // over the full one and with "gbak -c". Prints times, ratios, file sizes and each step's
 // peak memory. Run by hand (the files go to TMPDIR):
 //   build/bin/bench_backup [works] [--simples]
+// The restores and gbak -c run in VIREO_BENCH_ROUNDS rounds (3), taken in turns; the best of
+// each side is compared, and the steps of the best restores are listed.
 // --copia: the copy alone, for each register size given (20000 100000 without one), in
 // VIREO_BENCH_ROUNDS rounds (3) of copiar-banco and gbak -b -g taken in turns; prints the
 // best of each, their ratio and the copy's peak memory beside the other sizes':
@@ -251,44 +253,81 @@ int main(int argc, char **argv)
     }
     const double gbakB = gbak({u"-b"_s, u"-g"_s, banco, fbk});
 
-    // Restore into a fresh database, and over the full one.
+    // Restore into a fresh database, and over the full one (a copy of the register as made,
+    // so every round starts alike), against gbak -c: rounds taken in turns, best of each.
+    const int rodadas = qEnvironmentVariableIsSet("VIREO_BENCH_ROUNDS")
+                            ? std::max(1, qEnvironmentVariableIntValue("VIREO_BENCH_ROUNDS"))
+                            : 3;
+    const QString cheio = dir.filePath(u"cheio-copia.fdb"_s);
     backup::EventosBackup sim;
     sim.pergunta = [](backup::Pergunta, const QString &) { return true; };
-    double novo = 0, memNovo = 0, sobre = 0, memSobre = 0;
+    struct Melhor
     {
-        db::Database d = novoBanco(dir.filePath(u"novo.fdb"_s));
+        double segundos = 1e9, memoria = 0;
+        std::vector<backup::FaseRestauracao> fases;
+    };
+    Melhor novo, sobre;
+    double gbakC = 1e9;
+    const auto restaura = [&](const QString &alvo, bool criar, Melhor &m) {
+        db::Database d = criar ? novoBanco(alvo) : db::Database::attach(paramsFor(alvo));
         QElapsedTimer t;
         resetPeak();
         t.start();
         const backup::ResultadoRestauracao r = backup::RestauracaoBanco(d, sim).restaura(bks);
-        novo = t.nsecsElapsed() / 1e9;
-        memNovo = peakMiB();
+        const double s = t.nsecsElapsed() / 1e9;
+        m.memoria = std::max(m.memoria, peakMiB());
         if (!r.sucesso) {
             std::fprintf(stderr, "restore failed: %s %s\n", qPrintable(r.mensagem), qPrintable(r.detalhe));
+            std::exit(1);
+        }
+        if (s < m.segundos) {
+            m.segundos = s;
+            m.fases = r.fases;
+        }
+        return s;
+    };
+    for (int i = 0; i < rodadas; ++i) {
+        const QString alvoNovo = dir.filePath(u"novo.fdb"_s), alvoGbak = dir.filePath(u"gbak.fdb"_s);
+        QFile::remove(alvoNovo);
+        QFile::remove(alvoGbak);
+        QFile::remove(cheio);
+        if (!QFile::copy(banco, cheio)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(banco));
             return 1;
         }
-    }
-    {
-        db::Database d = db::Database::attach(paramsFor(banco));
-        QElapsedTimer t;
-        resetPeak();
-        t.start();
-        const backup::ResultadoRestauracao r = backup::RestauracaoBanco(d, sim).restaura(bks);
-        sobre = t.nsecsElapsed() / 1e9;
-        memSobre = peakMiB();
-        if (!r.sucesso) {
-            std::fprintf(stderr, "restore failed: %s %s\n", qPrintable(r.mensagem), qPrintable(r.detalhe));
-            return 1;
+        // Which side opens the round alternates.
+        double g = 0, n = 0, o = 0;
+        if (i % 2 == 0) {
+            g = gbak({u"-c"_s, fbk, alvoGbak});
+            n = restaura(alvoNovo, true, novo);
+            o = restaura(cheio, false, sobre);
+        } else {
+            o = restaura(cheio, false, sobre);
+            n = restaura(alvoNovo, true, novo);
+            g = gbak({u"-c"_s, fbk, alvoGbak});
         }
+        gbakC = std::min(gbakC, g);
+        std::printf("  round %d: gbak -c %.2f s, fresh %.2f s (%.2fx), over the full one %.2f s (%.2fx)\n", i + 1, g, n,
+                    n / g, o, o / g);
+        std::fflush(stdout);
     }
-    const double gbakC = gbak({u"-c"_s, fbk, dir.filePath(u"gbak.fdb"_s)});
 
-    std::printf("%-34s %8s %8s %10s %10s\n", "", "seconds", "ratio", "file MiB", "peak MiB");
+    std::printf("\n%-34s %8s %8s %10s %10s\n", "", "seconds", "ratio", "file MiB", "peak MiB");
     std::printf("%-34s %8.2f %8s %10.1f %10s\n", "gbak -b -g", gbakB, "1.00", mib(fbk), "-");
     std::printf("%-34s %8.2f %8.2f %10.1f %10.1f\n", "copiar-banco", copia, copia / gbakB, mib(bks), memCopia);
-    std::printf("%-34s %8.2f %8s %10s %10s\n", "gbak -c", gbakC, "1.00", "", "-");
-    std::printf("%-34s %8.2f %8.2f %10s %10.1f\n", "restaurar-banco, fresh database", novo, novo / gbakC, "", memNovo);
-    std::printf("%-34s %8.2f %8.2f %10s %10.1f\n", "restaurar-banco, over the full one", sobre, sobre / gbakC, "", memSobre);
-    std::printf("goals: copy within 1.5x gbak -b, restore within 3x gbak -c; memory independent of the table sizes\n");
+    std::printf("%-34s %8.2f %8s %10s %10s\n", "gbak -c (best)", gbakC, "1.00", "", "-");
+    std::printf("%-34s %8.2f %8.2f %10s %10.1f\n", "restaurar-banco, fresh database", novo.segundos,
+                novo.segundos / gbakC, "", novo.memoria);
+    std::printf("%-34s %8.2f %8.2f %10s %10.1f\n", "restaurar-banco, over the full one", sobre.segundos,
+                sobre.segundos / gbakC, "", sobre.memoria);
+    std::printf("best of %d rounds each, taken in turns; goals: copy within 1.5x gbak -b, restore within 3x gbak -c; "
+                "memory independent of the table sizes\n",
+                rodadas);
+    std::printf("\nsteps of the best restores (seconds): %-20s %8s %8s\n", "", "fresh", "full");
+    for (size_t i = 0; i < std::max(novo.fases.size(), sobre.fases.size()); ++i) {
+        const QString nome = i < novo.fases.size() ? novo.fases[i].nome : sobre.fases[i].nome;
+        std::printf("  %s %8.2f %8.2f\n", qPrintable(nome.leftJustified(56)), i < novo.fases.size() ? novo.fases[i].segundos : 0.0,
+                    i < sobre.fases.size() ? sobre.fases[i].segundos : 0.0);
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "vireo/backup/TabelasBackup.h"
 #include "vireo/backup/TituloBackup.h"
 #include "vireo/domain/Estatisticas.h"
+#include "ContaRegistros.h"
 #include "DadosBanco.h"
 #include "LeitorAntecipado.h"
 
@@ -16,6 +17,7 @@
 #include "qor/BackupFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -51,26 +54,11 @@ struct TabelaArquivo
     std::vector<char> campoDeChave; // for each field of the file: part of the key
     QStringList nomesColunas;
     qint64 registros = 0;
+    // The largest key inserted (none yet: empty), for the table's generator; not known when a
+    // row came without an integer key (the table's trigger may have given it one).
+    bool chaveConhecida = true;
+    std::optional<qint64> maiorChave;
 };
-
-// The rows of a data file, for the progress bar: a "<" inside a value is always escaped, so
-// every "<ROW " or "<ROW/" starts a row. Reads in pieces and leaves the file at its start.
-qint64 contaRegistros(QFile &arquivo)
-{
-    qint64 n = 0;
-    QByteArray resto;
-    while (!arquivo.atEnd()) {
-        const QByteArray bloco = resto + arquivo.read(256 * 1024);
-        if (bloco.size() == resto.size())
-            break;
-        for (qsizetype i = bloco.indexOf("<ROW"); i >= 0 && i + 4 < bloco.size(); i = bloco.indexOf("<ROW", i + 4))
-            if (bloco[i + 4] == ' ' || bloco[i + 4] == '/')
-                ++n;
-        resto = bloco.right(4);
-    }
-    arquivo.seek(0);
-    return n;
-}
 
 TabelaArquivo abre(db::Database &db, db::Transaction &tr, const QString &tabela, const QString &caminho)
 {
@@ -79,7 +67,7 @@ TabelaArquivo abre(db::Database &db, db::Transaction &tr, const QString &tabela,
     t.arquivo = std::make_unique<QFile>(caminho);
     if (!t.arquivo->open(QIODevice::ReadOnly))
         throw Falha{kFalhaRestauracao, u"Não foi possível ler %1: %2"_s.arg(caminho, t.arquivo->errorString())};
-    t.registros = contaRegistros(*t.arquivo);
+    t.registros = detail::contaRegistros(*t.arquivo);
     try {
         t.leitor = std::make_unique<db::DataPacketReader>(*t.arquivo);
     } catch (const db::DataPacketError &e) {
@@ -100,6 +88,8 @@ TabelaArquivo abre(db::Database &db, db::Transaction &tr, const QString &tabela,
         t.chave.push_back(int(t.nomesColunas.indexOf(k)));
     for (int coluna : t.colunaDoCampo)
         t.campoDeChave.push_back(std::find(t.chave.begin(), t.chave.end(), coluna) != t.chave.end());
+    if (t.chave.size() != 1 || std::find(t.colunaDoCampo.begin(), t.colunaDoCampo.end(), t.chave[0]) == t.colunaDoCampo.end())
+        t.chaveConhecida = false;
     return t;
 }
 
@@ -115,6 +105,20 @@ QString textoChave(const TabelaArquivo &t, const std::vector<db::Value> &campos)
         partes << t.nomesColunas[i] + u'=' + (db::isNull(v) ? u"(nulo)"_s : v.toString());
     }
     return partes.join(u", "_s);
+}
+
+// Keeps the largest key of the rows inserted.
+void anotaChave(TabelaArquivo &t, const std::vector<db::Value> &campos)
+{
+    const auto f = std::find(t.colunaDoCampo.begin(), t.colunaDoCampo.end(), t.chave[0]);
+    const db::Value &v = campos[size_t(f - t.colunaDoCampo.begin())];
+    const int tipo = v.metaType().id();
+    if (db::isNull(v) || (tipo != QMetaType::Int && tipo != QMetaType::LongLong && tipo != QMetaType::Short)) {
+        t.chaveConhecida = false;
+        return;
+    }
+    const qint64 chave = v.toLongLong();
+    t.maiorChave = t.maiorChave ? std::max(*t.maiorChave, chave) : chave;
 }
 
 // Empties nothing and loads one table; rows refused by a key or a missing master are
@@ -153,6 +157,8 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
         try {
             ins.execute(tr);
             ++linhas.inseridas;
+            if (t.chaveConhecida)
+                anotaChave(t, campos);
         } catch (const db::FbError &e) {
             // A failed statement is undone by itself; the transaction goes on.
             QString motivo;
@@ -173,8 +179,14 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
     }
 }
 
-std::int32_t maiorValor(db::Transaction &tr, const QString &tabela, const QString &campo)
+// A generator's value after the reload: the largest key inserted, or the table's largest when
+// a key came from the trigger.
+std::int32_t maiorValor(db::Transaction &tr, const std::vector<TabelaArquivo> &tabelas, const QString &tabela,
+                        const QString &campo)
 {
+    for (const TabelaArquivo &t : tabelas)
+        if (t.tabela == tabela && t.chaveConhecida && t.chave.size() == 1 && t.nomesColunas.value(t.chave[0]) == campo)
+            return std::int32_t(t.maiorChave.value_or(0));
     return tr.scalar(u"SELECT COALESCE(MAX(%1), 0) FROM %2"_s.arg(campo, tabela)).toInt();
 }
 
@@ -228,6 +240,12 @@ int RestauracaoBanco::outrasConexoes(db::Database &db)
 ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const OpcoesRestauracao &opcoes)
 {
     ResultadoRestauracao r;
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto fase = [&](const QString &nome) {
+        r.fases.push_back({nome, relogio.nsecsElapsed() / 1e9});
+        relogio.restart();
+    };
     const auto pergunta = [&](Pergunta p, const QString &texto) { return m_eventos.pergunta && m_eventos.pergunta(p, texto); };
     try {
         if (!QFileInfo::exists(arquivo))
@@ -260,6 +278,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
                 return r;
             }
         }
+        fase(u"verificação"_s);
 
         if (!opcoes.pastaCopiaAutomatica.isEmpty()) {
             if (!QDir().mkpath(opcoes.pastaCopiaAutomatica))
@@ -273,6 +292,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
                 throw Falha{u"Falha na Cópia."_s,
                             u"A cópia automática dos dados atuais falhou; nada foi restaurado. "_s + c.detalhe};
             }
+            fase(u"cópia automática"_s);
         }
 
         // Unpack only the five data files, by their bare names, into a directory of our own.
@@ -296,6 +316,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
             throw Falha{u"Falha na descompactação do arquivo."_s,
                         repetida ? u"O arquivo contém uma tabela mais de uma vez."_s
                                  : erroArquivo.isEmpty() ? u"Faltam tabelas no arquivo."_s : erroArquivo};
+        fase(u"desempacotamento"_s);
 
         // All or nothing: the deletes, the reload and the generators in one transaction, on an
         // attachment of our own in the register's code page: the texts go in as its bytes, so
@@ -309,21 +330,25 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         std::vector<TabelaArquivo> tabelas;
         for (const QString &tabela : TabelasBackup::nomes())
             tabelas.push_back(abre(carga, tr, tabela, QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela))));
-        for (const QString &tabela : TabelasBackup::nomes())
+        fase(u"abertura"_s);
+        for (const QString &tabela : TabelasBackup::nomes()) {
             tr.execute(u"DELETE FROM "_s + tabela);
+            fase(u"exclusão "_s + tabela);
+        }
         for (auto it = tabelas.rbegin(); it != tabelas.rend(); ++it) {
             r.tabelas.push_back({it->tabela});
             recarrega(carga, tr, *it, m_eventos, r.tabelas.back(), r.descartes);
             it->leitor.reset();
             it->arquivo.reset();
+            fase(u"carga "_s + it->tabela);
         }
         if (m_eventos.status)
             m_eventos.status(QString());
 
         r.generators = {
-            {u"GEN_SEQ_HABITESE"_s, maiorValor(tr, u"HABITESE"_s, u"SEQUENCIAL_HABITESE"_s)},
-            {u"SEQUENCIAL_OBRA"_s, maiorValor(tr, u"OBRA"_s, u"ID_OBRA"_s)},
-            {u"VINCULO_SEQ_VINC"_s, maiorValor(tr, u"VINCULO"_s, u"SEQ_VINC"_s)},
+            {u"GEN_SEQ_HABITESE"_s, maiorValor(tr, tabelas, u"HABITESE"_s, u"SEQUENCIAL_HABITESE"_s)},
+            {u"SEQUENCIAL_OBRA"_s, maiorValor(tr, tabelas, u"OBRA"_s, u"ID_OBRA"_s)},
+            {u"VINCULO_SEQ_VINC"_s, maiorValor(tr, tabelas, u"VINCULO"_s, u"SEQ_VINC"_s)},
             {u"GEN_ALVARA"_s, titulo->alvara},
             {u"GEN_HABITESE"_s, titulo->habitese},
         };
@@ -337,6 +362,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
                 throw Falha{kFalhaRestauracao, u"O generator %1 não existe: a próxima inclusão repetiria uma chave."_s.arg(g.nome)};
             tr.executeImmediate(u"SET GENERATOR %1 TO %2"_s.arg(g.nome).arg(g.valor));
         }
+        fase(u"generators"_s);
         if (opcoes.simular) {
             tr.rollback();
             r.sucesso = true;
@@ -345,9 +371,11 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         }
         tr.commit();
         carga.detach();
+        fase(u"commit"_s);
         // The reloaded rows went into indexes built for the old contents (or none); the
         // other tables (a large postal table) did not change.
         domain::RecalculaEstatisticas(m_db, TabelasBackup::nomes());
+        fase(u"estatísticas"_s);
         r.sucesso = true;
         r.mensagem = u"Restauração completada."_s;
     } catch (const Falha &f) {

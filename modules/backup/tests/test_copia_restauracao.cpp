@@ -182,6 +182,7 @@ TEST_F(CopiaRestauracao, RestoresPacketsInThePlatformsOwnFormByColumnName)
         "<ROW TX_OBS=\"Observa\xE7\xE3o&#013;&#010;linha 2\" NM_OBRA=\"Galp\xE3o &amp; dep\xF3sito\" CS_UF=\"SC\" "
         "DT_ALVARA=\"20050607T08:09:10\" VL_AREA_CONSTR=\"12.5\" ID_OBRA=\"10\"/>"
         "<ROW NM_OBRA=\"Casa\" ID_OBRA=\"20\"/><ROW NM_OBRA=\"Sobrado\" ID_OBRA=\"30\"/>"
+        "<ROW NM_OBRA=\"Sem n\xFAmero\"/>" // the table's trigger numbers it
         "</ROWDATA></DATAPACKET>";
     const QString arquivo = dir.file(u"plataforma.bks"_s);
     empacota(arquivo, TituloBackup::monta(u"12345678000199"_s, u"Secretaria de Urbanismo"_s, domain::Schema::VersaoAtual, 1, 2), arquivos);
@@ -197,6 +198,11 @@ TEST_F(CopiaRestauracao, RestoresPacketsInThePlatformsOwnFormByColumnName)
     EXPECT_EQ(obra[0][3].toDateTime(), QDateTime(QDate(2005, 6, 7), QTime(8, 9, 10)));
     EXPECT_EQ(obra[0][4].toDouble(), 12.5);
     EXPECT_TRUE(db::isNull(obra[0][5])); // the column the file lacks
+    // The generator follows the largest key, the one the trigger gave too.
+    const auto semNumero = db.queryAll(u"SELECT ID_OBRA FROM OBRA WHERE NM_OBRA = 'Sem número'"_s);
+    ASSERT_EQ(semNumero.size(), 1u);
+    EXPECT_GT(semNumero[0][0].toInt(), 0);
+    EXPECT_EQ(generator(db, u"SEQUENCIAL_OBRA"_s), std::max(30, semNumero[0][0].toInt()));
     EXPECT_EQ(generator(db, u"GEN_ALVARA"_s), 1);
     EXPECT_EQ(generator(db, u"GEN_HABITESE"_s), 2);
 

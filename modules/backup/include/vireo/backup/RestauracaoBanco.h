@@ -42,6 +42,13 @@ struct OpcoesRestauracao
     bool simular = false;
 };
 
+// How long one step of a restore took.
+struct FaseRestauracao
+{
+    QString nome;
+    double segundos = 0;
+};
+
 struct ResultadoRestauracao
 {
     bool sucesso = false;
@@ -53,6 +60,7 @@ struct ResultadoRestauracao
     std::vector<LinhasRestauradas> tabelas; // in reload order
     std::vector<Descarte> descartes;
     std::vector<ValorGenerator> generators;
+    std::vector<FaseRestauracao> fases; // the steps run, in order, with their times
 };
 
 // Restores a copy all or nothing: checks the title against the database (questions through
