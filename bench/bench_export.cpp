@@ -8,6 +8,8 @@
 //   build/bin/bench_export [works in the register] [works in the month]
 //   build/bin/bench_export 10000 10000
 //   build/bin/bench_export 100000 800
+// VIREO_BENCH_REGISTER=file keeps the generated register (embedded) for the next runs of the
+// same shape.
 #include "vireo/db/Database.h"
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
@@ -120,6 +122,33 @@ Lista le(db::Database &db, db::Transaction &t, const QString &sql)
     return l;
 }
 
+// The engine's own counters of the database (every attachment), read in a transaction of their
+// own: pages read from the system, written, fetched from the cache and marked dirty; records
+// read by index and in order, and updated.
+struct Contadores
+{
+    qint64 lidas = 0, gravadas = 0, buscadas = 0, marcadas = 0, porIndice = 0, seguidas = 0, atualizadas = 0;
+    Contadores operator-(const Contadores &o) const
+    {
+        return {lidas - o.lidas, gravadas - o.gravadas, buscadas - o.buscadas, marcadas - o.marcadas,
+                porIndice - o.porIndice, seguidas - o.seguidas, atualizadas - o.atualizadas};
+    }
+};
+
+Contadores contadores(db::Database &db)
+{
+    db::Transaction t = db.startTransaction();
+    const Lista l = le(db, t,
+                       u"SELECT IO.MON$PAGE_READS, IO.MON$PAGE_WRITES, IO.MON$PAGE_FETCHES, IO.MON$PAGE_MARKS, "
+                        "R.MON$RECORD_IDX_READS, R.MON$RECORD_SEQ_READS, R.MON$RECORD_UPDATES "
+                        "FROM MON$DATABASE D JOIN MON$IO_STATS IO ON IO.MON$STAT_ID = D.MON$STAT_ID "
+                        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = D.MON$STAT_ID"_s);
+    t.rollback();
+    const db::Row &r = l.linhas.at(0);
+    return {r[0].toLongLong(), r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong(),
+            r[4].toLongLong(), r[5].toLongLong(), r[6].toLongLong()};
+}
+
 // The certificate lines as the earlier run read them: one query over the list's works.
 class HabitesesPorConsulta : public FonteHabitese
 {
@@ -180,19 +209,20 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString servidor = qEnvironmentVariable("VIREO_TEST_SERVER");
-    // A new database for every round: a run that finds the marks' old versions of an earlier
-    // run on the same works (which a monthly run does not meet) grows slower round by round.
-    const auto novoBanco = [&](int rodada) {
+    const auto parametros = [&](const QString &nome) {
         db::ConnectionParams params;
         if (servidor.isEmpty()) {
-            params.serverName = dir.filePath(u"bench-%1.fdb"_s.arg(rodada));
+            params.serverName = dir.filePath(nome);
             params.userName = u"SYSDBA"_s;
         } else {
-            params.serverName = servidor + u':' + qEnvironmentVariable("VIREO_TEST_SERVER_DIR") +
-                                u"/bench-export-%1-%2.fdb"_s.arg(QCoreApplication::applicationPid()).arg(rodada);
+            params.serverName = servidor + u':' + qEnvironmentVariable("VIREO_TEST_SERVER_DIR") + u'/' +
+                                QString::number(QCoreApplication::applicationPid()) + u'-' + nome;
             params.userName = qEnvironmentVariable("VIREO_TEST_SERVER_USER", u"SYSDBA"_s);
             params.password = qEnvironmentVariable("VIREO_TEST_SERVER_PASSWORD");
         }
+        return params;
+    };
+    const auto novoRegistro = [&](const db::ConnectionParams &params) {
         db::Database db = db::Database::create(params);
         domain::Schema::cria(db);
         QElapsedTimer t;
@@ -200,6 +230,34 @@ int main(int argc, char **argv)
         gera(db, obras, doMes);
         std::printf("%s: generated %d works, %d of them in %02d/%d, in %.1f s\n", qPrintable(params.serverName), obras,
                     doMes, kMes, kAno, ms(t) / 1000);
+        return db;
+    };
+    // A new database for every round: a run that finds the marks' old versions of an earlier
+    // run on the same works (which a monthly run does not meet) grows slower round by round.
+    // Embedded, the register is generated once and each round works on a copy of its file.
+    std::optional<QString> modelo;
+    const auto novoBanco = [&](int rodada) {
+        const db::ConnectionParams params = parametros(u"bench-%1.fdb"_s.arg(rodada));
+        db::Database db;
+        if (!servidor.isEmpty()) {
+            db = novoRegistro(params);
+        } else {
+            if (!modelo) {
+                // VIREO_BENCH_REGISTER keeps the generated register in a file of that name for
+                // later runs of the same shape.
+                modelo = qEnvironmentVariable("VIREO_BENCH_REGISTER", dir.filePath(u"modelo.fdb"_s));
+                if (!QFile::exists(*modelo)) {
+                    db::ConnectionParams p = parametros(u"modelo.fdb"_s);
+                    p.serverName = *modelo;
+                    novoRegistro(p).detach();
+                }
+            }
+            if (!QFile::copy(*modelo, params.serverName)) {
+                std::fprintf(stderr, "cannot copy %s\n", qPrintable(*modelo));
+                std::exit(1);
+            }
+            db = db::Database::attach(params);
+        }
         // Warm cache: the tables read once.
         db::Transaction tr = db.startTransaction();
         for (const char *tabela : {"OBRA", "VINCULO", "RESPONSAVEL", "HABITESE"})
@@ -237,9 +295,11 @@ int main(int argc, char **argv)
         linhas = le(db, tr, u"SELECT *"_s + kCondicaoPelaVisao).linhas.size();
         const double esteBare = ms(t);
         tr.rollback();
+        const Contadores antes = contadores(db);
         t.restart();
         const TResultadoExportacao r = exportacao.ProcessaExportacao(dir.path(), kMes, kAno);
         const double esteRun = ms(t);
+        const Contadores motor = contadores(db) - antes;
         if (!r.sucesso || !r.erroMarcas.isEmpty()) {
             std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(r.mensagem), qPrintable(r.detalhe), qPrintable(r.detalheMarcas));
             return 1;
@@ -248,6 +308,10 @@ int main(int argc, char **argv)
                     "commit %.1f): %d work lines, %d certificate lines, %lld bytes\n",
                     rodada + 1, esteBare, esteRun, esteRun / esteBare, r.tempos.lista, r.tempos.arquivo, r.tempos.marcas,
                     r.tempos.disco, r.tempos.conclusao, r.obras, r.habiteses, QFile(r.arquivo).size());
+        std::printf("  engine: pages read %lld, written %lld, fetched %lld, marked %lld; records by index %lld, "
+                    "in order %lld, updated %lld\n",
+                    motor.lidas, motor.gravadas, motor.buscadas, motor.marcadas, motor.porIndice, motor.seguidas,
+                    motor.atualizadas);
         QFile::remove(r.arquivo);
         if (rodada == 0 || esteBare < bare)
             bare = esteBare;

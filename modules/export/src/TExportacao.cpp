@@ -419,18 +419,23 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         lista.setParam(u"DT_INICIO"_s, inicio);
         lista.setParam(u"DT_FIM"_s, fim);
         std::vector<db::Row> linhas;
+        std::vector<int> obrasDaLista;
+        const size_t colunaObra = size_t(lista.columnIndex(u"IDENTIFICACAO_OBRA"_s));
         lista.execute(t);
-        while (lista.fetch())
+        while (lista.fetch()) {
             linhas.push_back(lista.row());
+            const int id = linhas.back()[colunaObra].toInt();
+            if (obrasDaLista.empty() || obrasDaLista.back() != id)
+                obrasDaLista.push_back(id);
+        }
         lista.closeCursor();
         THabitesesDaLista habiteses;
-        habiteses.le(banco, t, inicio, fim);
+        habiteses.le(banco, t, std::move(obrasDaLista));
         r.tempos.lista = double(relogio.nsecsElapsed()) / 1e6;
         relogio.restart();
         qint64 emMarcas = 0;
         const int total = int(linhas.size());
         LinhaDaLista obra(lista);
-        const size_t colunaObra = size_t(lista.columnIndex(u"IDENTIFICACAO_OBRA"_s));
         const std::vector<int> colunasReg2 =
             TArquivoExportacao::ColunasReg2([&lista](const QString &c) { return lista.columnIndex(c); });
 

@@ -390,6 +390,53 @@ TEST_F(ExportRun, OfCertificatesOfOneDateTheLastSavedIsWritten)
     EXPECT_LT(sem, obra);
 }
 
+TEST_F(ExportRun, EveryWorkOfALongMonthGetsItsOwnLatestCertificate)
+{
+    // More works than one statement reads certificates for, the last group short; the kinds
+    // of certificates a work can have rotate over the works. "V" marks the one to write.
+    struct Certificados
+    {
+        QList<std::pair<QString, int>> salvos; // number, day of March, in the order saved
+    };
+    const Certificados kinds[] = {
+        {{}},
+        {{{u"V"_s, 4}}},
+        {{{u"V"_s, 20}, {u"x"_s, 5}}},        // the later date saved first
+        {{{u"x"_s, 9}, {u"V"_s, 9}}},         // one date: the last saved
+        {{{u"x"_s, 2}, {u"V"_s, 28}, {u"x"_s, 11}}},
+    };
+    addOwner(u"12345678901"_s);
+    QStringList esperado;
+    for (int i = 0; i < 71; ++i) {
+        const Certificados &c = kinds[i % std::size(kinds)];
+        // Every third certified work was last saved in February: the certificate brings it in.
+        const bool porCertificado = !c.salvos.isEmpty() && i % 3 == 0;
+        const QString nome = u"OBRA %1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        const int obra = addWork(u"12345678901"_s, porCertificado ? at(2026, 2, 10) : at(2026, 3, 1 + i % 28),
+                                 {{u"NM_OBRA"_s, nome}});
+        QString vencedor;
+        for (qsizetype k = 0; k < c.salvos.size(); ++k) {
+            const auto &[numero, dia] = c.salvos[k];
+            const QString n = u"%1-%2-%3"_s.arg(numero).arg(i).arg(k);
+            addCertificate(obra, n, at(2026, 3, dia), 10.0, u"P"_s);
+            if (numero == u"V"_s)
+                vencedor = n;
+        }
+        esperado << nome + u' ' + vencedor;
+    }
+
+    const TResultadoExportacao r = exporta(3, 2026);
+    ASSERT_TRUE(r.sucesso) << r.detalhe.toStdString();
+    QStringList escrito;
+    const QStringList linhas = readLines(r.arquivo);
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        if (linhas[i].startsWith(u'2'))
+            escrito << linhas[i].mid(537, 55).trimmed() + u' ' +
+                           (i + 1 < linhas.size() && linhas[i + 1].startsWith(u'3') ? linhas[i + 1].mid(1, 15).trimmed()
+                                                                                   : QString());
+    EXPECT_EQ(escrito, esperado);
+}
+
 TEST_F(ExportRun, ListTakesPermittedWorksUpdatedOrCertifiedInTheMonth)
 {
     addOwner(u"12345678901"_s);

@@ -3,24 +3,29 @@
 #include "vireo/db/Database.h"
 #include "vireo/export/FonteHabitese.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 
+#include <vector>
+
 namespace vireo::exportacao {
 
-// The certificate lines of an export run: each work of the period with its certificate of
-// the latest date (of two on the same date, the one saved last), read by one statement
-// beside the list, so that the list's rows carry no lookup of their own.
+// The certificate lines of an export run: each listed work with its certificate of the latest
+// date (of two on the same date, the one saved last), read by key for the works of the list,
+// so that the list's rows carry no lookup of their own and the period is not searched again.
 class THabitesesDaLista : public FonteHabitese
 {
 public:
-    // The certificates of the period's works (:DT_INICIO, :DT_FIM): ID_OBRA, then the columns
-    // of a certificate line's row; by work, the one to write first.
+    // Works whose certificates one statement reads.
+    static constexpr int ObrasPorConsulta = 32;
+
+    // The certificates of ObrasPorConsulta works (? marks): ID_OBRA, then the columns of a
+    // certificate line's row; by work, the one to write first.
     static QString Sql();
 
-    // Reads the certificates of the period's works in the run's transaction.
-    void le(db::Database &db, db::Transaction &t, const QDateTime &inicio, const QDateTime &fim);
+    // Reads the certificates of the works (in any order, repeats allowed) in the run's
+    // transaction.
+    void le(db::Database &db, db::Transaction &t, std::vector<int> obras);
 
     std::optional<db::Row> ultimoHabitese(int idObra) override;
 
