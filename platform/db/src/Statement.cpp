@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QStringEncoder>
 
+#include <array>
 #include <limits>
+#include <memory>
 
 #include <cmath>
 #include <cstring>
@@ -177,6 +179,39 @@ struct QuickSlot
 
 const QtPrivate::QMetaTypeInterface *typeOf(const Value &v) { return v.data_ptr().typeInterface(); }
 
+// The date-times decoded last by a statement: making a local QDateTime asks the time zone each
+// time (about as much work as the engine's fetch of a narrow row), and a result's dates repeat.
+class TimestampCache
+{
+public:
+    template<typename Make>
+    const QDateTime &get(ISC_TIMESTAMP ts, Make make)
+    {
+        const quint64 key = (quint64(quint32(ts.timestamp_date)) << 32) | ts.timestamp_time;
+        Entry &e = m_entries[size_t((key * 0x9E3779B97F4A7C15ull) >> 58)];
+        if (e.key != key) {
+            e.value = make();
+            e.key = key;
+        }
+        return e.value;
+    }
+    void clear()
+    {
+        for (Entry &e : m_entries)
+            e.key = kEmpty;
+    }
+
+private:
+    // No timestamp has this key: its time of day is out of range.
+    static constexpr quint64 kEmpty = ~quint64(0);
+    struct Entry
+    {
+        quint64 key = kEmpty;
+        QDateTime value;
+    };
+    std::array<Entry, 64> m_entries;
+};
+
 } // namespace
 
 struct FieldSlot
@@ -229,6 +264,9 @@ struct StatementImpl
     std::vector<QuickSlot> quick;
     std::vector<unsigned> later; // BLOB parameters of quickInput, written last
     QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    // Made on the first date-time decoded; emptied by every run, so that a run sees the time
+    // zone as it is then.
+    std::unique_ptr<TimestampCache> timestamps;
 
     ~StatementImpl()
     {
@@ -745,6 +783,13 @@ struct StatementImpl
         return data;
     }
 
+    QDateTime timestamp(ISC_TIMESTAMP ts)
+    {
+        if (!timestamps)
+            timestamps = std::make_unique<TimestampCache>();
+        return timestamps->get(ts, [&] { return wallClock(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time)); });
+    }
+
     Value text(const char *s, qsizetype n) const
     {
         if (textAsBytes)
@@ -821,7 +866,7 @@ struct StatementImpl
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, p, sizeof ts);
-            return wallClock(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+            return timestamp(ts);
         }
         case SQL_TYPE_DATE: {
             ISC_DATE d;
@@ -979,6 +1024,8 @@ void Statement::execute(Transaction &tr)
     if (!d.db->attachment)
         throw DbUsageError(u"O banco de dados não está aberto."_s);
     d.closeCursor();
+    if (d.timestamps)
+        d.timestamps->clear();
     // Taken only when it changes: a copy of the shared handle per run costs two atomic updates.
     if (d.tr != tr.handle())
         d.tr = tr.handle();
