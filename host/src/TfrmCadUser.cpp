@@ -265,6 +265,11 @@ void TfrmCadUser::Confirmar()
     titleBar->setFocus();
     m_checkingUser = false;
     queUsuarios->updateRecord();
+    if (!inserting && queUsuarios->fieldByName(u"CS_ACESSO"_s)->asInteger() != 3
+        && UserAccounts(queUsuarios->resolvedDatabase()).isLastAdministrator(login)) {
+        kvx::ShowError(UserWindowRules::lastAdministratorMessage());
+        return;
+    }
     if (inserting)
         queUsuarios->fieldByName(u"ID_PASS"_s)->setValue(UserAccounts::storedPassword(m_initialPassword));
     queUsuarios->fieldByName(u"DT_ATUALIZACAO"_s)->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));

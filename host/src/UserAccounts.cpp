@@ -87,4 +87,13 @@ bool UserAccounts::exists(const QString &login)
     return !m_db.queryAll(u"SELECT ID_USUARIO FROM USUARIOS WHERE ID_USUARIO = CAST(? AS VARCHAR(255))"_s, {login}).empty();
 }
 
+bool UserAccounts::isLastAdministrator(const QString &login)
+{
+    const std::vector<db::Row> rows = m_db.queryAll(
+        u"SELECT COUNT(*) FROM USUARIOS WHERE CS_ACESSO = 3 AND ID_USUARIO = CAST(? AS VARCHAR(255)) "
+        u"AND NOT EXISTS (SELECT 1 FROM USUARIOS O WHERE O.CS_ACESSO = 3 AND O.ID_USUARIO <> CAST(? AS VARCHAR(255)))"_s,
+        {login, login});
+    return !rows.empty() && rows.front()[0].toInt() > 0;
+}
+
 } // namespace vireo::host

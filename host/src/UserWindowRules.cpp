@@ -31,4 +31,10 @@ QString UserWindowRules::emptyLoginMessage() { return u"A identificação do usu
 
 QString UserWindowRules::duplicateLoginMessage() { return u"Usuário já cadastrado."_s; }
 
+QString UserWindowRules::lastAdministratorMessage()
+{
+    return u"Deve existir pelo menos 1 usuário com nível de acesso 3 - Administrador do Sistema.\r\r"
+           u"Dê o nível 3 a outro usuário antes de mudar o nível deste."_s;
+}
+
 } // namespace vireo::host

@@ -708,6 +708,32 @@ TEST_F(UserWindow, NeitherOneselfNorTheLastUser)
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM USUARIOS"_s).toInt(), 1);
 }
 
+// A register keeps someone who can maintain users: the only administrator cannot be given a
+// lower level; once another user has level 3, he can.
+TEST_F(UserWindow, TheOnlyAdministratorKeepsHisLevel)
+{
+    const auto nivel = [this](const QString &login) {
+        return db.scalar(u"SELECT CS_ACESSO FROM USUARIOS WHERE ID_USUARIO = ?"_s, {login}).toInt();
+    };
+    const auto daNivel = [this](const QString &login, int botao) {
+        select(login);
+        QTest::mouseClick(window->rgpAcesso->button(botao), Qt::LeftButton);
+        window->Confirmar();
+    };
+    daNivel(u"ADMIN"_s, 0);
+    EXPECT_EQ(messages.texts(), QStringList{UserWindowRules::lastAdministratorMessage()});
+    EXPECT_EQ(nivel(u"ADMIN"_s), 3);
+    EXPECT_TRUE(window->queUsuarios->isEditing()) << "the clerk can choose again or cancel";
+    window->Cancelar();
+    messages.clear();
+
+    daNivel(u"CARLA"_s, 2);
+    daNivel(u"ADMIN"_s, 1);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
+    EXPECT_EQ(nivel(u"CARLA"_s), 3);
+    EXPECT_EQ(nivel(u"ADMIN"_s), 2);
+}
+
 TEST_F(UserWindow, GridColumnsAndTexts)
 {
     EXPECT_EQ(window->grdUsuarios->visibleColumns(),

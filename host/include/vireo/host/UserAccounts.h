@@ -24,6 +24,9 @@ public:
     bool ChangePassword(const QString &login, const QString &newPassword, QString *refusal = nullptr);
     // True when a user of this login exists.
     bool exists(const QString &login);
+    // True when the user is stored as an administrator (level 3) and no other user is: a
+    // lower level for him would leave nobody to maintain users, copies and restores.
+    bool isLastAdministrator(const QString &login);
 
     // What ID_PASS holds for a password.
     static QString storedPassword(const QString &password);

@@ -16,6 +16,8 @@ public:
     static QString accessLevelHint();
     static QString emptyLoginMessage();
     static QString duplicateLoginMessage();
+    // A change that would leave no administrator.
+    static QString lastAdministratorMessage();
 };
 
 } // namespace vireo::host
