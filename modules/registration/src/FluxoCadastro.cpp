@@ -220,6 +220,20 @@ bool FluxoCadastro::salva()
         }
     }
     if (obra) {
+        // The rules compare areas with each other only: a minus sign would pass them.
+        static const std::pair<const char16_t *, const char16_t *> areas[] = {
+            {u"VL_AREA_EXISTENTE", u"A Área Existente não pode ser negativa."},
+            {u"VL_AREA_CONSTR", u"A Área da Construção Nova não pode ser negativa."},
+            {u"VL_AREA_DEMOL", u"A Área da Demolição não pode ser negativa."},
+            {u"VL_AREA_ACRES", u"A Área do Acréscimo não pode ser negativa."},
+            {u"VL_AREA_REFOR", u"A Área da Reforma não pode ser negativa."},
+        };
+        for (const auto &[nome, mensagem] : areas) {
+            if (campo(d.queObra, QString::fromUtf16(nome))->asFloat() < 0) {
+                erro(QString::fromUtf16(mensagem));
+                return false;
+            }
+        }
         const domain::CamposDoDataSet campos(*d.queObra);
         const bool proposto = !m_alvaraProposto.isEmpty() && texto(d.queObra, u"ID_ALVARA"_s) == m_alvaraProposto;
         const QString msg = proposto ? dom::VerificaObra(SemAlvara(campos), qualificacao)

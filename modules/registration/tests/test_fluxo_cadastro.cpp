@@ -158,6 +158,34 @@ TEST_F(Fluxo, ATypedPermitDrawsTooAndAProposalTakenElsewhereGetsTheNextNumber)
     EXPECT_TRUE(editing(d.queObra));
 }
 
+// A minus sign typed into an area is refused at the save, before the work's rules.
+TEST_F(Fluxo, ANegativeAreaIsRefusedAndNothingIsWritten)
+{
+    const struct
+    {
+        const char16_t *campo;
+        QString mensagem;
+    } casos[] = {
+        {u"VL_AREA_CONSTR", u"A Área da Construção Nova não pode ser negativa."_s},
+        {u"VL_AREA_EXISTENTE", u"A Área Existente não pode ser negativa."_s},
+        {u"VL_AREA_DEMOL", u"A Área da Demolição não pode ser negativa."_s},
+        {u"VL_AREA_ACRES", u"A Área do Acréscimo não pode ser negativa."_s},
+        {u"VL_AREA_REFOR", u"A Área da Reforma não pode ser negativa."_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        preencheNova();
+        d.queObra->fieldByName(u"ID_ALVARA"_s)->setValue(u"A-1"_s);
+        d.queObra->fieldByName(QString::fromUtf16(c.campo))->setValue(-5.0);
+        erros.clear();
+        EXPECT_FALSE(f.salva());
+        EXPECT_EQ(erros, QStringList{c.mensagem});
+        EXPECT_TRUE(editing(d.queObra));
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA"_s), 0);
+        f.cancela();
+    }
+}
+
 TEST_F(Fluxo, ClearingThePermitClearsItsDateAndStopsTheSave)
 {
     preencheNova();
