@@ -2,6 +2,7 @@
 
 #include "vireo/backup/TabelasBackup.h"
 #include "vireo/backup/TituloBackup.h"
+#include "AvisoProgresso.h"
 #include "DadosBanco.h"
 
 #include "vireo/db/DataPacketError.h"
@@ -76,8 +77,7 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
     const qint64 total = tr.scalar(u"SELECT COUNT(*) FROM "_s + tabela).toLongLong();
     if (ev.status)
         ev.status(u"Copiando tabela "_s + tabela);
-    if (ev.progresso)
-        ev.progresso(0, total);
+    detail::AvisoProgresso aviso(ev, total);
     std::vector<db::PacketField> campos;
     std::vector<int> whenNull;
     QString selecao;
@@ -101,12 +101,9 @@ void escreveTabela(db::Database &db, db::Transaction &tr, const QString &tabela,
     st.execute(tr);
     while (st.fetch()) {
         escritor.writeRow(st, whenNull);
-        ++linhas.linhas;
-        if (ev.progresso)
-            ev.progresso(linhas.linhas, total);
-        if (ev.processaEventos)
-            ev.processaEventos();
+        aviso.linha(++linhas.linhas);
     }
+    aviso.fim(linhas.linhas);
     escritor.finish();
     arquivo.close();
     if (!arquivo.failure().isEmpty())

@@ -4,6 +4,7 @@
 #include "vireo/backup/TabelasBackup.h"
 #include "vireo/backup/TituloBackup.h"
 #include "vireo/domain/Estatisticas.h"
+#include "AvisoProgresso.h"
 #include "ContaRegistros.h"
 #include "DadosBanco.h"
 #include "LeitorAntecipado.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -133,9 +136,7 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
         marcas << u"?"_s;
     db::Statement ins = db.prepare(tr, u"INSERT INTO %1 (%2) VALUES (%3)"_s
                                            .arg(t.tabela, t.nomesColunas.join(u", "_s), marcas.join(u", "_s)));
-    const qint64 total = t.registros;
-    if (ev.progresso)
-        ev.progresso(0, total);
+    detail::AvisoProgresso aviso(ev, t.registros);
     std::vector<db::Value> campos;
     detail::LeitorAntecipado leitor(*t.leitor);
     for (;;) {
@@ -172,11 +173,37 @@ void recarrega(db::Database &db, db::Transaction &tr, TabelaArquivo &t, const Ev
             ++linhas.descartadas;
             descartes.push_back({t.tabela, textoChave(t, campos), motivo});
         }
-        if (ev.progresso)
-            ev.progresso(linhas.lidas, total);
-        if (ev.processaEventos)
-            ev.processaEventos();
+        aviso.linha(linhas.lidas);
     }
+    aviso.fim(linhas.lidas);
+}
+
+// The five data files unpacked from an archive, by their bare names, into a folder.
+struct Desempacotamento
+{
+    bool completo = false;
+    bool repetida = false; // a table's file came twice
+    QSet<QString> extraidas;
+    QString erro;
+};
+
+Desempacotamento desempacota(const QString &arquivo, const QString &pasta)
+{
+    Desempacotamento d;
+    qor::TBackupFile bf;
+    bf.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { d.erro = texto; });
+    bf.setOnRestoreFile([&](qor::TBackupFile &, QString &alvo, qint32, bool &restaura) {
+        const QString tabela = TabelasBackup::tabelaDoArquivo(alvo);
+        restaura = !tabela.isEmpty();
+        if (!restaura)
+            return;
+        if (d.extraidas.contains(tabela))
+            d.repetida = true;
+        d.extraidas.insert(tabela);
+        alvo = QDir(pasta).filePath(TabelasBackup::arquivo(tabela));
+    });
+    d.completo = bf.Restore(arquivo, pasta);
+    return d;
 }
 
 // A generator's value after the reload: the largest key inserted, or the table's largest when
@@ -250,14 +277,7 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
     try {
         if (!QFileInfo::exists(arquivo))
             throw Falha{kFalhaRestauracao, u"Arquivo não encontrado: %1"_s.arg(arquivo)};
-        qor::TBackupFile bf;
-        QString erroArquivo;
-        bf.setOnError([&](qor::TBackupFile &, qint32, const QString &texto) { erroArquivo = texto; });
-        bf.setOnProgress([&](qor::TBackupFile &, const QString &, qor::TPercentage, bool &) {
-            if (m_eventos.processaEventos)
-                m_eventos.processaEventos();
-        });
-        r.titulo = bf.GetArchiveTitle(arquivo);
+        r.titulo = qor::TBackupFile().GetArchiveTitle(arquivo);
         const std::optional<TituloBackup> titulo = TituloBackup::interpreta(r.titulo);
         if (!titulo)
             throw Falha{kFalhaRestauracao, u"Arquivo inválido"_s};
@@ -299,24 +319,10 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         QTemporaryDir temp;
         if (!temp.isValid())
             throw Falha{kFalhaRestauracao, u"Não foi possível criar uma pasta temporária: %1"_s.arg(temp.errorString())};
-        QSet<QString> extraidas;
-        bool repetida = false;
-        bf.setOnRestoreFile([&](qor::TBackupFile &, QString &alvo, qint32, bool &restaura) {
-            const QString tabela = TabelasBackup::tabelaDoArquivo(alvo);
-            restaura = !tabela.isEmpty();
-            if (!restaura)
-                return;
-            if (extraidas.contains(tabela))
-                repetida = true;
-            extraidas.insert(tabela);
-            alvo = QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela));
-        });
-        const bool desempacotado = bf.Restore(arquivo, temp.path());
-        if (!desempacotado || repetida || extraidas.size() != TabelasBackup::nomes().size())
-            throw Falha{u"Falha na descompactação do arquivo."_s,
-                        repetida ? u"O arquivo contém uma tabela mais de uma vez."_s
-                                 : erroArquivo.isEmpty() ? u"Faltam tabelas no arquivo."_s : erroArquivo};
-        fase(u"desempacotamento"_s);
+        // The archive is unpacked on a thread of its own while the deletes run here: on a full
+        // register both take a while, and the reload needs both.
+        std::future<Desempacotamento> desempacotamento =
+            std::async(std::launch::async, [&arquivo, pasta = temp.path()] { return desempacota(arquivo, pasta); });
 
         // All or nothing: the deletes, the reload and the generators in one transaction, on an
         // attachment of our own in the register's code page: the texts go in as its bytes, so
@@ -327,14 +333,26 @@ ResultadoRestauracao RestauracaoBanco::restaura(const QString &arquivo, const Op
         db::TransactionOptions escrita;
         escrita.lockTimeout = 10;
         db::Transaction tr = carga.startTransaction(escrita);
-        std::vector<TabelaArquivo> tabelas;
-        for (const QString &tabela : TabelasBackup::nomes())
-            tabelas.push_back(abre(carga, tr, tabela, QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela))));
-        fase(u"abertura"_s);
         for (const QString &tabela : TabelasBackup::nomes()) {
             tr.execute(u"DELETE FROM "_s + tabela);
             fase(u"exclusão "_s + tabela);
         }
+
+        // The window keeps being painted while the rest of the archive is unpacked.
+        while (desempacotamento.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            if (m_eventos.processaEventos)
+                m_eventos.processaEventos();
+        const Desempacotamento d = desempacotamento.get();
+        if (!d.completo || d.repetida || d.extraidas.size() != TabelasBackup::nomes().size())
+            throw Falha{u"Falha na descompactação do arquivo."_s,
+                        d.repetida ? u"O arquivo contém uma tabela mais de uma vez."_s
+                                   : d.erro.isEmpty() ? u"Faltam tabelas no arquivo."_s : d.erro};
+        fase(u"desempacotamento"_s);
+
+        std::vector<TabelaArquivo> tabelas;
+        for (const QString &tabela : TabelasBackup::nomes())
+            tabelas.push_back(abre(carga, tr, tabela, QDir(temp.path()).filePath(TabelasBackup::arquivo(tabela))));
+        fase(u"abertura"_s);
         for (auto it = tabelas.rbegin(); it != tabelas.rend(); ++it) {
             r.tabelas.push_back({it->tabela});
             recarrega(carga, tr, *it, m_eventos, r.tabelas.back(), r.descartes);

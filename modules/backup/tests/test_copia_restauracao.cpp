@@ -4,6 +4,7 @@
 #include "vireo/backup/RestauracaoBanco.h"
 #include "vireo/backup/TabelasBackup.h"
 #include "vireo/backup/TituloBackup.h"
+#include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/Schema.h"
@@ -524,4 +525,62 @@ TEST_F(CopiaRestauracao, WorkSavedDuringTheCopyIsNotInIt)
     const ResultadoRestauracao rr = RestauracaoBanco(novo, sim.eventos()).restaura(arquivo);
     ASSERT_TRUE(rr.sucesso) << rr.mensagem.toStdString() << rr.detalhe.toStdString();
     EXPECT_EQ(estado(novo), antes);
+}
+
+// The progress of each table reaches its row count, from its start through every hundred rows
+// to its end, in the copy and in the restore; the window's events run along.
+TEST_F(CopiaRestauracao, ProgressRunsToEachTablesRowCountInStepsOfAHundred)
+{
+    {
+        db::Transaction tr = db.startTransaction();
+        db::Statement st = db.prepare(tr, u"INSERT INTO OBRA (ID_OBRA, NM_OBRA) VALUES (?, ?)"_s);
+        for (int i = 1001; i <= 1250; ++i) {
+            st.setParams({i, u"Obra %1"_s.arg(i)});
+            st.execute(tr);
+        }
+        tr.commit();
+    }
+    struct Aviso
+    {
+        QString tabela;
+        qint64 feitas, total;
+    };
+    std::vector<Aviso> avisos;
+    int eventos = 0;
+    EventosBackup ev;
+    QString atual;
+    ev.status = [&](const QString &texto) { atual = texto.section(u' ', -1); };
+    ev.progresso = [&](qint64 feitas, qint64 total) {
+        if (!atual.isEmpty())
+            avisos.push_back({atual, feitas, total});
+    };
+    ev.processaEventos = [&] { ++eventos; };
+    ev.pergunta = [](Pergunta, const QString &) { return true; };
+    const auto confere = [&](const char *etapa) {
+        for (const QString &t : TabelasBackup::nomes()) {
+            SCOPED_TRACE(std::string(etapa) + " " + t.toStdString());
+            const qint64 n = db.scalar(u"SELECT COUNT(*) FROM "_s + t).toLongLong();
+            std::vector<qint64> passos;
+            for (const Aviso &a : avisos)
+                if (a.tabela == t) {
+                    EXPECT_EQ(a.total, n);
+                    passos.push_back(a.feitas);
+                }
+            std::vector<qint64> esperados{0};
+            for (qint64 i = 100; i <= n; i += 100)
+                esperados.push_back(i);
+            esperados.push_back(n);
+            EXPECT_EQ(passos, esperados);
+        }
+        EXPECT_GE(eventos, int(TabelasBackup::nomes().size()));
+        avisos.clear();
+        eventos = 0;
+    };
+    const QString arquivo = dir.file(u"avisos.bks"_s);
+    ASSERT_TRUE(CopiaBanco(db, ev).copia(arquivo).sucesso);
+    confere("copia");
+    const ResultadoRestauracao rr = RestauracaoBanco(db, ev).restaura(arquivo);
+    ASSERT_TRUE(rr.sucesso) << rr.detalhe.toStdString();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM OBRA WHERE ID_OBRA > 1000"_s).toInt(), 250);
+    confere("restauracao");
 }

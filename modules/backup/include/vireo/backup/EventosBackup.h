@@ -20,9 +20,11 @@ struct EventosBackup
 {
     // The status line: "Copiando tabela X", "Restaurando tabela X", empty when idle.
     std::function<void(const QString &texto)> status;
-    // Rows done of the current table (total: its row count, 0 when unknown).
+    // Rows done of the current table (total: its row count, 0 when unknown): at its start,
+    // every hundred rows and at its end.
     std::function<void(qint64 feitas, qint64 total)> progresso;
-    // Called after every row and archive block, so that a window stays live.
+    // Called every hundred rows, at each table's end and while the archive is handled, so
+    // that a window stays live.
     std::function<void()> processaEventos;
     // Yes is true.
     std::function<bool(Pergunta pergunta, const QString &texto)> pergunta;
