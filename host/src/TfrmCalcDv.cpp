@@ -205,7 +205,8 @@ void TfrmCalcDv::calculate()
 
 void TfrmCalcDv::transport()
 {
-    QApplication::clipboard()->setText(medResultado->text());
+    // The value without the mask's literals, as the registration's number editors paste it.
+    QApplication::clipboard()->setText(medResultado->Value());
     TransportPointer::show();
     showResult(false);
 }

@@ -2,6 +2,7 @@
 
 #include "kvx/KvxQuery.h"
 #include "kvx/MessageRecorder.h"
+#include "qor/CapturaClipBoard.h"
 #include "qor/MatriculaEdit.h"
 #include "vireo/db/Session.h"
 #include "vireo/db/Transaction.h"
@@ -314,9 +315,11 @@ TEST_F(CalcDvWindow, CalculatesAndCarriesTheNumber)
     EXPECT_EQ(window->medResultado->Value().size(), 12);
     EXPECT_EQ(window->height(), TfrmCalcDv::FullHeight);
 
+    // The edit's value, the digits: what a click into the registration's number editors takes
+    // from the clipboard (a masked text would be refused there, and the clipboard emptied).
     window->transport();
-    EXPECT_EQ(QApplication::clipboard()->text(), window->medResultado->text());
-    EXPECT_TRUE(QApplication::clipboard()->text().contains(u'.')) << "as the edit shows it, with the mask";
+    EXPECT_EQ(QApplication::clipboard()->text(), window->medResultado->Value());
+    EXPECT_TRUE(qor::TextoNumericoColavel(QApplication::clipboard()->text())) << "pasted by a click";
     EXPECT_FALSE(window->isResultShown());
     EXPECT_TRUE(TransportPointer::isShown());
     QTest::mouseClick(window->edtNumero, Qt::LeftButton);
