@@ -28,8 +28,11 @@ void CalculatorEngine::digit(int d)
     startEntry();
     if (d < 0 || d > 9)
         return;
+    // A lone zero, signed or not, gives way to the digit ("-05" is "-5").
     if (m_entry == u"0"_s)
         m_entry.clear();
+    else if (m_entry == u"-0"_s)
+        m_entry = u"-"_s;
     if (m_entry.size() >= 15)
         return;
     m_entry += QChar(u'0' + d);

@@ -355,6 +355,8 @@ TEST(CalculatorEngine, FourFunctions)
     EXPECT_EQ(run(u"10-+4="_s).value(), 14) << "a second operation replaces the first";
     EXPECT_EQ(run(u"123<<9"_s).value(), 19);
     EXPECT_EQ(run(u"7N"_s).value(), -7);
+    EXPECT_EQ(run(u"0N5"_s).display(), u"-5"_s) << "a digit replaces a lone zero, signed or not";
+    EXPECT_EQ(run(u"0N0"_s).display(), u"0"_s);
     EXPECT_EQ(run(u"200+10%="_s).value(), 220);
     EXPECT_EQ(run(u"*2="_s, 21).value(), 42) << "starts from the value kept";
     const CalculatorEngine error = run(u"5/0="_s);
