@@ -78,7 +78,8 @@ HostSession::Login HostSession::login(const QString &user, const QString &passwo
     result.level = UserAccounts(m_db).CheckLogin(user, password, &result.refusal);
     if (result.level != 0) {
         m_level = result.level;
-        m_user = user;
+        // The engine compares ignoring trailing blanks: keep the login as the register spells it.
+        m_user = user.trimmed();
         m_loginPassword = password;
     }
     return result;

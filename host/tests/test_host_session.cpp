@@ -115,6 +115,11 @@ TEST_F(SessionOnAFile, LoginGivesTheLevelOrTheReason)
     EXPECT_EQ(session.accessLevel(), 0);
     EXPECT_EQ(refused(u"MARIA"_s, u"maria"_s), u"Senha incorreta."_s);
     EXPECT_EQ(session.login(u"MARIA"_s, u"nova"_s).level, 1);
+
+    // The engine ignores trailing blanks in the comparison; the session keeps the login as the
+    // register spells it, or the user window would let ADMIN delete himself.
+    ASSERT_EQ(session.login(u"ADMIN "_s, u"segredo"_s).level, 3);
+    EXPECT_EQ(session.user(), u"ADMIN"_s);
 }
 
 TEST_F(SessionOnAFile, TheStartUpChecks)
