@@ -8,6 +8,7 @@
 //   build/bin/bench_export [works in the register] [works in the month]
 //   build/bin/bench_export 10000 10000
 //   build/bin/bench_export 100000 800
+// VIREO_BENCH_ANEXO=0 runs through the Windows-1252 attachment whatever the month's size.
 // VIREO_BENCH_REGISTER=file keeps the generated register (embedded) for the next runs of the
 // same shape.
 #include "vireo/db/Database.h"
@@ -290,6 +291,10 @@ int main(int argc, char **argv)
         db::Database &db = *banco;
         TExportacao exportacao(db);
         exportacao.setVersaoSistema(u"bench"_s);
+        // VIREO_BENCH_ANEXO=n: the works of a month from which the run opens its Windows-1252
+        // attachment (0: always), for comparing both ways.
+        if (const QString anexo = qEnvironmentVariable("VIREO_BENCH_ANEXO"); !anexo.isEmpty())
+            exportacao.setObrasParaAnexo(anexo.toInt());
         db::Transaction tr = db.startTransaction();
         t.restart();
         linhas = le(db, tr, u"SELECT *"_s + kCondicaoPelaVisao).linhas.size();

@@ -218,6 +218,14 @@ private:
     QList<int> m_marcadas;
 };
 
+// The works updated in the period, counted up to limite.
+int obrasAtualizadasAte(db::Transaction &t, const QDateTime &inicio, const QDateTime &fim, int limite)
+{
+    const QString sql = u"SELECT COUNT(*) FROM (SELECT FIRST %1 OBRA.ID_OBRA FROM OBRA\n"
+                         "  WHERE OBRA.DT_ATUALIZACAO >= ? AND OBRA.DT_ATUALIZACAO < ?)"_s.arg(std::max(0, limite));
+    return t.scalar(sql, {inicio, fim}).toInt();
+}
+
 } // namespace
 
 TExportacao::TExportacao() : m_db(db::Session::first()) {}
@@ -391,8 +399,17 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
     // The run's own transaction: its "G" marks stay invisible to other workstations until
     // the run has settled them, and a work that another transaction holds fails the run at
     // once instead of waiting for it.
-    db::Database banco = AnexoDaExportacao(m_db);
+    db::Database banco = m_db;
     db::Transaction t = banco.startTransaction();
+    if (m_db.params().characterSet != db::CharacterSet::Win1252 &&
+        obrasAtualizadasAte(t, inicio, fim, m_obrasParaAnexo) >= m_obrasParaAnexo) {
+        db::Database anexo = AnexoDaExportacao(m_db);
+        if (anexo.params().characterSet == db::CharacterSet::Win1252) {
+            t.rollback();
+            banco = anexo;
+            t = banco.startTransaction();
+        }
+    }
     MarcasDaExportacao marcas(banco, t);
     // The file is written under a temporary name of the directory and takes its final name
     // only once complete and flushed: a killed run leaves no partial file under a name the

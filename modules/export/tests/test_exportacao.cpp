@@ -437,6 +437,54 @@ TEST_F(ExportRun, EveryWorkOfALongMonthGetsItsOwnLatestCertificate)
     EXPECT_EQ(escrito, esperado);
 }
 
+TEST_F(ExportRun, ThroughEitherAttachmentTheFileHasTheSameBytes)
+{
+    // A small month stays on the program's attachment, a large one opens a Windows-1252 one:
+    // the texts of the register reach the file as the same bytes either way.
+    addOwner(u"12345678901"_s, {{u"NM_RESPONSAVEL"_s, u"José Peña – Ação € “Ltda”"_s},
+                                {u"COMPL_ENDERECO"_s, u"Apto ½"_s}});
+    addOwner(u"12345678000190"_s, {{u"NM_RESPONSAVEL"_s, u"Construtora Ñandú Œuvre"_s}});
+    for (int i = 0; i < 3; ++i) {
+        const int obra = addWork(i == 1 ? u"12345678000190"_s : u"12345678901"_s, at(2026, 3, 5 + i),
+                                 {{u"NM_OBRA"_s, u"Edifício São João nº %1 — Š ž ÿ"_s.arg(i)},
+                                  {u"NM_BAIRRO"_s, u"Jardim Botânico"_s}});
+        addCertificate(obra, u"HÁ-%1"_s.arg(i), at(2026, 3, 20), 12.5 * i, u"T"_s);
+    }
+
+    struct Caso
+    {
+        std::optional<int> obrasParaAnexo;
+        int outrasConexoes; // attachments of the run besides the program's, while it writes
+    };
+    QList<QByteArray> arquivos;
+    for (const Caso &c : {Caso{std::nullopt, 0}, Caso{0, 1}}) {
+        SCOPED_TRACE(c.outrasConexoes);
+        TExportacao exportacao(db);
+        exportacao.setVersaoSistema(u"5.0.1.3"_s);
+        if (c.obrasParaAnexo)
+            exportacao.setObrasParaAnexo(*c.obrasParaAnexo);
+        int conexoes = -1;
+        exportacao.setProgresso([&](int, int) {
+            if (conexoes < 0)
+                conexoes = db.scalar(u"SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                     "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"_s)
+                               .toInt();
+        });
+        const TResultadoExportacao r = exportacao.ProcessaExportacao(out.path(), 3, 2026);
+        ASSERT_TRUE(r.sucesso) << r.detalhe.toStdString();
+        EXPECT_EQ(conexoes, c.outrasConexoes);
+        QFile f(r.arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        bytes.replace(6, 14, QByteArray(14, '#')); // the header's moment
+        arquivos << bytes;
+        ASSERT_TRUE(f.remove());
+    }
+    EXPECT_TRUE(arquivos[0].contains("JOSE PENA \x96 ACAO \x80 \x93LTDA\x94 ")) << "the signs of the code page as its bytes";
+    EXPECT_TRUE(arquivos[0].contains("APTO \xbd "));
+    EXPECT_EQ(arquivos[0], arquivos[1]);
+}
+
 TEST_F(ExportRun, ListTakesPermittedWorksUpdatedOrCertifiedInTheMonth)
 {
     addOwner(u"12345678901"_s);

@@ -89,9 +89,14 @@ public:
     // Called after each work is written, with the works written and the works listed.
     void setProgresso(std::function<void(int feitas, int total)> progresso) { m_progresso = std::move(progresso); }
 
-    // The attachment a run works through: a Windows-1252 one to the same database (db itself
-    // when it is one, or when no other can be had).
+    // The attachment a run of a large month works through: a Windows-1252 one to the same
+    // database (db itself when it is one, or when no other can be had).
     static db::Database AnexoDaExportacao(const db::Database &db);
+    // Works updated in a month from which a run opens that attachment: below them, opening it
+    // (and the engine reading the tables' definitions again for it) costs more than the
+    // translation it saves, and the run stays on the given attachment.
+    static constexpr int ObrasParaAnexo = 2000;
+    void setObrasParaAnexo(int obras) { m_obrasParaAnexo = obras; }
     // Writes the file of the month into the directory and settles the marks. On failure the
     // unfinished file is deleted.
     TResultadoExportacao ProcessaExportacao(const QString &diretorio, int mes, int ano);
@@ -124,6 +129,7 @@ private:
     db::Database m_db;
     std::optional<QString> m_versao;
     std::function<void(int, int)> m_progresso;
+    int m_obrasParaAnexo = ObrasParaAnexo;
 };
 
 } // namespace vireo::exportacao
