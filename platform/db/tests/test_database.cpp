@@ -205,6 +205,36 @@ TEST_F(DatabaseTest, AParameterThatChangesItsKindOfValueIsBoundAsItIsEveryRun)
     }
 }
 
+// Date-times that repeat, and more distinct ones than a statement keeps decoded, read back
+// each as stored, in one run and in the next.
+TEST_F(DatabaseTest, RepeatedAndManyDistinctDateTimesReadBackAsStored)
+{
+    const QDateTime start(QDate(2026, 1, 31), QTime(23, 59, 59, 900));
+    const auto when = [&](int row) { return start.addSecs(qint64(row * 7919 % 300) * 3600 + row % 3); };
+    {
+        Transaction tr = db.startTransaction();
+        Statement s = db.prepare(tr, u"INSERT INTO T (ID, DT) VALUES (?, ?)"_s);
+        for (int row = 0; row < 600; ++row) {
+            s.setParam(0, row);
+            s.setParam(1, when(row));
+            s.execute(tr);
+        }
+        tr.commit();
+    }
+    Transaction tr = db.startTransaction();
+    Statement s = db.prepare(tr, u"SELECT ID, DT FROM T ORDER BY ID"_s);
+    for (int run = 0; run < 2; ++run) {
+        s.execute(tr);
+        int row = 0;
+        while (s.fetch()) {
+            ASSERT_EQ(s.value(0).toInt(), row);
+            EXPECT_EQ(s.value(1).toDateTime(), when(row)) << run << " row " << row;
+            ++row;
+        }
+        EXPECT_EQ(row, 600);
+    }
+}
+
 // The typed way of giving a value leaves the same value as a QVariant of it, also over a slot
 // that holds a null of the same type.
 TEST_F(DatabaseTest, TypedParametersReplaceWhatTheSlotHeld)
