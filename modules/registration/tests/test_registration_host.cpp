@@ -185,6 +185,19 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
         EXPECT_TRUE(imagem.waitForFinished(20000) && imagem.exitCode() == 0);
     }
 
+    // A PDF that cannot be written says so, and why; nothing claims it was printed.
+    const QString pasta = folder.file(u"pasta.pdf"_s);
+    ASSERT_TRUE(QDir().mkdir(pasta));
+    vireo::domain::VireoLib::setSaveFileHook([&](const auto &) { return std::optional<QString>(pasta); });
+    messages.clear();
+    view->actlMainUpdate();
+    view->actlMain->action(u"actSalvaPdf"_s)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Imprimindo(); }, 20000));
+    vireo::domain::VireoLib::setSaveFileHook({});
+    EXPECT_EQ(messages.texts(), QStringList{u"Não foi possível gravar o PDF %1: é uma pasta, não um arquivo."_s.arg(
+                                    QDir::toNativeSeparators(pasta))});
+    messages.clear();
+
     // Leaving the preview goes back to the list.
     view->actlMain->action(u"actFechaPreview"_s)->trigger();
     EXPECT_EQ(view->PageControl->activePage(), view->tbsGrid);

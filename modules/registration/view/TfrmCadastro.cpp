@@ -855,7 +855,7 @@ void TfrmCadastro::emprestaNavegador()
         connect(view, &QWebEngineView::loadFinished, this, &TfrmCadastro::WebBrowserDownloadComplete);
         connect(view, &QWebEngineView::printFinished, this, &TfrmCadastro::fimDaImpressao);
         connect(view->page(), &QWebEnginePage::pdfPrintingFinished, this,
-                [this](const QString &, bool ok) { fimDaImpressao(ok); });
+                [this](const QString &arquivo, bool ok) { fimDoPdf(arquivo, ok); });
     }
 }
 

@@ -180,6 +180,7 @@ private:
     void mostraDocumento(const QString &gabarito, const QString &habitese);
     void WebBrowserDownloadComplete(bool ok);
     void fimDaImpressao(bool ok);
+    void fimDoPdf(const QString &arquivo, bool ok);
 
     vireo::registration::CadastroDados *m_dados = nullptr;
     std::unique_ptr<vireo::registration::FluxoCadastro> m_fluxo;

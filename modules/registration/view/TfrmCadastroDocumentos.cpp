@@ -15,6 +15,7 @@
 #include "vireo/domain/FileDialogHook.h"
 #include "vireo/domain/Paths.h"
 #include "vireo/domain/PrintDialogHook.h"
+#include "vireo/os/FileProblem.h"
 #include "vireo/os/IniFile.h"
 #include "vireo/registration/CadastroDados.h"
 #include "vireo/registration/PreencheGabarito.h"
@@ -222,6 +223,17 @@ void TfrmCadastro::fimDaImpressao(bool ok)
     m_imprimindo = false;
     if (!ok)
         kvx::ShowError(u"Não foi possível imprimir o documento."_s);
+}
+
+void TfrmCadastro::fimDoPdf(const QString &arquivo, bool ok)
+{
+    if (!m_imprimindo)
+        return;
+    m_imprimindo = false;
+    if (!ok)
+        kvx::ShowError(u"Não foi possível gravar o PDF %1: %2."_s.arg(
+            QDir::toNativeSeparators(arquivo),
+            vireo::os::describeFileProblem(arquivo, vireo::os::FileAccess::Write, u"o arquivo não pôde ser gravado"_s)));
 }
 
 void TfrmCadastro::ToolButton30Click()
