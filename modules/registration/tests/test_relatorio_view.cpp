@@ -168,6 +168,24 @@ TEST_F(RelatorioView, ThePeriodReportAsPdfHoldsEveryDocumentWithItsCountsAndTota
                                   u"Habite-se totais|1|120,50"_s, u"Total geral|5|701,25"_s}));
 }
 
+// Numbers as wide as their columns print whole: a permit number of 17 characters, a
+// certificate number of 15.
+TEST_F(RelatorioView, DocumentNumbersOfFullWidthPrintWhole)
+{
+    const QString alvara = u"PROC-2026/0001234"_s;
+    const QString habitese = u"HAB-2026/000123"_s;
+    const int obra = addWork(u"11144477735"_s, QDate(2026, 3, 20),
+                             {{u"ID_ALVARA"_s, alvara}, {u"DT_ALVARA"_s, QDateTime(QDate(2026, 3, 4), QTime(0, 0))}});
+    addCertificate(obra, habitese, u"P"_s, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), 10.0);
+    kvx::KvxDBReportForm *report = openReport();
+    ASSERT_TRUE(report);
+    const QString pdf = dir.file(u"periodo.pdf"_s);
+    report->SavePDF(pdf);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(alvara)) << text.toStdString();
+    EXPECT_TRUE(text.contains(habitese)) << text.toStdString();
+}
+
 TEST_F(RelatorioView, PreviewAndCloseGoBackPageByPage)
 {
     QWidget *list = view->PageControl->currentWidget();

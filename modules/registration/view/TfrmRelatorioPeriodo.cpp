@@ -45,11 +45,12 @@ TfrmRelatorioPeriodo::TfrmRelatorioPeriodo(QWidget *owner, QWidget *parent) : Kv
     rptPeriodo->SetPipeline(kvxPipeline);
     rptPeriodo->Columns = {
         {u"TP_DOCUMENTO"_s, u"Tipo"_s, 45},
-        {u"NU_DOCUMENTO"_s, u"Número"_s, 60},
+        // Wide enough for a permit number of 17 characters.
+        {u"NU_DOCUMENTO"_s, u"Número"_s, 105},
         {u"DT_DOCUMENTO"_s, u"Data"_s, 62},
-        {u"NM_OBRA"_s, u"Obra"_s, 190},
-        {u"NM_RESPONSAVEL"_s, u"Responsável"_s, 230},
-        {u"TX_ENDERECO_OBRA"_s, u"Endereço da obra"_s, 200},
+        {u"NM_OBRA"_s, u"Obra"_s, 175},
+        {u"NM_RESPONSAVEL"_s, u"Responsável"_s, 215},
+        {u"TX_ENDERECO_OBRA"_s, u"Endereço da obra"_s, 185},
         {u"VL_AREA"_s, u"Área (m²)"_s, 62, Qt::AlignRight, true},
     };
     rptPeriodo->GroupField = u"TP_DOCUMENTO"_s;
