@@ -488,7 +488,7 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
                 erro, [&](const QString &campo) { return prefeitura.value(campo); }, momento, ano, mes, total > 0, versao);
 
             const TArquivoExportacao::Registro registro = [&obra](const QString &campo) { return obra(campo); };
-            for (const db::Row &linha : linhas) {
+            for (db::Row &linha : linhas) {
                 obra.setLinha(linha);
                 const int id = linha[colunaObra].toInt();
                 gravador.GravaReg2(erro, linha, colunasReg2);
@@ -498,6 +498,9 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
                 marcas.marca(id);
                 emMarcas += relogio.nsecsElapsed() - antes;
                 ++r.obras;
+                // Freed while its values are still in the processor's cache: freeing the whole
+                // list afterwards costs twice as much.
+                db::Row().swap(linha);
                 if (m_progresso)
                     m_progresso(r.obras, total);
             }
