@@ -12,6 +12,7 @@
 #include "vireo/ui/ActionList.h"
 #include "vireo/ui/PageControl.h"
 
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -209,11 +210,16 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     QStringList seen;
     script.then([&](QWidget *w) {
         seen << w->objectName();
+        QStringList botoes;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            botoes << b->text();
+        botoes.sort();
+        seen << w->windowTitle() << botoes.join(u'|');
         static_cast<QDialog *>(w)->accept();
     });
     view->actlMainUpdate();
     view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
-    EXPECT_EQ(seen, QStringList{u"frmHabitese"_s});
+    EXPECT_EQ(seen, (QStringList{u"frmHabitese"_s, u"Selecione o Habite-se a imprimir"_s, u"Cancela|Ok"_s}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
         << messages.summary().toStdString();
     EXPECT_EQ(view->pnlTitle->text(), u"Visualização do Habite-se"_s);

@@ -209,8 +209,8 @@ void TfrmCadastro::montaAcoes()
     newAction(u"actEmiteAlvara"_s, u"Alvará"_s, u"Emitir Alvará"_s, imgEmite);
     newAction(u"actEmiteHabitese"_s, u"Habite-se"_s, u"Emitir Habite-se"_s, imgEmite);
     newAction(u"actDadosObra"_s, QString(), u"Dados da Obra/Responsável"_s, imgFormGrid);
-    newAction(u"actNovoRegistro"_s, QString(), u"Novo registro"_s, imgInsert);
-    newAction(u"actApagaRegistro"_s, QString(), u"Apaga registro"_s, imgDelete);
+    newAction(u"actNovoRegistro"_s, QString(), u"Inclui nova Obra\npara este proprietário"_s, imgInsert);
+    newAction(u"actApagaRegistro"_s, QString(), u"Exclui registro de Obra"_s, imgDelete);
     newAction(u"actSalvaRegistro"_s, QString(), u"Salva registro"_s, imgPost);
     newAction(u"actCancelaAlteracoes"_s, QString(), u"Cancela alterações"_s, imgCancel);
     newAction(u"actAlternaFormGrid"_s, QString(), u"Alterna entre formulário/grid"_s, imgFormGrid);

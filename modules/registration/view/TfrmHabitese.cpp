@@ -6,6 +6,7 @@
 #include "vireo/db/Field.h"
 
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 TfrmHabitese::TfrmHabitese(vireo::db::DataSource *certidoes, QWidget *parent) : QDialog(parent), m_certidoes(certidoes)
 {
     setObjectName(u"frmHabitese"_s);
-    setWindowTitle(u"Escolha o Habite-se"_s);
+    setWindowTitle(u"Selecione o Habite-se a imprimir"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(u"Esta obra tem mais de um Habite-se. Escolha o que será emitido:"_s, this));
     grdHabitese = new kvx::KvxdxDBGrid(this);
@@ -32,6 +33,8 @@ TfrmHabitese::TfrmHabitese(vireo::db::DataSource *certidoes, QWidget *parent) : 
     layout->addWidget(grdHabitese, 1);
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     botoes->setObjectName(u"btnsHabitese"_s);
+    botoes->button(QDialogButtonBox::Ok)->setText(u"Ok"_s);
+    botoes->button(QDialogButtonBox::Cancel)->setText(u"Cancela"_s);
     layout->addWidget(botoes);
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
