@@ -447,7 +447,10 @@ TResultadoExportacao TExportacao::ProcessaExportacao(const QString &diretorio, i
         }
         lista.closeCursor();
         THabitesesDaLista habiteses;
-        habiteses.le(banco, t, std::move(obrasDaLista));
+        if (banco.params().isRemote())
+            habiteses.le(banco, t, inicio, fim);
+        else
+            habiteses.le(banco, t, std::move(obrasDaLista));
         r.tempos.lista = double(relogio.nsecsElapsed()) / 1e6;
         relogio.restart();
         qint64 emMarcas = 0;

@@ -3,12 +3,13 @@
 #include "vireo/db/Statement.h"
 #include "vireo/db/Transaction.h"
 #include "vireo/export/TExportacao.h"
+#include "vireo/export/TExportacao.h"
 
 using namespace Qt::StringLiterals;
 
 namespace vireo::exportacao {
 
-QString THabitesesDaLista::Sql()
+QString THabitesesDaLista::SqlDasObras()
 {
     // Latest date first; of two on the same date, the one saved last. The works' certificates
     // are found by the foreign-key index.
@@ -30,7 +31,7 @@ void THabitesesDaLista::le(db::Database &db, db::Transaction &t, std::vector<int
     obras.erase(std::unique(obras.begin(), obras.end()), obras.end());
     if (obras.empty())
         return;
-    db::Statement s = db.prepare(t, Sql());
+    db::Statement s = db.prepare(t, SqlDasObras());
     for (size_t inicio = 0; inicio < obras.size(); inicio += ObrasPorConsulta) {
         // A short group repeats its last work.
         for (size_t i = 0; i < size_t(ObrasPorConsulta); ++i)
@@ -44,6 +45,31 @@ void THabitesesDaLista::le(db::Database &db, db::Transaction &t, std::vector<int
             linha.erase(linha.begin());
             m_habitese.insert(id, std::move(linha));
         }
+    }
+}
+
+QString THabitesesDaLista::SqlDoPeriodo()
+{
+    return u"SELECT H3.ID_OBRA, H3.ID_HABITESE, H3.DT_HABITESE, H3.AREA, H3.CS_TIP_HABITESE\nFROM "_s +
+           TExportacao::SqlObrasDoPeriodo() +
+           u"  INNER JOIN HABITESE H3 ON (H3.ID_OBRA = PERIODO.ID_OBRA)\n"
+            "ORDER BY H3.ID_OBRA, H3.DT_HABITESE DESC, H3.SEQUENCIAL_HABITESE DESC"_s;
+}
+
+void THabitesesDaLista::le(db::Database &db, db::Transaction &t, const QDateTime &inicio, const QDateTime &fim)
+{
+    m_habitese.clear();
+    db::Statement s = db.prepare(t, SqlDoPeriodo());
+    s.setParam(u"DT_INICIO"_s, inicio);
+    s.setParam(u"DT_FIM"_s, fim);
+    s.execute(t);
+    while (s.fetch()) {
+        const int id = s.value(0).toInt();
+        if (m_habitese.contains(id))
+            continue;
+        db::Row linha = s.row();
+        linha.erase(linha.begin());
+        m_habitese.insert(id, std::move(linha));
     }
 }
 

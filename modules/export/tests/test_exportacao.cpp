@@ -6,6 +6,7 @@
 #include "vireo/export/CamposExportacao.h"
 #include "vireo/export/TArquivoExportacao.h"
 #include "vireo/export/TExportacao.h"
+#include "vireo/export/THabitesesDaLista.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -407,6 +408,7 @@ TEST_F(ExportRun, EveryWorkOfALongMonthGetsItsOwnLatestCertificate)
     };
     addOwner(u"12345678901"_s);
     QStringList esperado;
+    std::vector<int> obras;
     for (int i = 0; i < 71; ++i) {
         const Certificados &c = kinds[i % std::size(kinds)];
         // Every third certified work was last saved in February: the certificate brings it in.
@@ -423,6 +425,7 @@ TEST_F(ExportRun, EveryWorkOfALongMonthGetsItsOwnLatestCertificate)
                 vencedor = n;
         }
         esperado << nome + u' ' + vencedor;
+        obras.push_back(obra);
     }
 
     const TResultadoExportacao r = exporta(3, 2026);
@@ -435,6 +438,15 @@ TEST_F(ExportRun, EveryWorkOfALongMonthGetsItsOwnLatestCertificate)
                            (i + 1 < linhas.size() && linhas[i + 1].startsWith(u'3') ? linhas[i + 1].mid(1, 15).trimmed()
                                                                                    : QString());
     EXPECT_EQ(escrito, esperado);
+
+    // A run on a server reads them with one statement over the period: the same certificates.
+    vireo::db::Transaction t = db.startTransaction();
+    THabitesesDaLista porObra;
+    porObra.le(db, t, obras);
+    THabitesesDaLista doPeriodo;
+    doPeriodo.le(db, t, TExportacao::InicioDoPeriodo(3, 2026), TExportacao::FimDoPeriodo(3, 2026));
+    for (int obra : obras)
+        EXPECT_EQ(porObra.ultimoHabitese(obra), doPeriodo.ultimoHabitese(obra)) << obra;
 }
 
 TEST_F(ExportRun, ThroughEitherAttachmentTheFileHasTheSameBytes)
