@@ -226,6 +226,22 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     view->actlMain->action(u"actFechaPreview"_s)->trigger();
     EXPECT_EQ(view->PageControl->activePage(), view->tshForm);
 
+    // The work's certificates replaced by one other (here by another workstation) while the form
+    // shows it: its only certificate is printed, not the one the list row named.
+    withDatabase(database, [&](vireo::db::Database &db) {
+        db.executeCommitted(u"DELETE FROM HABITESE WHERE ID_OBRA = ?"_s, {obraComDois});
+        db.executeCommitted(u"INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, AREA, CS_TIP_HABITESE) VALUES (?, '9/2007', 80, 'T')"_s,
+                            {obraComDois});
+    });
+    view->actlMainUpdate();
+    view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+        << messages.summary().toStdString();
+    QFile habitese(folder.file(u"Habitese_Padrao.htm.Copy.htm"_s));
+    ASSERT_TRUE(habitese.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(habitese.readAll()).contains(u"9/2007"_s));
+    view->actlMain->action(u"actFechaPreview"_s)->trigger();
+
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();
     view->actClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -107,8 +107,9 @@ void TfrmCadastro::actAlvaraExecute(bool habitese, bool daLista)
             if (!escolhido)
                 return;
             numeroHabitese = *escolhido;
-        } else if (numeroHabitese.isEmpty()) {
-            // The form's only certificate, when the list row is the work's own.
+        } else if (certidoes == 1 || numeroHabitese.isEmpty()) {
+            // The work's only certificate, as just read: the list row may name one deleted or
+            // replaced since the list was read.
             m_dados->queHabitese->first();
             numeroHabitese = m_dados->queHabitese->fieldByName(u"ID_HABITESE"_s)->asString();
         }
