@@ -1,6 +1,7 @@
 #include "vireo/host/InstallationSettings.h"
 
 #include "vireo/os/IniError.h"
+#include "vireo/os/FileProblem.h"
 #include "vireo/os/IniFile.h"
 
 #include <QDebug>
@@ -48,7 +49,8 @@ bool makePrivate(const QString &file, QString *why)
     if (!QFile::exists(file)) {
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly))
-            throw os::IniError(file, u"Não foi possível criar o arquivo %1: %2"_s.arg(file, f.errorString()));
+            throw os::IniError(file, u"Não foi possível criar o arquivo %1: %2."_s.arg(
+                                         file, os::describeFileProblem(file, os::FileAccess::Write, f.errorString())));
         f.close();
     }
     QFile f(file);

@@ -2,6 +2,7 @@
 #include "vireo/host/ActionRules.h"
 #include "vireo/host/CalcDvRules.h"
 #include "vireo/host/CalculatorEngine.h"
+#include "vireo/os/IniError.h"
 #include "vireo/host/HotRegion.h"
 #include "vireo/host/InstallationSettings.h"
 #include "vireo/host/LoginRules.h"
@@ -196,6 +197,21 @@ TEST(InstallationSettings, CreatedPrivateWithDefaults)
     const InstallationSettings again = InstallationSettings::load(app);
     EXPECT_EQ(again.databasePassword, s.databasePassword);
     EXPECT_EQ(again.initialPassword, s.initialPassword);
+}
+
+// A settings file that cannot be made says why in Portuguese.
+TEST(InstallationSettings, AFileThatCannotBeCreatedSaysWhy)
+{
+    vireo::test::TempDir dir;
+    const QString app = dir.path() + u"/falta/"_s;
+    const QString file = InstallationSettings::fileName(app);
+    try {
+        InstallationSettings::load(app);
+        FAIL() << "no file can be made in a folder that does not exist";
+    } catch (const vireo::os::IniError &e) {
+        EXPECT_EQ(e.message(), u"Não foi possível criar o arquivo %1: a pasta %2 não existe."_s.arg(
+                                   file, QDir::toNativeSeparators(dir.path() + u"/falta"_s)));
+    }
 }
 
 TEST(InstallationSettings, AFileOthersCanReadIsMadePrivateBeforeASecretGoesIn)
