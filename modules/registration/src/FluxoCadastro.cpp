@@ -234,6 +234,12 @@ bool FluxoCadastro::salva()
                 return false;
             }
         }
+        const db::Field *inicio = campo(d.queObra, u"DT_INICIO"_s);
+        const db::Field *fim = campo(d.queObra, u"DT_FIM"_s);
+        if (!inicio->isNull() && !fim->isNull() && fim->asDateTime().date() < inicio->asDateTime().date()) {
+            erro(u"A Data de Fim da Obra não pode ser anterior à Data de Início da Obra."_s);
+            return false;
+        }
         const domain::CamposDoDataSet campos(*d.queObra);
         const bool proposto = !m_alvaraProposto.isEmpty() && texto(d.queObra, u"ID_ALVARA"_s) == m_alvaraProposto;
         const QString msg = proposto ? dom::VerificaObra(SemAlvara(campos), qualificacao)

@@ -186,6 +186,34 @@ TEST_F(Fluxo, ANegativeAreaIsRefusedAndNothingIsWritten)
     }
 }
 
+// A work cannot end before it starts; the same day, or no end yet, is fine.
+TEST_F(Fluxo, AnEndBeforeTheStartIsRefused)
+{
+    const struct
+    {
+        db::Value fim;
+        bool grava;
+    } casos[] = {
+        {QDateTime(kHoje.addDays(-1), QTime(0, 0)), false},
+        {QDateTime(kHoje, QTime(0, 0)), true},
+        {db::Value(), true},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(++n);
+        preencheNova();
+        d.queObra->fieldByName(u"ID_ALVARA"_s)->setValue(u"F-%1"_s.arg(n));
+        d.queObra->fieldByName(u"DT_FIM"_s)->setValue(c.fim);
+        erros.clear();
+        EXPECT_EQ(f.salva(), c.grava) << erros.join(u"|"_s).toStdString();
+        if (!c.grava) {
+            EXPECT_EQ(erros, QStringList{u"A Data de Fim da Obra não pode ser anterior à Data de Início da Obra."_s});
+            f.cancela();
+        }
+    }
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM OBRA"_s), 2);
+}
+
 TEST_F(Fluxo, ClearingThePermitClearsItsDateAndStopsTheSave)
 {
     preencheNova();
