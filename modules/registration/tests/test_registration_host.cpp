@@ -240,6 +240,48 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     QFile habitese(folder.file(u"Habitese_Padrao.htm.Copy.htm"_s));
     ASSERT_TRUE(habitese.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(habitese.readAll()).contains(u"9/2007"_s));
+    habitese.close();
+    view->actlMain->action(u"actFechaPreview"_s)->trigger();
+
+    // From the list, the row's certificate deleted elsewhere since the list was read: the work's
+    // certificates are offered to choose from instead of an empty document.
+    withDatabase(database, [&](vireo::db::Database &db) {
+        for (const QString &n : {u"10/2007"_s, u"11/2007"_s})
+            db.executeCommitted(u"INSERT INTO HABITESE (ID_OBRA, ID_HABITESE, AREA, CS_TIP_HABITESE) VALUES (?, ?, 40, 'P')"_s,
+                                {obraComDois, n});
+    });
+    view->actlMain->action(u"actAlternaFormGrid"_s)->trigger();
+    ASSERT_EQ(view->PageControl->activePage(), view->tbsGrid);
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_HABITESE"_s, {vireo::db::Value(u"10/2007"_s)}));
+    withDatabase(database, [](vireo::db::Database &db) {
+        db.executeCommitted(u"DELETE FROM HABITESE WHERE ID_HABITESE = '10/2007'"_s);
+    });
+    QString escolhido;
+    script.then([&](QWidget *w) {
+        escolhido = w->objectName();
+        static_cast<QDialog *>(w)->accept();
+    });
+    view->actlMainUpdate();
+    view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
+    EXPECT_EQ(escolhido, u"frmHabitese"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+        << messages.summary().toStdString();
+    ASSERT_TRUE(habitese.open(QIODevice::ReadOnly));
+    const QString outro = QString::fromUtf8(habitese.readAll());
+    EXPECT_TRUE(outro.contains(u"9/2007"_s) || outro.contains(u"11/2007"_s));
+    habitese.close();
+    view->actlMain->action(u"actFechaPreview"_s)->trigger();
+    // A row whose certificate is there prints it, nothing asked.
+    view->actlMain->action(u"actRenovar"_s)->trigger();
+    ASSERT_TRUE(view->kvxMasterQuery->locate(u"ID_HABITESE"_s, {vireo::db::Value(u"11/2007"_s)}));
+    escolhido.clear();
+    view->actlMainUpdate();
+    view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+        << messages.summary().toStdString();
+    EXPECT_TRUE(escolhido.isEmpty());
+    ASSERT_TRUE(habitese.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(habitese.readAll()).contains(u"11/2007"_s));
     view->actlMain->action(u"actFechaPreview"_s)->trigger();
 
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.summary().toStdString();

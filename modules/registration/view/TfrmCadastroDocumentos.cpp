@@ -102,7 +102,11 @@ void TfrmCadastro::actAlvaraExecute(bool habitese, bool daLista)
             kvx::ShowError(u"Deve ser concedido um Habite-se para esta Obra."_s);
             return;
         }
-        if (certidoes > 1 && !daLista) {
+        // The list row's certificate may have gone since the list was read: then the clerk
+        // chooses, as on the form.
+        const bool daLinha = daLista && certidoes > 1 && !numeroHabitese.isEmpty()
+                             && m_dados->queHabitese->locate(u"ID_HABITESE"_s, numeroHabitese);
+        if (certidoes > 1 && !daLinha) {
             const std::optional<QString> escolhido = TfrmHabitese::EscolheHabitese(m_dados->dsrHabitese, this);
             if (!escolhido)
                 return;
