@@ -35,6 +35,10 @@ using namespace vireo::host::test;
 
 namespace {
 
+// The browser's first page starts a WebEngine process of its own: on a machine busy with
+// other work that alone has taken over 20 s.
+constexpr int kEsperaDoNavegador = 90000;
+
 // The host opens "Cadastramento" from the package file beside the program.
 TEST(RegistrationInTheHost, CadastramentoOpensTheRegistrationView)
 {
@@ -144,7 +148,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     QAction *alvara = view->actlMain->action(u"actEmiteAlvara"_s);
     ASSERT_TRUE(alvara->isEnabled());
     alvara->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, kEsperaDoNavegador))
         << messages.summary().toStdString();
     EXPECT_EQ(view->pnlTitle->text(), u"Visualização do Alvará"_s);
     EXPECT_EQ(browser->contextMenuPolicy(), Qt::NoContextMenu);
@@ -166,7 +170,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     view->actlMain->action(u"actSalvaPdf"_s)->trigger();
     view->actlMainUpdate();
     EXPECT_FALSE(view->actlMain->action(u"actImprimir"_s)->isEnabled()) << "until the PDF is written";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Imprimindo(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Imprimindo(); }, kEsperaDoNavegador));
     vireo::domain::VireoLib::setSaveFileHook({});
     // The dialog proposes the document with its number, in a folder the clerk can write to.
     EXPECT_EQ(QFileInfo(proposto).fileName(), u"Alvara 123-2007.pdf"_s);
@@ -193,7 +197,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     messages.clear();
     view->actlMainUpdate();
     view->actlMain->action(u"actSalvaPdf"_s)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Imprimindo(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->Imprimindo(); }, kEsperaDoNavegador));
     vireo::domain::VireoLib::setSaveFileHook({});
     EXPECT_EQ(messages.texts(), QStringList{u"Não foi possível gravar o PDF %1: é uma pasta, não um arquivo."_s.arg(
                                     QDir::toNativeSeparators(pasta))});
@@ -220,7 +224,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     view->actlMainUpdate();
     view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
     EXPECT_EQ(seen, (QStringList{u"frmHabitese"_s, u"Selecione o Habite-se a imprimir"_s, u"Cancela|Ok"_s}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, kEsperaDoNavegador))
         << messages.summary().toStdString();
     EXPECT_EQ(view->pnlTitle->text(), u"Visualização do Habite-se"_s);
     view->actlMain->action(u"actFechaPreview"_s)->trigger();
@@ -235,7 +239,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     });
     view->actlMainUpdate();
     view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, kEsperaDoNavegador))
         << messages.summary().toStdString();
     QFile habitese(folder.file(u"Habitese_Padrao.htm.Copy.htm"_s));
     ASSERT_TRUE(habitese.open(QIODevice::ReadOnly));
@@ -264,7 +268,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     view->actlMainUpdate();
     view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
     EXPECT_EQ(escolhido, u"frmHabitese"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, kEsperaDoNavegador))
         << messages.summary().toStdString();
     ASSERT_TRUE(habitese.open(QIODevice::ReadOnly));
     const QString outro = QString::fromUtf8(habitese.readAll());
@@ -277,7 +281,7 @@ TEST(RegistrationInTheHost, APermitIsIssuedShownAndSavedAsPdf)
     escolhido.clear();
     view->actlMainUpdate();
     view->actlMain->action(u"actEmiteHabitese"_s)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->PageControl->activePage() == view->tbsMain; }, kEsperaDoNavegador))
         << messages.summary().toStdString();
     EXPECT_TRUE(escolhido.isEmpty());
     ASSERT_TRUE(habitese.open(QIODevice::ReadOnly));
