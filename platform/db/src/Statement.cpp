@@ -926,32 +926,22 @@ int Statement::paramCount() const { return int(impl(m_impl).params.size()); }
 const QStringList &Statement::paramNames() const { return impl(m_impl).names; }
 bool Statement::hasParam(const QString &name) const { return impl(m_impl).names.contains(name.toUpper()); }
 
-void Statement::setParam(int index, const Value &value)
-{
-    auto &d = impl(m_impl);
-    if (index < 0 || index >= int(d.params.size()))
-        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
-    d.params[size_t(index)] = value;
-}
-
-void Statement::setParam(int index, Value &&value)
-{
-    auto &d = impl(m_impl);
-    if (index < 0 || index >= int(d.params.size()))
-        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
-    d.params[size_t(index)] = std::move(value);
-}
-
 namespace {
+
+// The bound value of parameter index (0-based).
+Value &paramSlot(StatementImpl &d, int index)
+{
+    if (index < 0 || index >= int(d.params.size()))
+        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
+    return d.params[size_t(index)];
+}
 
 // Overwrites the value a parameter already holds when it is of the same type, as a QVariant made
 // of the value would leave it.
 template<typename T>
 void setInPlace(StatementImpl &d, int index, const T &value)
 {
-    if (index < 0 || index >= int(d.params.size()))
-        throw DbUsageError(u"Parâmetro %1 inexistente."_s.arg(index + 1));
-    Value &slot = d.params[size_t(index)];
+    Value &slot = paramSlot(d, index);
     const QVariant::Private &pv = slot.data_ptr();
     if (pv.type() == QMetaType::fromType<T>() && !pv.is_null && !pv.is_shared)
         *static_cast<T *>(const_cast<void *>(slot.constData())) = value;
@@ -960,6 +950,10 @@ void setInPlace(StatementImpl &d, int index, const T &value)
 }
 
 } // namespace
+
+void Statement::setParam(int index, const Value &value) { paramSlot(impl(m_impl), index) = value; }
+
+void Statement::setParam(int index, Value &&value) { paramSlot(impl(m_impl), index) = std::move(value); }
 
 void Statement::setTyped(int index, int value) { setInPlace(impl(m_impl), index, value); }
 void Statement::setTyped(int index, double value) { setInPlace(impl(m_impl), index, value); }
